@@ -1,0 +1,32 @@
+#pragma once
+
+#include "TestSupport.h"
+
+#include <string>
+#include <vector>
+
+// Runs the verifier on an input file in a fresh folder, in this process or as the built program.
+namespace testsupport {
+
+struct VerifierOutcome {
+    int result = 0;         // in-process: the run's return value; binary: the exit status
+    std::string console;    // what the run printed
+    std::string outLog;     // out.log as written
+    bool outLogExists = false;
+};
+
+// Lines are joined with LF and a final LF. extraArgs follow the input file name "in.log".
+std::string asInputFile(const std::vector<std::string> &lines);
+
+VerifierOutcome runVerifierInProcess(const std::string &inputBytes, const std::vector<std::string> &extraArgs = {});
+VerifierOutcome runVerifierBinary(const std::string &inputBytes, const std::vector<std::string> &extraArgs = {});
+
+// The built verifier.
+std::string verifierProgram();
+
+// A transaction record whose 8th "/"-field is the sequence number.
+std::string transactionRecord(const std::string &sequence, const std::string &meter = "1000Wh");
+// An event record whose 2nd "/"-field is the sequence number.
+std::string eventRecord(const std::string &sequence);
+
+} // namespace testsupport

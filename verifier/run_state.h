@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace sealcheck {
+
+// Sequence numbers 0 to 799,999 fit the bitmap; larger ones are refused as if they were 0.
+constexpr std::uint32_t sequence_capacity = 800000;
+
+struct sequence_tracker {
+    unsigned char seen_sequences[sequence_capacity / 8];
+    std::uint32_t min_sequence;
+    std::uint32_t max_sequence;
+};
+
+// Everything one verifier run shares. A run resets it before it reads its first line, so the same
+// object can serve any number of runs in one process.
+struct run_state {
+    bool event_mode = false;
+    std::FILE *console = nullptr;     // the console report
+    std::FILE *result_file = nullptr; // out.log
+    std::uint32_t line_number = 1;
+    std::uint32_t error_count = 0;
+    std::int32_t last_result = 0;
+    sequence_tracker tracker;
+
+    // Work areas of one line. They grow to the longest key and signature seen and are then reused,
+    // so no line is refused for its length and a warm run allocates nothing per line.
+    std::vector<char> pem_text;
+    std::vector<unsigned char> signature_bytes;
+};
+
+void clear_sequence_tracker(sequence_tracker &tracker);
+
+// Step 1 of a run: the tracker cleared, transaction mode, no errors counted.
+void reset_run_state(run_state &state);
+
+} // namespace sealcheck

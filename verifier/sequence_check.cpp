@@ -1,0 +1,62 @@
+#include "sequence_check.h"
+
+#include "text_scan.h"
+
+namespace sealcheck {
+
+namespace {
+
+bool is_seen(const sequence_tracker &tracker, std::uint32_t n)
+{
+    return (tracker.seen_sequences[n / 8] >> (n % 8)) & 1u;
+}
+
+} // namespace
+
+void record_sequence(char *data_field, run_state &state)
+{
+    // Transaction records carry the number in their 8th "/"-token, events in their 2nd.
+    const int token_position = state.event_mode ? 2 : 8;
+    char *token = next_token(data_field, "/");
+    for (int i = 1; i < token_position && token != nullptr; ++i)
+        token = next_token(nullptr, "/");
+    const std::uint32_t sequence = read_unsigned_decimal(token != nullptr ? token : "0");
+
+    // 0 means "no number"; numbers beyond the bitmap cannot be tracked and are refused the same way.
+    if (sequence == 0 || sequence >= sequence_capacity) {
+        std::fputs(",ERROR\n", state.result_file);
+        return;
+    }
+    sequence_tracker &tracker = state.tracker;
+    if (sequence > tracker.max_sequence)
+        tracker.max_sequence = sequence;
+    if (sequence < tracker.min_sequence)
+        tracker.min_sequence = sequence;
+    tracker.seen_sequences[sequence / 8] |= static_cast<unsigned char>(1u << (sequence % 8));
+    std::fputs(",OK\n", state.result_file);
+}
+
+void check_sequence_gaps(run_state &state)
+{
+    const sequence_tracker &tracker = state.tracker;
+    if (tracker.max_sequence > tracker.min_sequence) {
+        for (std::uint32_t n = tracker.min_sequence; n < tracker.max_sequence; ++n) {
+            if (is_seen(tracker, n))
+                continue;
+            ++state.error_count;
+            if (state.event_mode) {
+                std::fprintf(state.console, "\nsequence1 error at line %d", static_cast<int>(state.line_number));
+                std::fprintf(state.result_file, "/%d//,MISSING SEQUENCE\n", static_cast<int>(n));
+            } else {
+                std::fprintf(state.console, "\nsequence2 error at line %d", static_cast<int>(state.line_number));
+                std::fprintf(state.result_file, "///////%d/,MISSING SEQUENCE\n", static_cast<int>(n));
+            }
+        }
+    } else if (state.line_number > 2) {
+        // At least two records reached the signature check, yet no range of numbers came of them.
+        ++state.error_count;
+        std::fprintf(state.console, "\nsequence3 error at line %d", static_cast<int>(state.line_number));
+    }
+}
+
+} // namespace sealcheck

@@ -1,0 +1,108 @@
+#include "text_scan.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace sealcheck {
+
+namespace {
+
+char *saved_token_position = nullptr;
+
+// isspace of the classic locale, independent of whatever locale the process runs in.
+bool is_space(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+int hex_value(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+void trim_whitespace(char *text)
+{
+    std::size_t length = std::strlen(text);
+    while (length > 0 && is_space(static_cast<unsigned char>(text[length - 1])))
+        text[--length] = '\0';
+    std::size_t start = 0;
+    while (start < length && is_space(static_cast<unsigned char>(text[start])))
+        ++start;
+    if (start > 0)
+        std::memmove(text, text + start, length - start + 1);
+}
+
+char *next_token(char *text, const char *delimiters)
+{
+    if (text != nullptr)
+        saved_token_position = text;
+    if (saved_token_position == nullptr || *saved_token_position == '\0')
+        return nullptr;
+    char *token = saved_token_position;
+    char *end = token + std::strcspn(token, delimiters);
+    if (*end != '\0') {
+        *end = '\0';
+        saved_token_position = end + 1;
+    } else {
+        saved_token_position = end;
+    }
+    return token;
+}
+
+void reset_next_token()
+{
+    saved_token_position = nullptr;
+}
+
+std::uint32_t read_unsigned_decimal(const char *text)
+{
+    const char *p = text;
+    while (is_space(static_cast<unsigned char>(*p)))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    std::uint64_t value = 0;
+    bool overflow = false;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (!overflow) {
+            value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+            overflow = value > UINT32_MAX;
+        }
+    }
+    if (overflow)
+        return UINT32_MAX;
+    auto result = static_cast<std::uint32_t>(value);
+    return negative ? static_cast<std::uint32_t>(0u - result) : result;
+}
+
+std::size_t decode_hex_signature(const char *text, std::size_t length, unsigned char *out)
+{
+    const std::size_t count = length / 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int high = hex_value(static_cast<unsigned char>(text[2 * i]));
+        const int low = hex_value(static_cast<unsigned char>(text[2 * i + 1]));
+        if (high >= 0 && low >= 0) {
+            out[i] = static_cast<unsigned char>(high << 4 | low);
+            continue;
+        }
+        // Anything but two hex digits: blanks, signs and stray characters are read as strtoul
+        // reads them, so a spoilt pair still yields one byte and the signature simply fails.
+        const char scratch[3] = {text[2 * i], text[2 * i + 1], '\0'};
+        out[i] = static_cast<unsigned char>(std::strtoul(scratch, nullptr, 16) & 0xFF);
+    }
+    return count;
+}
+
+} // namespace sealcheck

@@ -1,0 +1,127 @@
+#include "verifier_run.h"
+
+#include "record_line.h"
+#include "run_state.h"
+#include "sequence_check.h"
+#include "text_scan.h"
+
+#include <cstring>
+
+#include <sys/stat.h>
+
+namespace sealcheck {
+
+namespace {
+
+// One line buffer for the whole run, in static storage. A data field can hold a whole log flattened
+// into one line; a line longer than the buffer arrives in pieces, each handled as a line.
+constexpr std::size_t line_buffer_size = 104857600;
+char line_buffer[line_buffer_size];
+
+run_state the_run_state;
+
+constexpr char banner[] = "\n   PTB validation utility v2.0\n   for Kerva v4.2x\n   signature and sequence check of signed record lines";
+constexpr char usage[] = "\n\n   usage for transaction log: sealcheck <filename>\n   usage for event log: sealcheck <filename> -evl\n";
+
+// The input opened for reading. A directory opens on this system but cannot be read, so it is
+// refused here like any other file that cannot be opened.
+std::FILE *open_input(const char *name)
+{
+    std::FILE *input = std::fopen(name, "r");
+    struct stat info;
+    if (input != nullptr && fstat(fileno(input), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(input);
+        return nullptr;
+    }
+    return input;
+}
+
+} // namespace
+
+int run_verifier(int argc, const char *const argv[], std::FILE *console)
+{
+    run_state &state = the_run_state;
+    reset_run_state(state);
+    reset_next_token();
+    state.console = console;
+
+    std::fputs(banner, console);
+
+    if (argc != 2 && argc != 3) {
+        std::fputs(usage, console);
+        return result_usage_argument_count;
+    }
+    if (argc == 3 && std::strcmp(argv[2], "-evl") != 0) {
+        std::fputs(usage, console);
+        return result_usage_mode;
+    }
+    if (argc == 3) {
+        state.event_mode = true;
+        std::fputs("\n\n   Validate event log\n\n", console);
+    }
+
+    std::FILE *input = open_input(argv[1]);
+    if (input == nullptr) {
+        std::fprintf(console, "\n  ! Could not open %s\n\n", argv[1]);
+        return result_file_error;
+    }
+    std::FILE *result_file = std::fopen("out.log", "w");
+    if (result_file == nullptr) {
+        std::fprintf(console, "\n  ! Could not open out.log\n\n");
+        std::fclose(input);
+        return result_file_error;
+    }
+    std::setvbuf(input, nullptr, _IOFBF, 1 << 20);
+    std::setvbuf(result_file, nullptr, _IOFBF, 1 << 20);
+    state.result_file = result_file;
+    state.last_result = 0;
+
+    while (std::fgets(line_buffer, sizeof line_buffer, input) != nullptr) {
+        trim_whitespace(line_buffer);
+        if (line_buffer[0] == '\0')
+            continue;
+        verify_record_line(line_buffer, state);
+    }
+    const bool read_failed = std::ferror(input) != 0;
+
+    check_sequence_gaps(state);
+
+    std::fclose(input);
+    const bool write_failed = std::ferror(result_file) != 0;
+    const bool close_failed = std::fclose(result_file) != 0;
+    state.result_file = nullptr;
+
+    // A result file that lost lines, or an input that could not be read to its end, must not pass
+    // for a complete check.
+    if (read_failed) {
+        std::fprintf(console, "\n  ! Could not read %s\n\n", argv[1]);
+        return result_file_error;
+    }
+    if (write_failed || close_failed) {
+        std::fprintf(console, "\n  ! Could not write out.log\n\n");
+        return result_file_error;
+    }
+
+    if (state.last_result != 0) {
+        std::fprintf(console, "Found error at line %d (-0x%04x)(%d)!!\n", static_cast<int>(state.line_number),
+                     static_cast<unsigned>(-state.last_result), 20);
+        return state.last_result;
+    }
+    if (state.error_count != 0) {
+        std::fprintf(console, "Found %d error(s) !!\n", static_cast<int>(state.error_count));
+        return result_errors_counted;
+    }
+    if (state.line_number > 1)
+        std::fprintf(console, "\nVerification of %d lines finished successful! (0 errors)\n",
+                     static_cast<int>(state.line_number - 1));
+    return 0;
+}
+
+int exit_status_for(int run_result)
+{
+    if (run_result != 0 && (run_result & 0xFF) == 0)
+        return exit_status_code_lost;
+    return run_result & 0xFF;
+}
+
+} // namespace sealcheck

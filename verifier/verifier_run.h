@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdio>
+
+namespace sealcheck {
+
+// The verifier's own return values; any other negative value is an mbed TLS error code.
+constexpr int result_usage_argument_count = -99;
+constexpr int result_usage_mode = -100;
+constexpr int result_file_error = -101;
+constexpr int result_errors_counted = -102;
+
+// Exit status for return values whose low 8 bits are 0 (mbed TLS codes such as -0x3B00), which
+// would otherwise reach the system as 0, the status of success.
+constexpr int exit_status_code_lost = 1;
+
+// One whole verifier run: argv[1] is the input file, argv[2] optionally "-evl". The console report
+// goes to console; out.log is written in the current working directory. Returns the run's value.
+int run_verifier(int argc, const char *const argv[], std::FILE *console);
+
+// What the process exits with for a run's return value: its low 8 bits, never 0 for a failure.
+int exit_status_for(int run_result);
+
+} // namespace sealcheck
