@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace testsupport {
 
@@ -66,6 +67,15 @@ VerifierOutcome runVerifierBinary(const std::string &inputBytes, const std::vect
     outcome.console = run.standardOutput;
     collectOutLog(dir, outcome);
     return outcome;
+}
+
+const sealsign::TestKey &testKey(sealsign::KeyKind kind)
+{
+    static std::map<sealsign::KeyKind, sealsign::TestKey> keys;
+    auto it = keys.find(kind);
+    if (it == keys.end())
+        it = keys.emplace(kind, sealsign::TestKey::load(kind)).first;
+    return it->second;
 }
 
 std::string transactionRecord(const std::string &sequence, const std::string &meter)

@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+#include "sealsign/TestKey.h"
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ VerifierOutcome runVerifierBinary(const std::string &inputBytes, const std::vect
 
 // The built verifier.
 std::string verifierProgram();
+
+// The signer's fixed test key of that kind, loaded once.
+const sealsign::TestKey &testKey(sealsign::KeyKind kind);
 
 // A transaction record whose 8th "/"-field is the sequence number.
 std::string transactionRecord(const std::string &sequence, const std::string &meter = "1000Wh");

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 using namespace testsupport;
 using sealsign::KeyKind;
 using sealsign::TestKey;
@@ -17,11 +15,7 @@ namespace {
 
 const TestKey &key(KeyKind kind)
 {
-    static std::map<KeyKind, TestKey> keys;
-    auto it = keys.find(kind);
-    if (it == keys.end())
-        it = keys.emplace(kind, TestKey::load(kind)).first;
-    return it->second;
+    return testKey(kind);
 }
 
 const TestKey &p256()

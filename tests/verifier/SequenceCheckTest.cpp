@@ -13,8 +13,7 @@ namespace {
 
 const TestKey &p256()
 {
-    static const TestKey key = TestKey::load(KeyKind::Secp256r1);
-    return key;
+    return testKey(KeyKind::Secp256r1);
 }
 
 std::string signedFile(const std::vector<std::string> &records)

@@ -40,8 +40,7 @@ Console runWithArgs(const std::vector<const char *> &argv)
 
 const TestKey &p256()
 {
-    static const TestKey key = TestKey::load(KeyKind::Secp256r1);
-    return key;
+    return testKey(KeyKind::Secp256r1);
 }
 
 } // namespace

@@ -1,0 +1,247 @@
+// Speed and memory of sealcheck_file, measured against the bare mbed TLS work it cannot avoid.
+//
+//   verifier_bench [DATA_DIR]
+//   verifier_bench loop FILE      (the plain loop alone, for valgrind --tool=callgrind)
+//
+// 1. Lines per second on 10,000 P-256 lines and 50,000 RSA-2048 lines, beside a plain loop that makes
+//    the same mbed TLS calls per line (parse the PEM key, SHA-256, verify, free) on inputs prepared in
+//    memory beforehand, and nothing else.
+// 2. One line with a data field of almost 100 MiB: peak resident memory of the verifier, and its time
+//    beside reading the file and hashing it with mbed TLS's SHA-256 alone.
+// Inputs are signed once by the test signer and kept in DATA_DIR (default: bench-data under the
+// current folder). Each figure is the best of several runs.
+#include "sealsign/TestKey.h"
+#include "text_scan.h"
+
+#include <mbedtls/md.h>
+#include <mbedtls/pk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+std::string readAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string record(unsigned sequence)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%u/2026-11-30T08:00:00Z/KV42-0017/1/04A1B2C3D4/T%06u/%uWh/%u/0",
+                  sequence % 3 + 1, sequence / 3, 1000 + sequence * 10, sequence);
+    return text;
+}
+
+// A file of signed record lines, made once and kept.
+std::string signedFile(const std::string &dir, sealsign::KeyKind kind, unsigned lines)
+{
+    const std::string path = dir + "/" + sealsign::keyKindName(kind) + "-" + std::to_string(lines) + ".log";
+    if (fs::exists(path))
+        return path;
+    std::fprintf(stderr, "signing %u lines with %s ...\n", lines, sealsign::keyKindName(kind).c_str());
+    const sealsign::TestKey key = sealsign::TestKey::load(kind);
+    std::string text;
+    for (unsigned i = 1; i <= lines; ++i)
+        text += key.recordLine(record(i)) + "\n";
+    std::ofstream(path + ".part", std::ios::binary) << text;
+    fs::rename(path + ".part", path);
+    return path;
+}
+
+struct ChildRun {
+    double wallSeconds = 0;
+    long maxResidentKiB = 0;
+    int status = -1;
+};
+
+// Runs the verifier on input in a scratch folder, its report sent to /dev/null.
+ChildRun runVerifier(const std::string &verifier, const std::string &input, const std::string &workDir)
+{
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, 0);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        if (chdir(workDir.c_str()) != 0)
+            _exit(126);
+        execl(verifier.c_str(), verifier.c_str(), input.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    ChildRun run;
+    run.wallSeconds = seconds(Clock::now() - start);
+    run.maxResidentKiB = usage.ru_maxrss;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+struct PreparedLine {
+    std::string pem; // with its terminating zero
+    std::string data;
+    std::vector<unsigned char> signature;
+};
+
+std::vector<PreparedLine> prepare(const std::string &path)
+{
+    std::vector<PreparedLine> lines;
+    std::istringstream in(readAll(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t c1 = line.find(',');
+        const std::size_t c2 = line.find(',', c1 + 1);
+        PreparedLine p;
+        p.pem = "-----BEGIN PUBLIC KEY-----\r\n" + line.substr(0, c1) + "\r\n-----END PUBLIC KEY-----\r\n";
+        p.pem.push_back('\0');
+        p.data = line.substr(c1 + 1, c2 - c1 - 1);
+        const std::string hex = line.substr(c2 + 1);
+        p.signature.resize(hex.size() / 2);
+        sealcheck::decode_hex_signature(hex.c_str(), hex.size(), p.signature.data());
+        lines.push_back(std::move(p));
+    }
+    return lines;
+}
+
+// The mbed TLS calls the verifier makes for one line, and nothing else.
+double plainLoop(const std::vector<PreparedLine> &lines)
+{
+    const auto start = Clock::now();
+    int failures = 0;
+    for (const PreparedLine &p : lines) {
+        mbedtls_pk_context key;
+        mbedtls_pk_init(&key);
+        unsigned char digest[32];
+        failures += mbedtls_pk_parse_public_key(&key, reinterpret_cast<const unsigned char *>(p.pem.data()),
+                                                p.pem.size()) != 0;
+        failures += mbedtls_md(mbedtls_md_info_from_type(MBEDTLS_MD_SHA256),
+                               reinterpret_cast<const unsigned char *>(p.data.data()), p.data.size(), digest) != 0;
+        failures +=
+            mbedtls_pk_verify(&key, MBEDTLS_MD_SHA256, digest, 0, p.signature.data(), p.signature.size()) != 0;
+        mbedtls_pk_free(&key);
+    }
+    if (failures != 0)
+        std::fprintf(stderr, "plain loop: %d failures\n", failures);
+    return seconds(Clock::now() - start);
+}
+
+void compareLinesPerSecond(const std::string &verifier, const std::string &dataDir, sealsign::KeyKind kind,
+                           unsigned count, int rounds)
+{
+    const std::string input = fs::absolute(signedFile(dataDir, kind, count)).string();
+    const std::vector<PreparedLine> lines = prepare(input);
+    double bestLoop = 1e9;
+    double bestVerifier = 1e9;
+    int status = 0;
+    for (int round = 0; round < rounds; ++round) {
+        bestLoop = std::min(bestLoop, plainLoop(lines));
+        const ChildRun run = runVerifier(verifier, input, dataDir);
+        bestVerifier = std::min(bestVerifier, run.wallSeconds);
+        status = run.status;
+    }
+    std::printf("%-10s %6u lines  plain loop %9.0f lines/s  sealcheck_file %9.0f lines/s  overhead %+5.1f%%  (exit %d)\n",
+                sealsign::keyKindName(kind).c_str(), count, count / bestLoop, count / bestVerifier,
+                100.0 * (bestVerifier - bestLoop) / bestLoop, status);
+}
+
+// Reading the file and hashing it, the least any check of it must do.
+double readAndHash(const std::string &path)
+{
+    const auto start = Clock::now();
+    std::FILE *in = std::fopen(path.c_str(), "rb");
+    mbedtls_md_context_t md;
+    mbedtls_md_init(&md);
+    mbedtls_md_setup(&md, mbedtls_md_info_from_type(MBEDTLS_MD_SHA256), 0);
+    mbedtls_md_starts(&md);
+    std::vector<unsigned char> buffer(1 << 20);
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
+        mbedtls_md_update(&md, buffer.data(), n);
+    unsigned char digest[32];
+    mbedtls_md_finish(&md, digest);
+    mbedtls_md_free(&md);
+    std::fclose(in);
+    return seconds(Clock::now() - start);
+}
+
+void hugeLine(const std::string &verifier, const std::string &dataDir, int rounds)
+{
+    // The line buffer holds 104,857,599 characters; the data field leaves room for key and signature.
+    const std::size_t dataSize = 104857600 - 1024;
+    const std::string path = fs::absolute(dataDir + "/huge-line.log").string();
+    const sealsign::TestKey key = sealsign::TestKey::load(sealsign::KeyKind::Secp256r1);
+    if (!fs::exists(path)) {
+        std::string data(dataSize, 'x');
+        const std::string head = "1/2026-11-30T08:00:00Z/KV42-0017/1/04A1B2C3D4/T000001/1000Wh/1/0/";
+        data.replace(0, head.size(), head);
+        std::ofstream(path, std::ios::binary) << key.recordLine(data) << "\n";
+    }
+    double bestHash = 1e9;
+    ChildRun best;
+    best.wallSeconds = 1e9;
+    for (int round = 0; round < rounds; ++round) {
+        bestHash = std::min(bestHash, readAndHash(path));
+        const ChildRun run = runVerifier(verifier, path, dataDir);
+        if (run.wallSeconds < best.wallSeconds)
+            best = run;
+    }
+    std::printf("one line, %zu-byte data field: sealcheck_file %.3f s, peak RSS %.1f MiB (exit %d); "
+                "read + SHA-256 alone %.3f s; ratio %.2f\n",
+                dataSize, best.wallSeconds, best.maxResidentKiB / 1024.0, best.status, bestHash,
+                best.wallSeconds / bestHash);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // "loop FILE": the plain loop alone, once, so an instruction counter can compare it with the verifier.
+    if (argc == 3 && std::string(argv[1]) == "loop") {
+        const std::vector<PreparedLine> lines = prepare(argv[2]);
+        std::printf("%zu lines in %.3f s\n", lines.size(), plainLoop(lines));
+        return 0;
+    }
+    const std::string dataDir = argc > 1 ? argv[1] : "bench-data";
+    fs::create_directories(dataDir);
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return 1;
+    self[n] = '\0';
+    const std::string verifier = (fs::path(self).parent_path() / "sealcheck_file").string();
+    if (!fs::exists(verifier)) {
+        std::fprintf(stderr, "no sealcheck_file beside this program\n");
+        return 1;
+    }
+    compareLinesPerSecond(verifier, dataDir, sealsign::KeyKind::Secp256r1, 10000, 5);
+    compareLinesPerSecond(verifier, dataDir, sealsign::KeyKind::Rsa2048, 50000, 5);
+    hugeLine(verifier, dataDir, 3);
+    return 0;
+}
