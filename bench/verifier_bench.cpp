@@ -36,30 +36,26 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-double seconds(Clock::duration d)
-{
+double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-std::string readAll(const std::string &path)
-{
+std::string readAll(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-std::string record(unsigned sequence)
-{
+std::string record(unsigned sequence) {
     char text[128];
-    std::snprintf(text, sizeof text, "%u/2026-11-30T08:00:00Z/KV42-0017/1/04A1B2C3D4/T%06u/%uWh/%u/0",
-                  sequence % 3 + 1, sequence / 3, 1000 + sequence * 10, sequence);
+    std::snprintf(text, sizeof text, "%u/2026-11-30T08:00:00Z/KV42-0017/1/04A1B2C3D4/T%06u/%uWh/%u/0", sequence % 3 + 1,
+                  sequence / 3, 1000 + sequence * 10, sequence);
     return text;
 }
 
 // A file of signed record lines, made once and kept.
-std::string signedFile(const std::string &dir, sealsign::KeyKind kind, unsigned lines)
-{
+std::string signedFile(const std::string &dir, sealsign::KeyKind kind, unsigned lines) {
     const std::string path = dir + "/" + sealsign::keyKindName(kind) + "-" + std::to_string(lines) + ".log";
     if (fs::exists(path))
         return path;
@@ -80,8 +76,7 @@ struct ChildRun {
 };
 
 // Runs the verifier on input in a scratch folder, its report sent to /dev/null.
-ChildRun runVerifier(const std::string &verifier, const std::string &input, const std::string &workDir)
-{
+ChildRun runVerifier(const std::string &verifier, const std::string &input, const std::string &workDir) {
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -110,8 +105,7 @@ struct PreparedLine {
     std::vector<unsigned char> signature;
 };
 
-std::vector<PreparedLine> prepare(const std::string &path)
-{
+std::vector<PreparedLine> prepare(const std::string &path) {
     std::vector<PreparedLine> lines;
     std::istringstream in(readAll(path));
     std::string line;
@@ -131,20 +125,18 @@ std::vector<PreparedLine> prepare(const std::string &path)
 }
 
 // The mbed TLS calls the verifier makes for one line, and nothing else.
-double plainLoop(const std::vector<PreparedLine> &lines)
-{
+double plainLoop(const std::vector<PreparedLine> &lines) {
     const auto start = Clock::now();
     int failures = 0;
     for (const PreparedLine &p : lines) {
         mbedtls_pk_context key;
         mbedtls_pk_init(&key);
         unsigned char digest[32];
-        failures += mbedtls_pk_parse_public_key(&key, reinterpret_cast<const unsigned char *>(p.pem.data()),
-                                                p.pem.size()) != 0;
+        failures +=
+            mbedtls_pk_parse_public_key(&key, reinterpret_cast<const unsigned char *>(p.pem.data()), p.pem.size()) != 0;
         failures += mbedtls_md(mbedtls_md_info_from_type(MBEDTLS_MD_SHA256),
                                reinterpret_cast<const unsigned char *>(p.data.data()), p.data.size(), digest) != 0;
-        failures +=
-            mbedtls_pk_verify(&key, MBEDTLS_MD_SHA256, digest, 0, p.signature.data(), p.signature.size()) != 0;
+        failures += mbedtls_pk_verify(&key, MBEDTLS_MD_SHA256, digest, 0, p.signature.data(), p.signature.size()) != 0;
         mbedtls_pk_free(&key);
     }
     if (failures != 0)
@@ -153,8 +145,7 @@ double plainLoop(const std::vector<PreparedLine> &lines)
 }
 
 void compareLinesPerSecond(const std::string &verifier, const std::string &dataDir, sealsign::KeyKind kind,
-                           unsigned count, int rounds)
-{
+                           unsigned count, int rounds) {
     const std::string input = fs::absolute(signedFile(dataDir, kind, count)).string();
     const std::vector<PreparedLine> lines = prepare(input);
     double bestLoop = 1e9;
@@ -166,14 +157,14 @@ void compareLinesPerSecond(const std::string &verifier, const std::string &dataD
         bestVerifier = std::min(bestVerifier, run.wallSeconds);
         status = run.status;
     }
-    std::printf("%-10s %6u lines  plain loop %9.0f lines/s  sealcheck_file %9.0f lines/s  overhead %+5.1f%%  (exit %d)\n",
-                sealsign::keyKindName(kind).c_str(), count, count / bestLoop, count / bestVerifier,
-                100.0 * (bestVerifier - bestLoop) / bestLoop, status);
+    std::printf(
+        "%-10s %6u lines  plain loop %9.0f lines/s  sealcheck_file %9.0f lines/s  overhead %+5.1f%%  (exit %d)\n",
+        sealsign::keyKindName(kind).c_str(), count, count / bestLoop, count / bestVerifier,
+        100.0 * (bestVerifier - bestLoop) / bestLoop, status);
 }
 
 // Reading the file and hashing it, the least any check of it must do.
-double readAndHash(const std::string &path)
-{
+double readAndHash(const std::string &path) {
     const auto start = Clock::now();
     std::FILE *in = std::fopen(path.c_str(), "rb");
     mbedtls_md_context_t md;
@@ -191,8 +182,7 @@ double readAndHash(const std::string &path)
     return seconds(Clock::now() - start);
 }
 
-void hugeLine(const std::string &verifier, const std::string &dataDir, int rounds)
-{
+void hugeLine(const std::string &verifier, const std::string &dataDir, int rounds) {
     // The line buffer holds 104,857,599 characters; the data field leaves room for key and signature.
     const std::size_t dataSize = 104857600 - 1024;
     const std::string path = fs::absolute(dataDir + "/huge-line.log").string();
@@ -220,8 +210,7 @@ void hugeLine(const std::string &verifier, const std::string &dataDir, int round
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     // "loop FILE": the plain loop alone, once, so an instruction counter can compare it with the verifier.
     if (argc == 3 && std::string(argv[1]) == "loop") {
         const std::vector<PreparedLine> lines = prepare(argv[2]);

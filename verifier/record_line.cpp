@@ -24,8 +24,7 @@ struct record_fields {
 
 // strtok semantics with "," as the delimiter: leading commas are skipped and a run of commas is one
 // separator, so no field is ever empty. Anything after the third field is left alone.
-char *next_field(char *&cursor, std::size_t &length)
-{
+char *next_field(char *&cursor, std::size_t &length) {
     cursor += std::strspn(cursor, ",");
     if (*cursor == '\0')
         return nullptr;
@@ -37,8 +36,7 @@ char *next_field(char *&cursor, std::size_t &length)
     return field;
 }
 
-record_fields split_record_line(char *line)
-{
+record_fields split_record_line(char *line) {
     record_fields fields;
     char *cursor = line;
     std::size_t length = 0;
@@ -51,8 +49,7 @@ record_fields split_record_line(char *line)
 }
 
 // The key field wrapped as a PEM public key, lines ended by CR LF, zero-terminated.
-const char *form_pem_text(const char *key_field, run_state &state)
-{
+const char *form_pem_text(const char *key_field, run_state &state) {
     const std::size_t key_length = std::strlen(key_field);
     const std::size_t size = sizeof pem_begin - 1 + key_length + sizeof pem_end - 1 + 1;
     if (state.pem_text.size() < size)
@@ -68,8 +65,7 @@ const char *form_pem_text(const char *key_field, run_state &state)
 
 } // namespace
 
-void verify_record_line(char *line, run_state &state)
-{
+void verify_record_line(char *line, run_state &state) {
     mbedtls_pk_context key;
     mbedtls_pk_init(&key);
 

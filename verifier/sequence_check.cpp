@@ -6,15 +6,13 @@ namespace sealcheck {
 
 namespace {
 
-bool is_seen(const sequence_tracker &tracker, std::uint32_t n)
-{
+bool is_seen(const sequence_tracker &tracker, std::uint32_t n) {
     return (tracker.seen_sequences[n / 8] >> (n % 8)) & 1u;
 }
 
 } // namespace
 
-void record_sequence(char *data_field, run_state &state)
-{
+void record_sequence(char *data_field, run_state &state) {
     // Transaction records carry the number in their 8th "/"-token, events in their 2nd.
     const int token_position = state.event_mode ? 2 : 8;
     char *token = next_token(data_field, "/");
@@ -36,8 +34,7 @@ void record_sequence(char *data_field, run_state &state)
     std::fputs(",OK\n", state.result_file);
 }
 
-void check_sequence_gaps(run_state &state)
-{
+void check_sequence_gaps(run_state &state) {
     const sequence_tracker &tracker = state.tracker;
     if (tracker.max_sequence > tracker.min_sequence) {
         for (std::uint32_t n = tracker.min_sequence; n < tracker.max_sequence; ++n) {

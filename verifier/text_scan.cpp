@@ -11,8 +11,7 @@ namespace {
 char *saved_token_position = nullptr;
 
 // isspace of the classic locale, independent of whatever locale the process runs in.
-bool is_space(unsigned char c)
-{
+bool is_space(unsigned char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
@@ -29,15 +28,13 @@ constexpr std::array<signed char, 256> hex_values = [] {
     return values;
 }();
 
-int hex_value(unsigned char c)
-{
+int hex_value(unsigned char c) {
     return hex_values[c];
 }
 
 } // namespace
 
-void trim_whitespace(char *text)
-{
+void trim_whitespace(char *text) {
     std::size_t length = std::strlen(text);
     while (length > 0 && is_space(static_cast<unsigned char>(text[length - 1])))
         text[--length] = '\0';
@@ -48,8 +45,7 @@ void trim_whitespace(char *text)
         std::memmove(text, text + start, length - start + 1);
 }
 
-char *next_token(char *text, const char *delimiters)
-{
+char *next_token(char *text, const char *delimiters) {
     if (text != nullptr)
         saved_token_position = text;
     if (saved_token_position == nullptr || *saved_token_position == '\0')
@@ -65,13 +61,11 @@ char *next_token(char *text, const char *delimiters)
     return token;
 }
 
-void reset_next_token()
-{
+void reset_next_token() {
     saved_token_position = nullptr;
 }
 
-std::uint32_t read_unsigned_decimal(const char *text)
-{
+std::uint32_t read_unsigned_decimal(const char *text) {
     const char *p = text;
     while (is_space(static_cast<unsigned char>(*p)))
         ++p;
@@ -94,8 +88,7 @@ std::uint32_t read_unsigned_decimal(const char *text)
     return negative ? static_cast<std::uint32_t>(0u - result) : result;
 }
 
-std::size_t decode_hex_signature(const char *text, std::size_t length, unsigned char *out)
-{
+std::size_t decode_hex_signature(const char *text, std::size_t length, unsigned char *out) {
     const std::size_t count = length / 2;
     for (std::size_t i = 0; i < count; ++i) {
         const int high = hex_value(static_cast<unsigned char>(text[2 * i]));

@@ -20,13 +20,14 @@ char line_buffer[line_buffer_size];
 
 run_state the_run_state;
 
-constexpr char banner[] = "\n   PTB validation utility v2.0\n   for Kerva v4.2x\n   signature and sequence check of signed record lines";
-constexpr char usage[] = "\n\n   usage for transaction log: sealcheck <filename>\n   usage for event log: sealcheck <filename> -evl\n";
+constexpr char banner[] =
+    "\n   PTB validation utility v2.0\n   for Kerva v4.2x\n   signature and sequence check of signed record lines";
+constexpr char usage[] =
+    "\n\n   usage for transaction log: sealcheck <filename>\n   usage for event log: sealcheck <filename> -evl\n";
 
 // The input opened for reading. A directory opens on this system but cannot be read, so it is
 // refused here like any other file that cannot be opened.
-std::FILE *open_input(const char *name)
-{
+std::FILE *open_input(const char *name) {
     std::FILE *input = std::fopen(name, "r");
     struct stat info;
     if (input != nullptr && fstat(fileno(input), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -38,8 +39,7 @@ std::FILE *open_input(const char *name)
 
 } // namespace
 
-int run_verifier(int argc, const char *const argv[], std::FILE *console)
-{
+int run_verifier(int argc, const char *const argv[], std::FILE *console) {
     run_state &state = the_run_state;
     reset_run_state(state);
     reset_next_token();
@@ -117,8 +117,7 @@ int run_verifier(int argc, const char *const argv[], std::FILE *console)
     return 0;
 }
 
-int exit_status_for(int run_result)
-{
+int exit_status_for(int run_result) {
     if (run_result != 0 && (run_result & 0xFF) == 0)
         return exit_status_code_lost;
     return run_result & 0xFF;

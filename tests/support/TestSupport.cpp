@@ -14,36 +14,31 @@
 
 namespace testsupport {
 
-TempDir::TempDir()
-{
+TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "sealtest-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));
     m_path = pattern;
 }
 
-TempDir::~TempDir()
-{
+TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(m_path, ignored);
 }
 
-WorkingDirectory::WorkingDirectory(const std::string &dir) : m_previous(std::filesystem::current_path().string())
-{
+WorkingDirectory::WorkingDirectory(const std::string &dir) : m_previous(std::filesystem::current_path().string()) {
     std::filesystem::current_path(dir);
 }
 
-WorkingDirectory::~WorkingDirectory()
-{
+WorkingDirectory::~WorkingDirectory() {
     std::error_code ignored;
     std::filesystem::current_path(m_previous, ignored);
 }
 
 namespace {
 
-std::string drain(int fd)
-{
+std::string drain(int fd) {
     std::string out;
     char buffer[65536];
     for (;;) {
@@ -59,8 +54,7 @@ std::string drain(int fd)
 } // namespace
 
 ProgramResult runProgram(const std::string &program, const std::vector<std::string> &args,
-                         const std::string &workingDir)
-{
+                         const std::string &workingDir) {
     // Output goes to files rather than pipes, so a chatty program can never block on a full pipe.
     TempDir capture;
     const std::string outPath = capture.file("stdout");
@@ -102,18 +96,15 @@ ProgramResult runProgram(const std::string &program, const std::vector<std::stri
     return result;
 }
 
-std::string binDir()
-{
+std::string binDir() {
     return SEAL_BIN_DIR;
 }
 
-std::string testDataDir()
-{
+std::string testDataDir() {
     return SEAL_TEST_DATA_DIR;
 }
 
-std::string readFile(const std::string &path)
-{
+std::string readFile(const std::string &path) {
     const int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0)
         throw std::runtime_error("cannot read " + path);
@@ -122,21 +113,18 @@ std::string readFile(const std::string &path)
     return text;
 }
 
-bool fileExists(const std::string &path)
-{
+bool fileExists(const std::string &path) {
     return std::filesystem::exists(path);
 }
 
-void writeFile(const std::string &path, const std::string &bytes)
-{
+void writeFile(const std::string &path, const std::string &bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
 }
 
-std::vector<std::string> splitLines(const std::string &text)
-{
+std::vector<std::string> splitLines(const std::string &text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {

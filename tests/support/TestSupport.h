@@ -34,7 +34,7 @@ private:
 };
 
 struct ProgramResult {
-    int exitStatus = -1;      // 0-255 for a normal exit, -signal when a signal ended it
+    int exitStatus = -1; // 0-255 for a normal exit, -signal when a signal ended it
     std::string standardOutput;
     std::string standardError;
 };

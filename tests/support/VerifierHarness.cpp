@@ -8,8 +8,7 @@
 
 namespace testsupport {
 
-std::string asInputFile(const std::vector<std::string> &lines)
-{
+std::string asInputFile(const std::vector<std::string> &lines) {
     std::string text;
     for (const std::string &line : lines)
         text += line + "\n";
@@ -18,8 +17,7 @@ std::string asInputFile(const std::vector<std::string> &lines)
 
 namespace {
 
-void collectOutLog(const TempDir &dir, VerifierOutcome &outcome)
-{
+void collectOutLog(const TempDir &dir, VerifierOutcome &outcome) {
     outcome.outLogExists = fileExists(dir.file("out.log"));
     if (outcome.outLogExists)
         outcome.outLog = readFile(dir.file("out.log"));
@@ -27,8 +25,7 @@ void collectOutLog(const TempDir &dir, VerifierOutcome &outcome)
 
 } // namespace
 
-VerifierOutcome runVerifierInProcess(const std::string &inputBytes, const std::vector<std::string> &extraArgs)
-{
+VerifierOutcome runVerifierInProcess(const std::string &inputBytes, const std::vector<std::string> &extraArgs) {
     TempDir dir;
     writeFile(dir.file("in.log"), inputBytes);
     std::vector<const char *> argv = {"sealcheck", "in.log"};
@@ -50,13 +47,11 @@ VerifierOutcome runVerifierInProcess(const std::string &inputBytes, const std::v
     return outcome;
 }
 
-std::string verifierProgram()
-{
+std::string verifierProgram() {
     return binDir() + "/sealcheck_file";
 }
 
-VerifierOutcome runVerifierBinary(const std::string &inputBytes, const std::vector<std::string> &extraArgs)
-{
+VerifierOutcome runVerifierBinary(const std::string &inputBytes, const std::vector<std::string> &extraArgs) {
     TempDir dir;
     writeFile(dir.file("in.log"), inputBytes);
     std::vector<std::string> args = {"in.log"};
@@ -69,8 +64,7 @@ VerifierOutcome runVerifierBinary(const std::string &inputBytes, const std::vect
     return outcome;
 }
 
-const sealsign::TestKey &testKey(sealsign::KeyKind kind)
-{
+const sealsign::TestKey &testKey(sealsign::KeyKind kind) {
     static std::map<sealsign::KeyKind, sealsign::TestKey> keys;
     auto it = keys.find(kind);
     if (it == keys.end())
@@ -78,13 +72,11 @@ const sealsign::TestKey &testKey(sealsign::KeyKind kind)
     return it->second;
 }
 
-std::string transactionRecord(const std::string &sequence, const std::string &meter)
-{
+std::string transactionRecord(const std::string &sequence, const std::string &meter) {
     return "1/2018-01-29T14:30:00Z/UNIT7/1/04A1B2C3/T100/" + meter + "/" + sequence + "/0";
 }
 
-std::string eventRecord(const std::string &sequence)
-{
+std::string eventRecord(const std::string &sequence) {
     return "2018-01-29T14:30:00Z/" + sequence + "/60/Charger start";
 }
 

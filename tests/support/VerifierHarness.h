@@ -11,9 +11,9 @@
 namespace testsupport {
 
 struct VerifierOutcome {
-    int result = 0;         // in-process: the run's return value; binary: the exit status
-    std::string console;    // what the run printed
-    std::string outLog;     // out.log as written
+    int result = 0;      // in-process: the run's return value; binary: the exit status
+    std::string console; // what the run printed
+    std::string outLog;  // out.log as written
     bool outLogExists = false;
 };
 

@@ -14,20 +14,17 @@ using sealsign::TestKey;
 
 namespace {
 
-const TestKey &p256()
-{
+const TestKey &p256() {
     return testKey(KeyKind::Secp256r1);
 }
 
-std::string goodLine(const std::string &sequence)
-{
+std::string goodLine(const std::string &sequence) {
     return p256().recordLine(transactionRecord(sequence));
 }
 
 // How many result lines a file must yield: one per LF-separated line that is not empty once cut at
 // its first NUL byte and trimmed.
-std::size_t nonEmptyLines(const std::string &bytes)
-{
+std::size_t nonEmptyLines(const std::string &bytes) {
     std::size_t count = 0;
     std::size_t start = 0;
     while (start < bytes.size()) {
@@ -45,8 +42,7 @@ std::size_t nonEmptyLines(const std::string &bytes)
 
 } // namespace
 
-TEST(EndToEnd, ExitStatuses)
-{
+TEST(EndToEnd, ExitStatuses) {
     const std::string explicitKey = sealsign::explicitParametersKeyBase64(KeyKind::Secp256r1, false);
     const struct {
         const char *name;
@@ -80,8 +76,7 @@ TEST(EndToEnd, ExitStatuses)
 
 // The forged record's number is never recorded, so the one number left spans no range: the
 // sequence3 condition counts a second error.
-TEST(EndToEnd, ConsoleReportOfARunWithAForgedRecord)
-{
+TEST(EndToEnd, ConsoleReportOfARunWithAForgedRecord) {
     const std::string d1 = transactionRecord("1");
     const std::string d2 = transactionRecord("2", "5000Wh");
     const std::string s1 = p256().signHex(d1);
@@ -96,8 +91,7 @@ TEST(EndToEnd, ConsoleReportOfARunWithAForgedRecord)
     EXPECT_EQ(run.outLog, d1 + ",OK\n" + d2 + ",ERROR\n");
 }
 
-TEST(EndToEnd, CrLfLineEndsReadLikeLf)
-{
+TEST(EndToEnd, CrLfLineEndsReadLikeLf) {
     const std::vector<std::string> lines = {goodLine("1"), goodLine("2"), goodLine("4")};
     std::string crlf;
     for (const std::string &line : lines)
@@ -109,8 +103,7 @@ TEST(EndToEnd, CrLfLineEndsReadLikeLf)
     EXPECT_EQ(dos.console, lf.console);
 }
 
-TEST(EndToEnd, LastLineWithoutLineEndCounts)
-{
+TEST(EndToEnd, LastLineWithoutLineEndCounts) {
     const VerifierOutcome run = runVerifierBinary(goodLine("1") + "\n" + goodLine("2"));
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.outLog, transactionRecord("1") + ",OK\n" + transactionRecord("2") + ",OK\n");
@@ -118,25 +111,22 @@ TEST(EndToEnd, LastLineWithoutLineEndCounts)
 
 // Lines end at LF only: a file with lone CR line ends is one long line, and still yields its one
 // result line.
-TEST(EndToEnd, LoneCarriageReturnsMakeOneLine)
-{
+TEST(EndToEnd, LoneCarriageReturnsMakeOneLine) {
     const VerifierOutcome run = runVerifierBinary(goodLine("1") + "\r" + goodLine("2") + "\r");
     EXPECT_EQ(run.result, 154);
     EXPECT_EQ(splitLines(run.outLog).size(), 1u);
 }
 
-TEST(EndToEnd, NulBytesEndTheLineAsTheVerifierSeesIt)
-{
+TEST(EndToEnd, NulBytesEndTheLineAsTheVerifierSeesIt) {
     const std::string input = goodLine("1") + "\n" + goodLine("2") + std::string("\0trailing", 9) + "\n" +
                               std::string("\0hidden line\n", 13) + goodLine("3") + "\n";
     const VerifierOutcome run = runVerifierBinary(input);
     EXPECT_EQ(run.result, 0);
-    EXPECT_EQ(run.outLog, transactionRecord("1") + ",OK\n" + transactionRecord("2") + ",OK\n" +
-                              transactionRecord("3") + ",OK\n");
+    EXPECT_EQ(run.outLog,
+              transactionRecord("1") + ",OK\n" + transactionRecord("2") + ",OK\n" + transactionRecord("3") + ",OK\n");
 }
 
-TEST(EndToEnd, BinaryGarbageNeverCrashesNorLosesAResultLine)
-{
+TEST(EndToEnd, BinaryGarbageNeverCrashesNorLosesAResultLine) {
     std::mt19937 random(20261215);
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
@@ -157,8 +147,7 @@ TEST(EndToEnd, BinaryGarbageNeverCrashesNorLosesAResultLine)
 }
 
 // A line longer than the 100 MiB line buffer arrives in two pieces, each handled as a line.
-TEST(EndToEnd, LineLongerThanTheBufferArrivesInPieces)
-{
+TEST(EndToEnd, LineLongerThanTheBufferArrivesInPieces) {
     const std::string data(104857600, 'D');
     const std::string input = p256().publicKeyBase64() + "," + data + "," + p256().signHex(data) + "\n" + goodLine("1");
     const VerifierOutcome run = runVerifierBinary(input);

@@ -13,13 +13,11 @@ using sealsign::TestKey;
 
 namespace {
 
-const TestKey &key(KeyKind kind)
-{
+const TestKey &key(KeyKind kind) {
     return testKey(kind);
 }
 
-const TestKey &p256()
-{
+const TestKey &p256() {
     return key(KeyKind::Secp256r1);
 }
 
@@ -27,8 +25,7 @@ const TestKey &p256()
 
 // The same key, data and signature laid out with commas and blanks in the places where the line
 // format allows them: every layout verifies and writes the same result line.
-TEST(RecordLine, CommasAndBlanksInTheOddPlaces)
-{
+TEST(RecordLine, CommasAndBlanksInTheOddPlaces) {
     const std::string k = p256().publicKeyBase64();
     const std::string d = transactionRecord("1");
     const std::string s = p256().signHex(d);
@@ -53,8 +50,7 @@ TEST(RecordLine, CommasAndBlanksInTheOddPlaces)
     }
 }
 
-TEST(RecordLine, BlankAfterTheFirstCommaIsSignedData)
-{
+TEST(RecordLine, BlankAfterTheFirstCommaIsSignedData) {
     const std::string d = " " + transactionRecord("1");
     const std::string k = p256().publicKeyBase64();
     const VerifierOutcome signedWithBlank = runVerifierInProcess(k + "," + d + "," + p256().signHex(d) + "\n");
@@ -67,8 +63,7 @@ TEST(RecordLine, BlankAfterTheFirstCommaIsSignedData)
     EXPECT_EQ(signedWithout.outLog, d + ",ERROR\n");
 }
 
-TEST(RecordLine, EveryKeyKindVerifiesItsOwnSignatureAndRejectsAForgery)
-{
+TEST(RecordLine, EveryKeyKindVerifiesItsOwnSignatureAndRejectsAForgery) {
     for (KeyKind kind : sealsign::allKeyKinds()) {
         SCOPED_TRACE(sealsign::keyKindName(kind));
         const std::string d = transactionRecord("1");
@@ -85,8 +80,7 @@ TEST(RecordLine, EveryKeyKindVerifiesItsOwnSignatureAndRejectsAForgery)
     }
 }
 
-TEST(RecordLine, RsaSignatureOfTheWrongLengthFails)
-{
+TEST(RecordLine, RsaSignatureOfTheWrongLengthFails) {
     const TestKey &rsa = key(KeyKind::Rsa2048);
     const std::string d = transactionRecord("1");
     const std::string s = rsa.signHex(d);
@@ -98,12 +92,11 @@ TEST(RecordLine, RsaSignatureOfTheWrongLengthFails)
     }
 }
 
-TEST(RecordLine, InvalidSignatureInTheMiddleIsCountedAndNamed)
-{
+TEST(RecordLine, InvalidSignatureInTheMiddleIsCountedAndNamed) {
     const std::string d2 = transactionRecord("2");
     const std::string spoilt = p256().publicKeyBase64() + "," + d2 + "," + p256().signHex(transactionRecord("1"));
-    const VerifierOutcome run = runVerifierInProcess(asInputFile(
-        {p256().recordLine(transactionRecord("1")), spoilt, p256().recordLine(transactionRecord("3"))}));
+    const VerifierOutcome run = runVerifierInProcess(
+        asInputFile({p256().recordLine(transactionRecord("1")), spoilt, p256().recordLine(transactionRecord("3"))}));
     EXPECT_EQ(run.result, -102);
     EXPECT_NE(run.console.find("\nmbedtls_pk_verify error at line 2\n["), std::string::npos);
     // The bad record's number is missing as well: counted twice.
@@ -112,8 +105,7 @@ TEST(RecordLine, InvalidSignatureInTheMiddleIsCountedAndNamed)
                               ",OK\n///////2/,MISSING SEQUENCE\n");
 }
 
-TEST(RecordLine, KeyThatIsNotAPublicKeyShowsOnlyInItsResultLine)
-{
+TEST(RecordLine, KeyThatIsNotAPublicKeyShowsOnlyInItsResultLine) {
     const std::string d = transactionRecord("1");
     const std::string notAKey = sealsign::rawDerToBase64("this is not a public key at all");
     const VerifierOutcome run = runVerifierInProcess(notAKey + "," + d + "," + p256().signHex(d) + "\n");
@@ -124,8 +116,7 @@ TEST(RecordLine, KeyThatIsNotAPublicKeyShowsOnlyInItsResultLine)
 }
 
 // id-ecDH keys parse, but cannot verify anything.
-TEST(RecordLine, KeyAgreementKeyNeverVerifies)
-{
+TEST(RecordLine, KeyAgreementKeyNeverVerifies) {
     for (KeyKind curve : {KeyKind::Secp256r1, KeyKind::BrainpoolP384r1}) {
         SCOPED_TRACE(sealsign::keyKindName(curve));
         const std::string d = transactionRecord("1");
@@ -138,8 +129,7 @@ TEST(RecordLine, KeyAgreementKeyNeverVerifies)
 }
 
 // Lines without a data field or a signature field: one result line each, counted as an error.
-TEST(RecordLine, ShortLinesYieldOneErrorLineEach)
-{
+TEST(RecordLine, ShortLinesYieldOneErrorLineEach) {
     const struct {
         std::string line;
         std::string resultLine;
@@ -151,10 +141,11 @@ TEST(RecordLine, ShortLinesYieldOneErrorLineEach)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
-        const VerifierOutcome run = runVerifierInProcess(
-            asInputFile({p256().recordLine(transactionRecord("1")), c.line, p256().recordLine(transactionRecord("2"))}));
+        const VerifierOutcome run = runVerifierInProcess(asInputFile(
+            {p256().recordLine(transactionRecord("1")), c.line, p256().recordLine(transactionRecord("2"))}));
         EXPECT_EQ(run.result, -102);
-        EXPECT_EQ(run.outLog, transactionRecord("1") + ",OK\n" + c.resultLine + "\n" + transactionRecord("2") + ",OK\n");
+        EXPECT_EQ(run.outLog,
+                  transactionRecord("1") + ",OK\n" + c.resultLine + "\n" + transactionRecord("2") + ",OK\n");
         EXPECT_NE(run.console.find("Found 1 error(s) !!\n"), std::string::npos);
 
         // As the last line too: never a success.
@@ -166,8 +157,7 @@ TEST(RecordLine, ShortLinesYieldOneErrorLineEach)
 
 // Key and signature fields longer than the usual work areas are judged by mbed TLS like any other,
 // and disturb no other line.
-TEST(RecordLine, OverlongKeyAndSignatureFieldsStayOnTheirLine)
-{
+TEST(RecordLine, OverlongKeyAndSignatureFieldsStayOnTheirLine) {
     const std::string d1 = transactionRecord("1");
     const std::string d2 = transactionRecord("2");
     const std::string d3 = transactionRecord("3");
@@ -187,18 +177,17 @@ TEST(RecordLine, OverlongKeyAndSignatureFieldsStayOnTheirLine)
 // Keys whose curve is given by explicit parameters instead of a name. Which of them parse is mbed TLS's
 // decision: an uncompressed generator is refused outright, and with a compressed one only curves whose
 // parameter a the library stores explicitly are recognised (not the secp*r1 curves, where a = -3).
-TEST(RecordLine, ExplicitCurveParametersAsMbedTlsDecides)
-{
+TEST(RecordLine, ExplicitCurveParametersAsMbedTlsDecides) {
     const struct {
         KeyKind curve;
         int uncompressed;
         int compressed; // 0: parses and the curve's signature verifies
     } cases[] = {
-        {KeyKind::Secp192r1, -0x3D00, -0x4E80},      {KeyKind::Secp224r1, -0x3D00, -0x4E80},
-        {KeyKind::Secp256r1, -0x3D00, -0x4E80},      {KeyKind::Secp384r1, -0x3D00, -0x4E80},
-        {KeyKind::Secp521r1, -0x3D00, -0x4E80},      {KeyKind::Secp192k1, -0x3D00, 0},
-        {KeyKind::Secp224k1, -0x3D00, 0},            {KeyKind::Secp256k1, -0x3D00, 0},
-        {KeyKind::BrainpoolP256r1, -0x3D00, 0},      {KeyKind::BrainpoolP384r1, -0x3D00, 0},
+        {KeyKind::Secp192r1, -0x3D00, -0x4E80}, {KeyKind::Secp224r1, -0x3D00, -0x4E80},
+        {KeyKind::Secp256r1, -0x3D00, -0x4E80}, {KeyKind::Secp384r1, -0x3D00, -0x4E80},
+        {KeyKind::Secp521r1, -0x3D00, -0x4E80}, {KeyKind::Secp192k1, -0x3D00, 0},
+        {KeyKind::Secp224k1, -0x3D00, 0},       {KeyKind::Secp256k1, -0x3D00, 0},
+        {KeyKind::BrainpoolP256r1, -0x3D00, 0}, {KeyKind::BrainpoolP384r1, -0x3D00, 0},
         {KeyKind::BrainpoolP512r1, -0x3D00, 0},
     };
     const std::string d = transactionRecord("1");
@@ -216,8 +205,7 @@ TEST(RecordLine, ExplicitCurveParametersAsMbedTlsDecides)
 }
 
 // Such a key is longer than the 455 characters a fixed 512-byte PEM area would hold; it still verifies.
-TEST(RecordLine, KeyFieldLongerThan455CharactersVerifies)
-{
+TEST(RecordLine, KeyFieldLongerThan455CharactersVerifies) {
     const std::string k = sealsign::explicitParametersKeyBase64(KeyKind::BrainpoolP512r1, true);
     ASSERT_GT(k.size(), 455u);
     const std::string d = transactionRecord("1");

@@ -11,29 +11,25 @@ using sealsign::TestKey;
 
 namespace {
 
-const TestKey &p256()
-{
+const TestKey &p256() {
     return testKey(KeyKind::Secp256r1);
 }
 
-std::string signedFile(const std::vector<std::string> &records)
-{
+std::string signedFile(const std::vector<std::string> &records) {
     std::vector<std::string> lines;
     for (const std::string &record : records)
         lines.push_back(p256().recordLine(record));
     return asInputFile(lines);
 }
 
-std::string transactions(const std::vector<std::string> &sequences)
-{
+std::string transactions(const std::vector<std::string> &sequences) {
     std::vector<std::string> records;
     for (const std::string &s : sequences)
         records.push_back(transactionRecord(s));
     return signedFile(records);
 }
 
-std::string resultLines(const std::vector<std::string> &sequences, const std::string &ending = ",OK")
-{
+std::string resultLines(const std::vector<std::string> &sequences, const std::string &ending = ",OK") {
     std::string text;
     for (const std::string &s : sequences)
         text += transactionRecord(s) + ending + "\n";
@@ -42,8 +38,7 @@ std::string resultLines(const std::vector<std::string> &sequences, const std::st
 
 } // namespace
 
-TEST(SequenceCheck, TransactionGapsAreListedAndCounted)
-{
+TEST(SequenceCheck, TransactionGapsAreListedAndCounted) {
     const struct {
         std::vector<std::string> sequences;
         std::string missingLines;
@@ -52,7 +47,9 @@ TEST(SequenceCheck, TransactionGapsAreListedAndCounted)
     } cases[] = {
         {{"1", "2", "4"}, "///////3/,MISSING SEQUENCE\n", -102, "\nsequence2 error at line 4Found 1 error(s) !!\n"},
         {{"5", "6", "8"}, "///////7/,MISSING SEQUENCE\n", -102, "\nsequence2 error at line 4Found 1 error(s) !!\n"},
-        {{"1", "4"}, "///////2/,MISSING SEQUENCE\n///////3/,MISSING SEQUENCE\n", -102,
+        {{"1", "4"},
+         "///////2/,MISSING SEQUENCE\n///////3/,MISSING SEQUENCE\n",
+         -102,
          "\nsequence2 error at line 3\nsequence2 error at line 3Found 2 error(s) !!\n"},
         {{"3", "1", "2"}, "", 0, "\nVerification of 3 lines finished successful! (0 errors)\n"},
         {{"1", "2", "2", "3"}, "", 0, "\nVerification of 4 lines finished successful! (0 errors)\n"},
@@ -69,8 +66,7 @@ TEST(SequenceCheck, TransactionGapsAreListedAndCounted)
     }
 }
 
-TEST(SequenceCheck, EventModeReadsTheSecondToken)
-{
+TEST(SequenceCheck, EventModeReadsTheSecondToken) {
     const VerifierOutcome run = runVerifierInProcess(signedFile({eventRecord("10"), eventRecord("13")}), {"-evl"});
     EXPECT_EQ(run.result, -102);
     EXPECT_EQ(run.outLog, eventRecord("10") + ",OK\n" + eventRecord("13") +
@@ -84,8 +80,7 @@ TEST(SequenceCheck, EventModeReadsTheSecondToken)
 }
 
 // Numbers that are 0, missing, or do not fit the bitmap give an error line and record nothing.
-TEST(SequenceCheck, UnusableNumbersGiveErrorLinesWithoutCounting)
-{
+TEST(SequenceCheck, UnusableNumbersGiveErrorLinesWithoutCounting) {
     const struct {
         const char *name;
         std::string record;
@@ -112,8 +107,7 @@ TEST(SequenceCheck, UnusableNumbersGiveErrorLinesWithoutCounting)
     }
 }
 
-TEST(SequenceCheck, NoRangeFromSeveralRecordsIsTheSequence3Condition)
-{
+TEST(SequenceCheck, NoRangeFromSeveralRecordsIsTheSequence3Condition) {
     const struct {
         const char *name;
         std::vector<std::string> sequences;

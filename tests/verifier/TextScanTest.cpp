@@ -9,28 +9,21 @@ using namespace sealcheck;
 
 namespace {
 
-std::string trimmed(std::string text)
-{
+std::string trimmed(std::string text) {
     trim_whitespace(text.data());
     return text.c_str();
 }
 
 } // namespace
 
-TEST(TrimWhitespace, RemovesClassicWhiteSpaceAtBothEndsOnly)
-{
+TEST(TrimWhitespace, RemovesClassicWhiteSpaceAtBothEndsOnly) {
     const struct {
         const char *input;
         const char *expected;
     } cases[] = {
-        {"abc", "abc"},
-        {"  abc  ", "abc"},
-        {"\t\v\f\r\n abc \r\n", "abc"},
-        {"a b\tc", "a b\tc"},
-        {"   ", ""},
-        {"", ""},
-        {"\r\n", ""},
-        {"\xA0x\xA0", "\xA0x\xA0"}, // no-break space of Latin-1 is no white space here
+        {"abc", "abc"},     {"  abc  ", "abc"}, {"\t\v\f\r\n abc \r\n", "abc"}, {"a b\tc", "a b\tc"}, {"   ", ""},
+        {"", ""},           {"\r\n", ""},       {"\xA0x\xA0", "\xA0x\xA0"}, // no-break space of Latin-1 is no white
+                                                                            // space here
         {"x\x01", "x\x01"},
     };
     for (const auto &c : cases) {
@@ -39,17 +32,14 @@ TEST(TrimWhitespace, RemovesClassicWhiteSpaceAtBothEndsOnly)
     }
 }
 
-TEST(NextToken, KeepsEmptyTokensAndStopsAtTheEnd)
-{
+TEST(NextToken, KeepsEmptyTokensAndStopsAtTheEnd) {
     const struct {
         const char *input;
         std::vector<std::string> tokens;
     } cases[] = {
-        {"a/b/c", {"a", "b", "c"}},
-        {"/a//b", {"", "a", "", "b"}},
+        {"a/b/c", {"a", "b", "c"}}, {"/a//b", {"", "a", "", "b"}},
         {"a/b/", {"a", "b"}}, // a delimiter at the very end yields no final empty token
-        {"//", {"", ""}},
-        {"", {}},
+        {"//", {"", ""}},           {"", {}},
         {"abc", {"abc"}},
     };
     for (const auto &c : cases) {
@@ -63,14 +53,12 @@ TEST(NextToken, KeepsEmptyTokensAndStopsAtTheEnd)
     }
 }
 
-TEST(NextToken, NoTextBeforeAnyCallGivesNone)
-{
+TEST(NextToken, NoTextBeforeAnyCallGivesNone) {
     reset_next_token();
     EXPECT_EQ(next_token(nullptr, "/"), nullptr);
 }
 
-TEST(ReadUnsignedDecimal, BehavesLikeA32BitStrtoul)
-{
+TEST(ReadUnsignedDecimal, BehavesLikeA32BitStrtoul) {
     const struct {
         const char *input;
         std::uint32_t expected;
@@ -98,20 +86,19 @@ TEST(ReadUnsignedDecimal, BehavesLikeA32BitStrtoul)
     }
 }
 
-TEST(DecodeHexSignature, PairsOfDigitsAndWhatStrtoulMakesOfTheRest)
-{
+TEST(DecodeHexSignature, PairsOfDigitsAndWhatStrtoulMakesOfTheRest) {
     const struct {
         const char *input;
         std::vector<unsigned char> expected;
     } cases[] = {
         {"0A0b1C", {0x0A, 0x0B, 0x1C}},
-        {"ABC", {0xAB}},      // odd last character ignored
+        {"ABC", {0xAB}}, // odd last character ignored
         {"ff00", {0xFF, 0x00}},
         {" F0A", {0x0F, 0x0A}}, // a leading blank in a pair is skipped
         {"F 0A", {0x0F, 0x0A}}, // reading stops at the blank
         {"-1", {0xFF}},         // a minus sign negates
         {"+A", {0x0A}},
-        {"zz", {0x00}},         // no digit at all
+        {"zz", {0x00}}, // no digit at all
         {"0x", {0x00}},
         {"", {}},
     };

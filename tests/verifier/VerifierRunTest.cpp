@@ -25,8 +25,7 @@ struct Console {
     std::string text;
 };
 
-Console runWithArgs(const std::vector<const char *> &argv)
-{
+Console runWithArgs(const std::vector<const char *> &argv) {
     char *buffer = nullptr;
     std::size_t size = 0;
     std::FILE *console = open_memstream(&buffer, &size);
@@ -38,15 +37,13 @@ Console runWithArgs(const std::vector<const char *> &argv)
     return out;
 }
 
-const TestKey &p256()
-{
+const TestKey &p256() {
     return testKey(KeyKind::Secp256r1);
 }
 
 } // namespace
 
-TEST(VerifierRun, CommandLineErrorsPrintBannerThenUsage)
-{
+TEST(VerifierRun, CommandLineErrorsPrintBannerThenUsage) {
     const struct {
         std::vector<const char *> argv;
         int result;
@@ -73,8 +70,7 @@ TEST(VerifierRun, CommandLineErrorsPrintBannerThenUsage)
     }
 }
 
-TEST(VerifierRun, MissingInputLeavesAnEarlierResultFileAlone)
-{
+TEST(VerifierRun, MissingInputLeavesAnEarlierResultFileAlone) {
     TempDir dir;
     WorkingDirectory cwd(dir.path());
     writeFile(dir.file("out.log"), "earlier run\n");
@@ -85,8 +81,7 @@ TEST(VerifierRun, MissingInputLeavesAnEarlierResultFileAlone)
     EXPECT_EQ(readFile(dir.file("out.log")), "earlier run\n");
 }
 
-TEST(VerifierRun, InputThatIsAFolderCannotBeOpened)
-{
+TEST(VerifierRun, InputThatIsAFolderCannotBeOpened) {
     TempDir dir;
     WorkingDirectory cwd(dir.path());
     std::filesystem::create_directory(dir.file("logs"));
@@ -96,8 +91,7 @@ TEST(VerifierRun, InputThatIsAFolderCannotBeOpened)
     EXPECT_FALSE(fileExists(dir.file("out.log")));
 }
 
-TEST(VerifierRun, ResultFileThatCannotBeCreated)
-{
+TEST(VerifierRun, ResultFileThatCannotBeCreated) {
     TempDir dir;
     WorkingDirectory cwd(dir.path());
     writeFile(dir.file("in.log"), p256().recordLine(transactionRecord("1")) + "\n");
@@ -108,8 +102,7 @@ TEST(VerifierRun, ResultFileThatCannotBeCreated)
     EXPECT_EQ(out.text.substr(out.text.size() - message.size()), message);
 }
 
-TEST(VerifierRun, BlankInputGivesEmptyResultFileAndSilentSuccess)
-{
+TEST(VerifierRun, BlankInputGivesEmptyResultFileAndSilentSuccess) {
     const VerifierOutcome run = runVerifierInProcess(" \n\n\t\r\n   \n");
     EXPECT_EQ(run.result, 0);
     EXPECT_TRUE(run.outLogExists);
@@ -118,8 +111,7 @@ TEST(VerifierRun, BlankInputGivesEmptyResultFileAndSilentSuccess)
     EXPECT_EQ(run.console.find('\n', bannerStart.size()), std::string::npos); // nothing after the banner
 }
 
-TEST(VerifierRun, OneValidLineReportsExactly)
-{
+TEST(VerifierRun, OneValidLineReportsExactly) {
     const std::string data = transactionRecord("1");
     const std::string signature = p256().signHex(data);
     const VerifierOutcome run = runVerifierInProcess(p256().publicKeyBase64() + "," + data + "," + signature + "\n");
@@ -131,10 +123,8 @@ TEST(VerifierRun, OneValidLineReportsExactly)
     EXPECT_EQ(run.console.substr(run.console.size() - tail.size()), tail);
 }
 
-TEST(VerifierRun, EventModeAnnouncesItself)
-{
-    const VerifierOutcome run =
-        runVerifierInProcess(asInputFile({p256().recordLine(eventRecord("1"))}), {"-evl"});
+TEST(VerifierRun, EventModeAnnouncesItself) {
+    const VerifierOutcome run = runVerifierInProcess(asInputFile({p256().recordLine(eventRecord("1"))}), {"-evl"});
     EXPECT_EQ(run.result, 0);
     EXPECT_NE(run.console.find("\n\n   Validate event log\n\n"), std::string::npos);
     EXPECT_EQ(run.outLog, eventRecord("1") + ",OK\n");
@@ -142,8 +132,7 @@ TEST(VerifierRun, EventModeAnnouncesItself)
 
 // A key that does not parse on the last non-empty line outranks counted errors; a later good line
 // clears it again.
-TEST(VerifierRun, FinalReportPrecedence)
-{
+TEST(VerifierRun, FinalReportPrecedence) {
     const std::string badKey = "AAAA," + transactionRecord("9") + ",00";
     const std::string good1 = p256().recordLine(transactionRecord("1"));
     const std::string good3 = p256().recordLine(transactionRecord("3"));
@@ -169,18 +158,16 @@ TEST(VerifierRun, FinalReportPrecedence)
         SCOPED_TRACE("key error followed by a good line");
         const VerifierOutcome run = runVerifierInProcess(asInputFile({badKey, good3, good4}));
         EXPECT_EQ(run.result, 0);
-        EXPECT_NE(run.console.find("\nVerification of 2 lines finished successful! (0 errors)\n"),
-                  std::string::npos);
+        EXPECT_NE(run.console.find("\nVerification of 2 lines finished successful! (0 errors)\n"), std::string::npos);
     }
 }
 
-TEST(VerifierRun, ExitStatusNeverReadsAsSuccessForAFailure)
-{
+TEST(VerifierRun, ExitStatusNeverReadsAsSuccessForAFailure) {
     const struct {
         int result;
         int status;
     } cases[] = {
-        {0, 0},       {-99, 157},  {-100, 156}, {-101, 155}, {-102, 154},
+        {0, 0},         {-99, 157},     {-100, 156},  {-101, 155},  {-102, 154},
         {-0x3D62, 158}, {-0x3C80, 128}, {-0x3B00, 1}, {-0x3D00, 1}, {-0x4F00, 1},
     };
     for (const auto &c : cases) {
@@ -189,8 +176,7 @@ TEST(VerifierRun, ExitStatusNeverReadsAsSuccessForAFailure)
     }
 }
 
-TEST(VerifierRun, StateIsResetBetweenRuns)
-{
+TEST(VerifierRun, StateIsResetBetweenRuns) {
     const std::string good1 = p256().recordLine(transactionRecord("1"));
     const std::string good5 = p256().recordLine(transactionRecord("5"));
     EXPECT_EQ(runVerifierInProcess(asInputFile({good1, good5})).result, -102);

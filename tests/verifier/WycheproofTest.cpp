@@ -29,103 +29,102 @@ const VectorFile vectorFiles[] = {
     {"rsa_signature_2048_sha256_test.json", {}},
     {"ecdsa_secp192r1_sha256_test.json",
      {
-      {6, "INTEGER s without its sign byte read as unsigned"},
-      {8, "BER long-form length of the SEQUENCE accepted"},
-      {9, "BER length with a leading zero byte accepted (SEQUENCE)"},
-      {67, "BER long-form length of r accepted"},
-      {68, "BER length with a leading zero byte accepted (r)"},
-      {84, "INTEGER r with redundant leading zero bytes read as unsigned"},
-      {114, "BER long-form length of s accepted"},
-      {115, "BER length with a leading zero byte accepted (s)"},
-      {128, "INTEGER s with redundant leading zero bytes read as unsigned"},
+         {6, "INTEGER s without its sign byte read as unsigned"},
+         {8, "BER long-form length of the SEQUENCE accepted"},
+         {9, "BER length with a leading zero byte accepted (SEQUENCE)"},
+         {67, "BER long-form length of r accepted"},
+         {68, "BER length with a leading zero byte accepted (r)"},
+         {84, "INTEGER r with redundant leading zero bytes read as unsigned"},
+         {114, "BER long-form length of s accepted"},
+         {115, "BER length with a leading zero byte accepted (s)"},
+         {128, "INTEGER s with redundant leading zero bytes read as unsigned"},
      }},
     {"ecdsa_secp224r1_sha256_test.json",
      {
-      {7, "BER long-form length of the SEQUENCE accepted"},
-      {8, "BER length with a leading zero byte accepted (SEQUENCE)"},
-      {66, "BER long-form length of r accepted"},
-      {67, "BER length with a leading zero byte accepted (r)"},
-      {83, "INTEGER r with redundant leading zero bytes read as unsigned"},
-      {113, "BER long-form length of s accepted"},
-      {114, "BER length with a leading zero byte accepted (s)"},
-      {127, "INTEGER s with redundant leading zero bytes read as unsigned"},
+         {7, "BER long-form length of the SEQUENCE accepted"},
+         {8, "BER length with a leading zero byte accepted (SEQUENCE)"},
+         {66, "BER long-form length of r accepted"},
+         {67, "BER length with a leading zero byte accepted (r)"},
+         {83, "INTEGER r with redundant leading zero bytes read as unsigned"},
+         {113, "BER long-form length of s accepted"},
+         {114, "BER length with a leading zero byte accepted (s)"},
+         {127, "INTEGER s with redundant leading zero bytes read as unsigned"},
      }},
     {"ecdsa_secp256r1_sha256_test.json",
      {
-      {6, "INTEGER s without its sign byte read as unsigned"},
-      {8, "BER long-form length of the SEQUENCE accepted"},
-      {9, "BER length with a leading zero byte accepted (SEQUENCE)"},
-      {67, "BER long-form length of r accepted"},
-      {68, "BER length with a leading zero byte accepted (r)"},
-      {84, "INTEGER r with redundant leading zero bytes read as unsigned"},
-      {114, "BER long-form length of s accepted"},
-      {115, "BER length with a leading zero byte accepted (s)"},
-      {128, "INTEGER s with redundant leading zero bytes read as unsigned"},
+         {6, "INTEGER s without its sign byte read as unsigned"},
+         {8, "BER long-form length of the SEQUENCE accepted"},
+         {9, "BER length with a leading zero byte accepted (SEQUENCE)"},
+         {67, "BER long-form length of r accepted"},
+         {68, "BER length with a leading zero byte accepted (r)"},
+         {84, "INTEGER r with redundant leading zero bytes read as unsigned"},
+         {114, "BER long-form length of s accepted"},
+         {115, "BER length with a leading zero byte accepted (s)"},
+         {128, "INTEGER s with redundant leading zero bytes read as unsigned"},
      }},
     {"ecdsa_secp384r1_sha256_test.json",
      {
-      {6, "INTEGER r without its sign byte read as unsigned"},
-      {8, "BER long-form length of the SEQUENCE accepted"},
-      {9, "BER length with a leading zero byte accepted (SEQUENCE)"},
-      {67, "BER long-form length of r accepted"},
-      {68, "BER length with a leading zero byte accepted (r)"},
-      {84, "INTEGER r with redundant leading zero bytes read as unsigned"},
-      {113, "BER long-form length of s accepted"},
-      {114, "BER length with a leading zero byte accepted (s)"},
-      {127, "INTEGER s with redundant leading zero bytes read as unsigned"},
+         {6, "INTEGER r without its sign byte read as unsigned"},
+         {8, "BER long-form length of the SEQUENCE accepted"},
+         {9, "BER length with a leading zero byte accepted (SEQUENCE)"},
+         {67, "BER long-form length of r accepted"},
+         {68, "BER length with a leading zero byte accepted (r)"},
+         {84, "INTEGER r with redundant leading zero bytes read as unsigned"},
+         {113, "BER long-form length of s accepted"},
+         {114, "BER length with a leading zero byte accepted (s)"},
+         {127, "INTEGER s with redundant leading zero bytes read as unsigned"},
      }},
     {"ecdsa_secp192k1_sha256_test.json",
      {
-      {6, "INTEGER r without its sign byte read as unsigned"},
-      {8, "BER long-form length of the SEQUENCE accepted"},
-      {9, "BER length with a leading zero byte accepted (SEQUENCE)"},
-      {67, "BER long-form length of r accepted"},
-      {68, "BER length with a leading zero byte accepted (r)"},
-      {84, "INTEGER r with redundant leading zero bytes read as unsigned"},
-      {113, "BER long-form length of s accepted"},
-      {114, "BER length with a leading zero byte accepted (s)"},
-      {127, "INTEGER s with redundant leading zero bytes read as unsigned"},
+         {6, "INTEGER r without its sign byte read as unsigned"},
+         {8, "BER long-form length of the SEQUENCE accepted"},
+         {9, "BER length with a leading zero byte accepted (SEQUENCE)"},
+         {67, "BER long-form length of r accepted"},
+         {68, "BER length with a leading zero byte accepted (r)"},
+         {84, "INTEGER r with redundant leading zero bytes read as unsigned"},
+         {113, "BER long-form length of s accepted"},
+         {114, "BER length with a leading zero byte accepted (s)"},
+         {127, "INTEGER s with redundant leading zero bytes read as unsigned"},
      }},
     {"ecdsa_secp224k1_sha256_test.json",
      {
-      {6, "INTEGER s without its sign byte read as unsigned"},
-      {8, "BER long-form length of the SEQUENCE accepted"},
-      {9, "BER length with a leading zero byte accepted (SEQUENCE)"},
-      {67, "BER long-form length of r accepted"},
-      {68, "BER length with a leading zero byte accepted (r)"},
-      {84, "INTEGER r with redundant leading zero bytes read as unsigned"},
-      {114, "BER long-form length of s accepted"},
-      {115, "BER length with a leading zero byte accepted (s)"},
-      {128, "INTEGER s with redundant leading zero bytes read as unsigned"},
+         {6, "INTEGER s without its sign byte read as unsigned"},
+         {8, "BER long-form length of the SEQUENCE accepted"},
+         {9, "BER length with a leading zero byte accepted (SEQUENCE)"},
+         {67, "BER long-form length of r accepted"},
+         {68, "BER length with a leading zero byte accepted (r)"},
+         {84, "INTEGER r with redundant leading zero bytes read as unsigned"},
+         {114, "BER long-form length of s accepted"},
+         {115, "BER length with a leading zero byte accepted (s)"},
+         {128, "INTEGER s with redundant leading zero bytes read as unsigned"},
      }},
     {"ecdsa_secp256k1_sha256_test.json",
      {
-      {6, "INTEGER r without its sign byte read as unsigned"},
-      {8, "BER long-form length of the SEQUENCE accepted"},
-      {9, "BER length with a leading zero byte accepted (SEQUENCE)"},
-      {67, "BER long-form length of r accepted"},
-      {68, "BER length with a leading zero byte accepted (r)"},
-      {84, "INTEGER r with redundant leading zero bytes read as unsigned"},
-      {113, "BER long-form length of s accepted"},
-      {114, "BER length with a leading zero byte accepted (s)"},
-      {127, "INTEGER s with redundant leading zero bytes read as unsigned"},
+         {6, "INTEGER r without its sign byte read as unsigned"},
+         {8, "BER long-form length of the SEQUENCE accepted"},
+         {9, "BER length with a leading zero byte accepted (SEQUENCE)"},
+         {67, "BER long-form length of r accepted"},
+         {68, "BER length with a leading zero byte accepted (r)"},
+         {84, "INTEGER r with redundant leading zero bytes read as unsigned"},
+         {113, "BER long-form length of s accepted"},
+         {114, "BER length with a leading zero byte accepted (s)"},
+         {127, "INTEGER s with redundant leading zero bytes read as unsigned"},
      }},
     {"ecdsa_brainpoolP256r1_sha256_test.json",
      {
-      {7, "BER long-form length of the SEQUENCE accepted"},
-      {8, "BER length with a leading zero byte accepted (SEQUENCE)"},
-      {66, "BER long-form length of r accepted"},
-      {67, "BER length with a leading zero byte accepted (r)"},
-      {83, "INTEGER r with redundant leading zero bytes read as unsigned"},
-      {113, "BER long-form length of s accepted"},
-      {114, "BER length with a leading zero byte accepted (s)"},
-      {127, "INTEGER s with redundant leading zero bytes read as unsigned"},
+         {7, "BER long-form length of the SEQUENCE accepted"},
+         {8, "BER length with a leading zero byte accepted (SEQUENCE)"},
+         {66, "BER long-form length of r accepted"},
+         {67, "BER length with a leading zero byte accepted (r)"},
+         {83, "INTEGER r with redundant leading zero bytes read as unsigned"},
+         {113, "BER long-form length of s accepted"},
+         {114, "BER length with a leading zero byte accepted (s)"},
+         {127, "INTEGER s with redundant leading zero bytes read as unsigned"},
      }},
 };
 
 // A message can stand in a data field unless the line format would cut or change it.
-bool fitsDataField(const std::string &message)
-{
+bool fitsDataField(const std::string &message) {
     if (message.empty() || message.find_first_of(std::string(",\n\0", 3)) != std::string::npos)
         return false;
     const std::string space = " \t\n\v\f\r";
@@ -133,8 +132,7 @@ bool fitsDataField(const std::string &message)
 }
 
 // Runs one line through the verifier's line check and tells whether its signature verified.
-bool verifies(std::string line)
-{
+bool verifies(std::string line) {
     static std::unique_ptr<sealcheck::run_state> state = std::make_unique<sealcheck::run_state>();
     static std::FILE *devNull = std::fopen("/dev/null", "w");
     sealcheck::reset_run_state(*state);
@@ -147,8 +145,7 @@ bool verifies(std::string line)
 
 } // namespace
 
-TEST(Wycheproof, ValidVectorsVerifyAndInvalidOnesFail)
-{
+TEST(Wycheproof, ValidVectorsVerifyAndInvalidOnesFail) {
     for (const VectorFile &file : vectorFiles) {
         SCOPED_TRACE(file.name);
         const nlohmann::json suite = nlohmann::json::parse(readFile(testDataDir() + "/wycheproof/" + file.name));
@@ -156,7 +153,8 @@ TEST(Wycheproof, ValidVectorsVerifyAndInvalidOnesFail)
         std::map<int, std::string> unexpected;
         std::set<int> agreedAfterAll;
         for (const auto &group : suite.at("testGroups")) {
-            const std::string key = sealsign::rawDerToBase64(sealsign::fromHex(group.at("publicKeyDer").get<std::string>()));
+            const std::string key =
+                sealsign::rawDerToBase64(sealsign::fromHex(group.at("publicKeyDer").get<std::string>()));
             for (const auto &test : group.at("tests")) {
                 const int id = test.at("tcId").get<int>();
                 const std::string verdict = test.at("result").get<std::string>();
