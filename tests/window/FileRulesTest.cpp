@@ -1,0 +1,138 @@
+// Line lists, whole-file reads and writes with their error texts, and the save dialog's extension rule.
+
+#include "core/AppError.h"
+#include "core/FileBytes.h"
+#include "core/FileNames.h"
+#include "core/LineList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string bytes(const QByteArray &array) {
+    return array.toStdString();
+}
+
+std::vector<std::string> lineVector(const QList<QByteArray> &lines) {
+    std::vector<std::string> result;
+    for (const QByteArray &line : lines)
+        result.push_back(bytes(line));
+    return result;
+}
+
+} // namespace
+
+class FileRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void splitLines_data();
+    void splitLines();
+    void savedLinesEndInLineFeeds();
+    void fileErrors_data();
+    void fileErrors();
+    void defaultExtension_data();
+    void defaultExtension();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void FileRulesTest::splitLines_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<QByteArray>>("lines");
+
+    QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{};
+    QTest::newRow("last line without line end") << QByteArray("a\nb") << QList<QByteArray>{"a", "b"};
+    QTest::newRow("line end at the end adds no line") << QByteArray("a\nb\n") << QList<QByteArray>{"a", "b"};
+    QTest::newRow("only a line end") << QByteArray("\n") << QList<QByteArray>{""};
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QList<QByteArray>{"a", "b"};
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << QList<QByteArray>{"a", "b"};
+    QTest::newRow("CR then CR LF are two line ends") << QByteArray("a\r\r\nb") << QList<QByteArray>{"a", "", "b"};
+    QTest::newRow("LF CR are two line ends") << QByteArray("a\n\rb") << QList<QByteArray>{"a", "", "b"};
+    QTest::newRow("empty lines inside are kept") << QByteArray("a\n\n\nb") << QList<QByteArray>{"a", "", "", "b"};
+    QTest::newRow("bytes unchanged") << QByteArray("\xEF\xBB\xBF \t\xFF\0x  \n", 11)
+                                     << QList<QByteArray>{QByteArray("\xEF\xBB\xBF \t\xFF\0x  ", 10)};
+}
+
+void FileRulesTest::splitLines() {
+    QFETCH(QByteArray, file);
+    QFETCH(QList<QByteArray>, lines);
+
+    QCOMPARE(::splitLines(bytes(file)), lineVector(lines));
+
+    const std::string path = QDir(m_dir.path()).filePath("lines.txt").toStdString();
+    writeFileBytes(path, bytes(file));
+    QCOMPARE(loadLines(path), lineVector(lines));
+}
+
+void FileRulesTest::savedLinesEndInLineFeeds() {
+    const std::string path = QDir(m_dir.path()).filePath("saved.txt").toStdString();
+    writeFileBytes(path, "an older and longer content");
+    saveLines(path, {"a;b", "", "c\r"});
+    QCOMPARE(readFileBytes(path), std::string("a;b\n\nc\r\n"));
+}
+
+void FileRulesTest::fileErrors_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    // "@" stands for the test's temporary folder.
+    QTest::newRow("open a missing file") << false << "@/missing.txt"
+                                         << "Unable to open file \"@/missing.txt\"";
+    QTest::newRow("open a folder") << false << "@"
+                                   << "Unable to open file \"@\"";
+    QTest::newRow("create in a missing folder") << true << "@/no/such.txt"
+                                                << "Unable to create file \"@/no/such.txt\"";
+    QTest::newRow("create over a folder") << true << "@"
+                                          << "Unable to create file \"@\"";
+    QTest::newRow("write to a full disk") << true << "/dev/full"
+                                          << "Stream write error";
+}
+
+void FileRulesTest::fileErrors() {
+    QFETCH(bool, save);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    const std::string path = name.replace('@', m_dir.path()).toStdString();
+
+    try {
+        if (save)
+            saveLines(path, {"line"});
+        else
+            loadLines(path);
+        QFAIL("no error raised");
+    } catch (const AppError &error) {
+        QCOMPARE(QString::fromStdString(error.what()), message.replace('@', m_dir.path()));
+    }
+}
+
+void FileRulesTest::defaultExtension_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("exactNameExists");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("name without extension") << "/data/report" << false << "/data/report.csv";
+    QTest::newRow("file of exactly that name exists") << "/data/report" << true << "/data/report";
+    QTest::newRow("name with extension") << "/data/report.txt" << false << "/data/report.txt";
+    QTest::newRow("dot in a folder only") << "/data.d/report" << false << "/data.d/report.csv";
+    QTest::newRow("dot at the end") << "/data/report." << false << "/data/report.";
+}
+
+void FileRulesTest::defaultExtension() {
+    QFETCH(QString, typed);
+    QFETCH(bool, exactNameExists);
+    QFETCH(QString, saved);
+
+    QCOMPARE(QString::fromStdString(withDefaultExtension(typed.toStdString(), ".csv", exactNameExists)), saved);
+}
+
+QTEST_GUILESS_MAIN(FileRulesTest)
+#include "FileRulesTest.moc"

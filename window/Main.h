@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/RowFlags.h"
+#include "ui/FileDialogs.h"
+#include "ui/Form.h"
+#include "ui/Label.h"
+#include "ui/Panel.h"
+#include "ui/StringGrid.h"
+
+#include <QPushButton>
+
+#include <string>
+#include <vector>
+
+// The window: a Process button that checks a charger log, an Export button that saves the grid, the
+// result label and the result grid. Its components come from the stored layout "TPTBVALIDATE", which
+// also binds the handlers below by name. All state that outlives a handler lives in the components
+// and in the globals at the end of this file.
+class TPTBValidate : public Form {
+    Q_OBJECT
+
+public:
+    explicit TPTBValidate(QWidget *parent = nullptr);
+
+    QPushButton *Button1;
+    QPushButton *Button2;
+    Label *ResultInfo;
+    Panel *Panel1;
+    StringGrid *Grid1;
+    SaveDialog *SaveDialog1;
+    Splitter *Splitter1;
+    OpenDialog *OpenDialog1;
+
+    // Process: loads the log the user picks, cuts the grid to its title row, removes the old exchange
+    // files and hands the lines to the branch for the log's kind.
+    void Button1Click(QObject *Sender);
+    // Export: writes the grid, title row included, as ";"-separated lines.
+    void Button2Click(QObject *Sender);
+    // Starts the open dialog in the program's own folder.
+    void FormCreate(QObject *Sender);
+    // Data cells get green text for a passed row and red text for a failed one, from RowError.
+    void Grid1PrepareCanvas(QObject *Sender, int aCol, int aRow, GridDrawState aState);
+
+    // The log branches. Each gets the loaded lines, header line first, with the grid at its title row
+    // and neither in.log nor out.log in the working folder.
+    void ProcessTransactionLog(std::vector<std::string> &lines);
+    void ProcessEventLog(std::vector<std::string> &lines);
+
+private:
+    FormHandlers handlers();
+};
+
+// The one window, set at start-up.
+extern TPTBValidate *PTBValidate;
+
+// One flag per grid row, 0 for a passed row; entry 0 (the title row) is never used.
+extern RowFlagTable RowError;

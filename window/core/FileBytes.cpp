@@ -1,0 +1,73 @@
+#include "FileBytes.h"
+
+#include "AppError.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string quoted(const std::string &name) {
+    return "\"" + name + "\"";
+}
+
+} // namespace
+
+std::string readFileBytes(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        throw AppError("Unable to open file " + quoted(path));
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            throw AppError("Stream read error");
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+void writeFileBytes(const std::string &path, const std::string &bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw AppError("Unable to create file " + quoted(path));
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ::close(fd);
+            throw AppError("Stream write error");
+        }
+    }
+    // A delayed write error (a full disk on a network file system) shows only here.
+    if (::close(fd) != 0 && errno != EINTR)
+        throw AppError("Stream write error");
+}
+
+bool fileExists(const std::string &path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+void removeFileIfExists(const std::string &path) {
+    if (fileExists(path))
+        ::unlink(path.c_str());
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// Whole files as bytes, with the error texts the user sees when a file cannot be read or written.
+
+// The file's bytes. A file that cannot be opened, or is a folder: "Unable to open file" with the quoted
+// name; a read that fails part-way: "Stream read error".
+std::string readFileBytes(const std::string &path);
+
+// Creates the file, or empties it when it exists, and writes bytes in one pass. The file gets read and
+// write permission for everyone, less the process's file-creation mask. A file that cannot be created:
+// "Unable to create file" with the quoted name; a write that stops part-way: "Stream write error", and
+// the file keeps what was written.
+void writeFileBytes(const std::string &path, const std::string &bytes);
+
+// A file (not a folder) of that name exists.
+bool fileExists(const std::string &path);
+
+// Removes the file when it is there; a file that cannot be removed is left as it is.
+void removeFileIfExists(const std::string &path);

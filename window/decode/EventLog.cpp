@@ -1,0 +1,92 @@
+#include "EventLog.h"
+
+#include "EventRow.h"
+
+#include <iterator>
+#include <string_view>
+
+namespace {
+
+// Header, key line and signature line.
+constexpr std::size_t minimumLines = 3;
+
+} // namespace
+
+std::optional<ResultCaption> eventStartCaption(const std::vector<std::string> &loadedLines) {
+    if (loadedLines.size() < minimumLines)
+        return emptyLogCaption();
+    return std::nullopt;
+}
+
+EventResults decodeEventLog(const std::vector<std::string> &loadedLines) {
+    EventResults results;
+    if (loadedLines.size() < minimumLines)
+        return results;
+    const auto first = std::next(loadedLines.begin(), 2);
+    const auto end = std::prev(loadedLines.end());
+
+    // Each row's text is about its line plus the type name and the number.
+    std::size_t textBytes = 0;
+    for (auto line = first; line != end; ++line)
+        textBytes += line->size() + 32;
+    results.rows.reserve(static_cast<std::size_t>(end - first), textBytes);
+
+    EventRowDecoder decoder;
+    int gridRow = 0;
+    for (auto line = first; line != end; ++line) {
+        const EventRow &row = decoder.decode(++gridRow, *line);
+        if (row.empty) {
+            results.rows.addRow(row.cells, std::nullopt);
+            continue;
+        }
+        results.rows.addRow(row.cells, row.sequenceError ? 1 : 0);
+        if (row.sequenceError)
+            ++results.errorCount;
+    }
+    return results;
+}
+
+std::string joinEventRecord(const std::vector<std::string> &loadedLines) {
+    std::string record;
+    if (loadedLines.size() < 2)
+        return record;
+    std::size_t size = 0;
+    for (auto line = std::next(loadedLines.begin()); line != loadedLines.end(); ++line)
+        size += line->size();
+    record.reserve(size);
+    // Lines split at every line end hold no CR or LF, so each line usually goes in as one piece.
+    for (auto line = std::next(loadedLines.begin()); line != loadedLines.end(); ++line) {
+        const std::string_view text = *line;
+        std::size_t start = 0;
+        for (std::size_t stop = text.find_first_of("\r\n"); stop != std::string_view::npos;
+             stop = text.find_first_of("\r\n", start)) {
+            record.append(text.substr(start, stop - start));
+            start = stop + 1;
+        }
+        record.append(text.substr(start));
+    }
+    return record;
+}
+
+std::vector<std::string> eventInLogLines(const std::vector<std::string> &loadedLines) {
+    std::vector<std::string> lines;
+    std::string record = joinEventRecord(loadedLines);
+    if (!record.empty())
+        lines.push_back(std::move(record));
+    return lines;
+}
+
+void applyVerifierVerdict(DecodedRows &rows, int verifierExitStatus) {
+    if (verifierExitStatus != 0)
+        rows.setEveryVerdict(1);
+}
+
+ResultCaption eventCaption(int verifierExitStatus, std::int32_t errorCount, bool recordEmpty) {
+    if (verifierExitStatus != 0)
+        return signatureFailedCaption(verifierExitStatus);
+    if (errorCount > 0)
+        return errorCountCaption(errorCount);
+    if (recordEmpty)
+        return emptyLogCaption();
+    return okCaption();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "DecodedRows.h"
+#include "ResultCaption.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// An event log: header line, key line (the key and the comma that ends it), event lines, and the
+// signature line (the comma that ends the data, then the signature). Lines 2 to the last form one signed
+// record; the verifier gives one verdict on it, and the sequence check of the events is done here.
+
+// A run needs the header, the key line and the signature line: with fewer lines it ends at once with
+// "Log is empty!" in red, without rows, in.log or verifier run. None when the run goes on.
+std::optional<ResultCaption> eventStartCaption(const std::vector<std::string> &loadedLines);
+
+struct EventResults {
+    DecodedRows rows{4};         // grid row i from event line i (file line i + 2); verdict 1 or 0, none if empty
+    std::int32_t errorCount = 0; // rows that failed the sequence check
+};
+
+// The grid rows of the event lines, from the loaded lines, header first. Fewer than three lines give no
+// row.
+EventResults decodeEventLog(const std::vector<std::string> &loadedLines);
+
+// The signed record: every line after the header (key line, each event line including empty ones,
+// signature line) joined in file order with nothing between them and every CR and LF removed. The event
+// lines go in byte for byte as read, neither trimmed nor raised.
+std::string joinEventRecord(const std::vector<std::string> &loadedLines);
+
+// The lines of in.log: the joined record as its one line, or no line when the record is empty, so that
+// in.log is then an empty file. The window writes each line followed by LF.
+std::vector<std::string> eventInLogLines(const std::vector<std::string> &loadedLines);
+
+// A rejected record (verifier exit status not 0) flags every event row, whatever the sequence check found.
+void applyVerifierVerdict(DecodedRows &rows, int verifierExitStatus);
+
+// The label after the verifier ran, first match wins: exit status not 0, "Result: Digital signature
+// verification failed [%d]" in red; sequence errors, "Result: %d Errors" in red; an empty record, which
+// the verifier lets pass without checking anything, "Log is empty!" in red; else "Result: OK!" in green.
+ResultCaption eventCaption(int verifierExitStatus, std::int32_t errorCount, bool recordEmpty);

@@ -1,0 +1,29 @@
+#include "EventRow.h"
+
+#include "CellFormat.h"
+#include "EventTypeName.h"
+#include "FieldNumber.h"
+#include "LineFields.h"
+
+const EventRow &EventRowDecoder::decode(int gridRow, std::string_view eventLine) {
+    EventRow &row = m_row;
+    row.cells.clear();
+    row.sequence = -1;
+    row.sequenceError = false;
+
+    prepareShownLine(eventLine, m_prepared);
+    row.empty = m_prepared.empty();
+    if (row.empty)
+        return row;
+
+    // A "/" inside the event text ends the fourth field there; later fields are not shown.
+    const auto fields = slashFields<4>(m_prepared);
+    row.sequence = eventFieldNumber(fields[1]);
+    row.sequenceError = row.sequence != gridRow;
+
+    row.cells.add(decimalText(row.sequence).view());
+    row.cells.add(fields[0]);
+    row.cells.add(EventTypeName(eventFieldNumber(fields[2])));
+    row.cells.add(fields[3]);
+    return row;
+}

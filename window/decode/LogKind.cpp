@@ -1,0 +1,27 @@
+#include "LogKind.h"
+
+#include "AsciiText.h"
+
+LogKind logKind(const std::vector<std::string> &lines) {
+    if (lines.size() < 2)
+        return LogKind::Empty;
+    const std::string header = lowerAsciiLetters(lines.front());
+    if (containsText(header, "transactions"))
+        return LogKind::Transactions;
+    if (containsText(header, "eventlog2"))
+        return LogKind::Events;
+    return LogKind::Unknown;
+}
+
+std::optional<ResultCaption> startCaption(LogKind kind) {
+    switch (kind) {
+    case LogKind::Empty:
+        return emptyLogCaption();
+    case LogKind::Unknown:
+        return unknownFormatCaption();
+    case LogKind::Transactions:
+    case LogKind::Events:
+        break;
+    }
+    return std::nullopt;
+}

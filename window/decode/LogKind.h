@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ResultCaption.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The common start of a Process run: which kind of charger log the loaded lines hold.
+enum class LogKind {
+    Empty,        // fewer than 2 lines: "Log is empty!"
+    Transactions, // header names "transactions"
+    Events,       // header names "eventlog2" and not "transactions"
+    Unknown,      // header names neither: "Result: File format unknown"
+};
+
+// Only the header line (line 1) is read, with its letters A-Z lowered. "transactions" is tested first,
+// so a header naming both kinds is a transaction log.
+LogKind logKind(const std::vector<std::string> &lines);
+
+// The caption that ends a run right at the start, or none when the run goes on into a log branch.
+std::optional<ResultCaption> startCaption(LogKind kind);

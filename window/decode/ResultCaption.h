@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the result label shows after a Process run: its caption and its font colour, always set together.
+// Green only with "Result: OK!"; every other caption is red.
+enum class CaptionColour { Red, Green };
+
+struct Rgb {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+
+    friend bool operator==(const Rgb &, const Rgb &) = default;
+};
+
+// The window's clRed (255, 0, 0) and clGreen (0, 128, 0), which also colour failed and passed rows.
+constexpr Rgb rgbOf(CaptionColour colour) {
+    return colour == CaptionColour::Green ? Rgb{0, 128, 0} : Rgb{255, 0, 0};
+}
+
+struct ResultCaption {
+    std::string text;
+    CaptionColour colour;
+
+    friend bool operator==(const ResultCaption &, const ResultCaption &) = default;
+};
+
+// "Result: OK!" in green.
+ResultCaption okCaption();
+// "Result: %d Errors" in red.
+ResultCaption errorCountCaption(std::int32_t errorCount);
+// "Log is empty!" in red.
+ResultCaption emptyLogCaption();
+// "Result: File format unknown" in red.
+ResultCaption unknownFormatCaption();
+// "Result: Digital signature verification failed [%d]" in red, with the verifier's exit status.
+ResultCaption signatureFailedCaption(int verifierExitStatus);

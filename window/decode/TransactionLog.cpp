@@ -1,0 +1,53 @@
+#include "TransactionLog.h"
+
+#include "TransactionRow.h"
+
+#include <iterator>
+
+std::vector<std::string> transactionInLogLines(std::vector<std::string> loadedLines) {
+    std::vector<std::string> records;
+    if (loadedLines.size() < 2)
+        return records;
+    const std::string &key = loadedLines[1];
+    records.reserve(loadedLines.size() - 2);
+    for (auto line = std::next(loadedLines.begin(), 2); line != loadedLines.end(); ++line) {
+        std::string record;
+        record.reserve(key.size() + line->size());
+        record.append(key).append(*line);
+        records.push_back(std::move(record));
+        // The record line is no longer needed; give its memory back while the list is being built.
+        std::string().swap(*line);
+    }
+    return records;
+}
+
+TransactionResults decodeTransactionResults(const std::vector<std::string> &outLogLines) {
+    TransactionResults results;
+    results.resultLines = outLogLines.size();
+
+    // Each row's text is about its line plus the type text and the number cells.
+    std::size_t textBytes = 0;
+    for (const std::string &line : outLogLines)
+        textBytes += line.size() + 64;
+    results.rows.reserve(outLogLines.size(), textBytes);
+
+    TransactionRowDecoder decoder;
+    int gridRow = 0;
+    for (const std::string &line : outLogLines) {
+        const TransactionRow &row = decoder.decode(++gridRow, line);
+        if (row.empty) {
+            results.rows.addRow(row.cells, std::nullopt);
+            continue;
+        }
+        results.rows.addRow(row.cells, row.validity);
+        if (row.validity != 0)
+            ++results.errorCount;
+    }
+    return results;
+}
+
+ResultCaption transactionCaption(std::size_t resultLines, std::int32_t errorCount) {
+    if (resultLines == 0)
+        return emptyLogCaption();
+    return errorCount == 0 ? okCaption() : errorCountCaption(errorCount);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "DecodedRows.h"
+#include "ResultCaption.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A transaction log: header line, key line, then one record line per charging step.
+
+// The lines of in.log, one signed record line per record line in file order: the key line followed
+// directly by the record line, nothing inserted (the comma between key and data is carried by the file).
+// The window writes each one followed by LF; a log without record lines gives no line and so an empty
+// in.log. Takes the loaded lines, header first, and uses them up; fewer than two lines give no line.
+std::vector<std::string> transactionInLogLines(std::vector<std::string> loadedLines);
+
+struct TransactionResults {
+    DecodedRows rows{11};        // row i from out.log line i - 1; verdict = validity code, none for empty lines
+    std::int32_t errorCount = 0; // rows whose validity code is not 0
+    std::size_t resultLines = 0; // lines that out.log held
+};
+
+// The grid rows of a run from the lines of out.log, as the verifier wrote them. The verifier's exit status
+// plays no part: every row is judged by its own text.
+TransactionResults decodeTransactionResults(const std::vector<std::string> &outLogLines);
+
+// The label after the last row: "Result: OK!" in green when no row failed, "Result: %d Errors" in red
+// otherwise. An out.log without a line fills no row and shows "Log is empty!" in red, so no caption of an
+// earlier run stays behind.
+ResultCaption transactionCaption(std::size_t resultLines, std::int32_t errorCount);
+
+inline ResultCaption transactionCaption(const TransactionResults &results) {
+    return transactionCaption(results.resultLines, results.errorCount);
+}

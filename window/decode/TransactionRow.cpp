@@ -1,0 +1,100 @@
+#include "TransactionRow.h"
+
+#include "CellFormat.h"
+#include "FieldNumber.h"
+#include "LineFields.h"
+
+#include <limits>
+
+namespace {
+
+enum Validity : std::uint8_t {
+    BadTypeCode = 1,
+    BadMeterUnit = 2,
+    InvalidReading = 3,
+    PubkeyError = 4,
+    NotVerified = 5,
+    MissingSequence = 6,
+};
+
+// Energy of a status or commit row against the start reading, in watt-hours. Readings are never
+// negative and the start reading is at least -1, so the 64-bit difference leaves its range only for a
+// reading of 2^63 - 1 before any start row; that one is taken in floating point.
+double energySinceStart(std::int64_t reading, std::int64_t startReading) {
+    if (startReading < 0 && reading > std::numeric_limits<std::int64_t>::max() + startReading)
+        return static_cast<double>(reading) - static_cast<double>(startReading);
+    return static_cast<double>(reading - startReading);
+}
+
+} // namespace
+
+std::string_view transactionTypeText(std::int32_t typeCode) {
+    switch (typeCode) {
+    case 1:
+        return "Start transaction";
+    case 2:
+        return "Status update";
+    case 3:
+        return "Commit transaction";
+    default:
+        return "Invalid transaction code";
+    }
+}
+
+const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_view resultLine) {
+    TransactionRow &row = m_row;
+    row.cells.clear();
+    row.validity = 0;
+    row.cells.add(decimalText(gridRow).view());
+
+    // The grid shows the line trimmed and with its letters raised, and judges it in that form.
+    prepareShownLine(resultLine, m_prepared);
+    row.empty = m_prepared.empty();
+    if (row.empty)
+        return row;
+    const std::string_view line = m_prepared;
+    const auto fields = slashFields<9>(line);
+
+    const std::int32_t type = fieldInt32Or(fields[0], -1);
+    if (type < 1 || type > 3)
+        row.validity = BadTypeCode;
+    row.cells.add(transactionTypeText(type));
+
+    for (std::size_t k = 1; k <= 5; ++k)
+        row.cells.add(fields[k]);
+
+    // The reading carries its unit: "WH" in any letter case, straight after the digits. Whatever the
+    // last two characters are, they are dropped before the number is read, so "1000" reads as 10 Wh.
+    const std::string_view reading = trimControlBytes(upToComma(fields[6]));
+    if (reading.size() < 2 || reading.find("WH") != reading.size() - 2)
+        row.validity = BadMeterUnit;
+    const std::int64_t wattHours = fieldInt64Or(reading.substr(0, reading.size() < 2 ? 0 : reading.size() - 2), -1);
+    if (wattHours < 0) {
+        // An unreadable reading leaves the start reading as it was.
+        row.validity = InvalidReading;
+        row.cells.add("Invalid");
+    } else {
+        double energy = static_cast<double>(wattHours);
+        if (type == 1) {
+            m_startReading = wattHours;
+            energy = 0;
+        } else if (type == 2 || type == 3) {
+            energy = energySinceStart(wattHours, m_startReading);
+        }
+        row.cells.add(kilowattHoursText(energy).view());
+    }
+
+    // The error code ends where the verifier's status marker begins: "17, PUBKEY ERROR" reads 17.
+    row.cells.add(unsignedText(fieldInt32Or(fields[7], 0)).view());
+    row.cells.add(unsignedText(fieldInt32Or(upToComma(fields[8]), 0)).view());
+
+    if (line.find(",OK") == std::string_view::npos)
+        row.validity = NotVerified;
+    if (line.find(", PUBKEY ERROR") != std::string_view::npos)
+        row.validity = PubkeyError;
+    if (line.find(",MISSING SEQUENCE") != std::string_view::npos)
+        row.validity = MissingSequence;
+
+    row.cells.add(validityText(row.validity).view());
+    return row;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "RowCells.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// One grid row of a transaction log, made from one result line of out.log: the record data the verifier
+// repeats, followed by its status marker (",OK", ",ERROR", ", PUBKEY ERROR") or a missing-sequence line
+// of its own.
+
+// Column 1: the type text of a transaction type code.
+std::string_view transactionTypeText(std::int32_t typeCode);
+
+// The validity code of column "Valid", 0 for a valid row. When several conditions hold, the highest in
+// this list decides:
+//   6  the line contains ",MISSING SEQUENCE"
+//   4  it contains ", PUBKEY ERROR"
+//   5  it does not contain ",OK"
+//   3  the meter reading is no non-negative number (column 7 shows "Invalid")
+//   2  the first "WH" of the meter reading is not its last two characters
+//   1  the type code is not 1, 2 or 3
+struct TransactionRow {
+    RowCells cells;            // columns 0 to 10; only column 0 for an empty line
+    std::uint8_t validity = 0; // stays 0 for an empty line
+    bool empty = false;        // the line is empty once trimmed: no verdict, counts no error
+};
+
+// Turns result lines into rows in file order. The start reading, the meter reading of the latest start
+// row, is carried from row to row: status and commit rows show their energy against it. It starts at -1
+// (no start row yet), so a status row before any start row shows (w + 1) Wh.
+class TransactionRowDecoder {
+public:
+    // Row gridRow (column 0 shows this number) from its result line, bytes as read. The row stays valid
+    // until the next call.
+    const TransactionRow &decode(int gridRow, std::string_view resultLine);
+
+    std::int64_t startReading() const { return m_startReading; }
+
+private:
+    std::int64_t m_startReading = -1;
+    std::string m_prepared;
+    TransactionRow m_row;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QColor>
+
+// The window's colour names.
+inline const QColor clRed{255, 0, 0};        // failed rows and every failure caption
+inline const QColor clGreen{0, 128, 0};      // passed rows and "Result: OK!"
+inline const QColor clSilver{192, 192, 192}; // selected grid rows

@@ -1,0 +1,55 @@
+#include "ErrorReport.h"
+
+#include "MessageBox.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdlib>
+#include <exception>
+
+namespace ErrorReport {
+
+namespace {
+
+bool endWasRequested = false;
+bool reportPending = false;
+
+} // namespace
+
+void report(const std::string &text) {
+    if (MessageBox::askGoOnOrEnd(text) == MessageBox::Answer::EndProgram) {
+        endWasRequested = true;
+        QCoreApplication::exit(EXIT_FAILURE);
+    }
+}
+
+void runHandler(const std::function<void()> &handler) noexcept {
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        report(error.what());
+    } catch (...) {
+        report("Unknown error");
+    }
+}
+
+void reportLater(const std::string &text) noexcept {
+    if (reportPending)
+        return;
+    try {
+        reportPending = true;
+        QTimer::singleShot(0, [text] {
+            reportPending = false;
+            runHandler([&text] { report(text); });
+        });
+    } catch (...) {
+        reportPending = false;
+    }
+}
+
+bool endRequested() {
+    return endWasRequested;
+}
+
+} // namespace ErrorReport

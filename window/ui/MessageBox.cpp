@@ -1,0 +1,37 @@
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+MessageBox::TestHook &MessageBox::testHook() {
+    static TestHook hook;
+    return hook;
+}
+
+void MessageBox::setTestHook(TestHook hook) {
+    testHook() = std::move(hook);
+}
+
+void MessageBox::showMessage(const std::string &text) {
+    if (testHook()) {
+        testHook()(Kind::Message, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+MessageBox::Answer MessageBox::askGoOnOrEnd(const std::string &text) {
+    if (testHook())
+        return testHook()(Kind::ErrorReport, text);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), QString::fromStdString(text),
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton *goOn = box.addButton(QApplication::translate("MessageBox", "&Go on"), QMessageBox::AcceptRole);
+    box.addButton(QApplication::translate("MessageBox", "&End program"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(goOn);
+    box.setEscapeButton(goOn);
+    box.exec();
+    return box.clickedButton() == goOn ? Answer::GoOn : Answer::EndProgram;
+}

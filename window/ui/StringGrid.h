@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/CellTable.h"
+
+#include <QColor>
+#include <QTableView>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class GridModel;
+class QAbstractButton;
+
+// What the grid tells the cell-painting hook about the cell it is about to paint.
+struct GridDrawState {
+    bool selected = false;
+    bool focused = false;
+    bool fixed = false; // the title row or the numbering column
+};
+
+// The drawing surface as the cell-painting hook sees it: before each cell the grid sets the font colour
+// it would use, the hook may change it, and the cell's text is drawn in what it then holds.
+class GridCanvas {
+public:
+    QColor fontColor() const { return m_fontColor; }
+    void setFontColor(const QColor &colour) { m_fontColor = colour; }
+
+private:
+    QColor m_fontColor;
+};
+
+// Called before each cell is painted, with the grid as sender and the cell's column and row.
+using PrepareCanvasHandler = std::function<void(QObject *sender, int aCol, int aRow, GridDrawState aState)>;
+
+// A grid of text cells addressed by column and row. Row 0 is the title row and column 0 the numbering
+// column; both stay in place while the rest scrolls, so they are drawn by the view's two headers, and
+// cell (0, 0) by its corner. The cells live in a model, not in widgets, so a grid of a million rows costs
+// little more than its texts. Texts are bytes; they are shown as UTF-8.
+class StringGrid : public QTableView {
+    Q_OBJECT
+    Q_PROPERTY(int colCount READ colCount WRITE setColCount)
+    Q_PROPERTY(int rowCount READ rowCount WRITE setRowCount)
+    Q_PROPERTY(int fixedCols READ fixedCols WRITE setFixedCols)
+    Q_PROPERTY(int fixedRows READ fixedRows WRITE setFixedRows)
+    Q_PROPERTY(int defaultColWidth READ defaultColWidth WRITE setDefaultColWidth)
+    Q_PROPERTY(bool colSizing READ colSizing WRITE setColSizing)
+
+public:
+    explicit StringGrid(QWidget *parent = nullptr);
+    ~StringGrid() override;
+
+    // Counts include the title row and the numbering column. Rows and columns added start empty.
+    int rowCount() const;
+    void setRowCount(int count);
+    int colCount() const;
+    void setColCount(int count);
+
+    // Out of range: an error. The view shows changed texts once the event loop runs again.
+    std::string_view cell(int col, int row) const;
+    void setCell(int col, int row, std::string_view text);
+    const CellTable &cells() const;
+
+    int colWidth(int col) const;
+    void setColWidth(int col, int width);
+    int defaultColWidth() const { return m_defaultColWidth; }
+    void setDefaultColWidth(int width);
+
+    // Width in pixels of text in the grid's font.
+    int textWidth(std::string_view text) const;
+
+    // The background of selected rows.
+    QColor selectedColor() const;
+    void setSelectedColor(const QColor &colour);
+
+    // Selects rows firstRow to lastRow (data rows, 1 and up) as the user would.
+    void selectRows(int firstRow, int lastRow);
+
+    // The grid has exactly one title row and one numbering column; other values are refused.
+    int fixedRows() const { return 1; }
+    void setFixedRows(int count);
+    int fixedCols() const { return 1; }
+    void setFixedCols(int count);
+
+    bool colSizing() const;
+    void setColSizing(bool on);
+
+    GridCanvas &canvas() { return m_canvas; }
+    void setPrepareCanvas(PrepareCanvasHandler handler) { m_prepareCanvas = std::move(handler); }
+
+    // The font colour the cell's text is painted in: standard, unless the hook changes it.
+    QColor prepareCanvas(int col, int row, GridDrawState state, const QColor &standard);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void checkColumn(int col) const;
+    void paintCorner();
+
+    GridModel *m_model;
+    QAbstractButton *m_corner = nullptr;
+    GridCanvas m_canvas;
+    PrepareCanvasHandler m_prepareCanvas;
+    int m_defaultColWidth = 64;
+    int m_numberColWidth = 64;
+};
