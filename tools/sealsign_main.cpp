@@ -1,15 +1,23 @@
 // sealsign: writes fixtures for the verifier, signed with the built-in TEST keys.
+#include "sealsign/ChargerLog.h"
 #include "sealsign/KeyGenerator.h"
 #include "sealsign/KeyKind.h"
+#include "sealsign/LogOptions.h"
+#include "sealsign/SampleLogs.h"
 #include "sealsign/TestKey.h"
 
+#include <charconv>
 #include <exception>
+#include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,13 +31,65 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum Option : unsigned { OptKey = 1u << 0, OptSeed = 1u << 1, OptUpper = 1u << 2 };
+enum Option : unsigned {
+    OptKey = 1u << 0,
+    OptSeed = 1u << 1,
+    OptUpper = 1u << 2,
+    OptRecords = 1u << 3,
+    OptEvents = 1u << 4,
+    OptCount = 1u << 5,
+    OptFlip = 1u << 6,
+    OptDrop = 1u << 7,
+    OptWrongKey = 1u << 8,
+    OptLineEnds = 1u << 9,
+    OptNoFinalNewline = 1u << 10,
+    OptHeader = 1u << 11,
+    OptSigned = 1u << 12,
+};
+
+struct OptionInfo {
+    Option option;
+    std::string_view name;
+    bool takesValue;
+    bool repeatable;
+};
+
+constexpr OptionInfo kOptionInfos[] = {
+    {OptKey, "--key", true, false},
+    {OptSeed, "--seed", true, false},
+    {OptUpper, "--upper", false, false},
+    {OptRecords, "--records", true, false},
+    {OptEvents, "--events", true, false},
+    {OptCount, "--count", true, false},
+    {OptFlip, "--flip", true, true},
+    {OptDrop, "--drop", true, true},
+    {OptWrongKey, "--wrong-key", true, false},
+    {OptLineEnds, "--line-ends", true, false},
+    {OptNoFinalNewline, "--no-final-newline", false, false},
+    {OptHeader, "--header", true, false},
+    {OptSigned, "--signed", true, false},
+};
+
+constexpr unsigned kLogOptions =
+    OptKey | OptUpper | OptCount | OptFlip | OptDrop | OptWrongKey | OptLineEnds | OptNoFinalNewline | OptHeader;
+
+std::string_view optionName(Option option) {
+    for (const OptionInfo &info : kOptionInfos) {
+        if (info.option == option) {
+            return info.name;
+        }
+    }
+    return "?";
+}
 
 struct Options {
     unsigned given = 0;
     sealsign::KeyKind key = sealsign::KeyKind::Rsa2048;
     std::string seed;
     bool upperCase = false;
+    std::string inputPath; // --records, --events or --signed; "-" is standard input
+    int count = 0;
+    sealsign::LogOptions log;
 };
 
 struct Command {
@@ -69,6 +129,105 @@ int runGenkey(const Options &options) {
     return kExitOk;
 }
 
+// Whole lines of a text file (or of standard input for "-"): a line ends at LF or CR LF, a final line end adds no
+// line, and empty lines are kept, since an empty event line means something to the window.
+std::vector<std::string> readLines(const std::string &path) {
+    std::ifstream file;
+    std::istream *in = &std::cin;
+    if (path != "-") {
+        file.open(path, std::ios::binary);
+        if (!file) {
+            throw std::runtime_error("sealsign: cannot open " + path);
+        }
+        in = &file;
+    }
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(*in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(std::move(line));
+    }
+    if (in->bad()) {
+        throw std::runtime_error("sealsign: cannot read " + (path == "-" ? std::string("standard input") : path));
+    }
+    return lines;
+}
+
+// Exactly one source of entries: one of the input options, or --count.
+void checkOneSource(const Options &options, std::initializer_list<Option> inputs) {
+    std::string names;
+    int given = 0;
+    for (Option input : inputs) {
+        names += std::string(optionName(input)) + ", ";
+        given += (options.given & input) != 0 ? 1 : 0;
+    }
+    given += (options.given & OptCount) != 0 ? 1 : 0;
+    if (given != 1) {
+        throw UsageError("give exactly one of " + names + "--count");
+    }
+}
+
+// Damage that cannot apply is a slip on the command line, so it is told as one, before any slow signing.
+void checkDamage(const Options &options, std::size_t entryCount, std::string_view what) {
+    for (const auto &[indices, name] :
+         {std::pair{&options.log.damage.flip, "--flip"}, {&options.log.damage.drop, "--drop"}}) {
+        for (std::size_t index : *indices) {
+            if (index >= entryCount) {
+                throw UsageError(std::string(name) + " " + std::to_string(index) + ": the log has " +
+                                 std::to_string(entryCount) + " " + std::string(what) + " (indices count from 0)");
+            }
+        }
+    }
+    if (options.log.damage.wrongKey == options.key) {
+        throw UsageError("--wrong-key must name a key other than --key");
+    }
+}
+
+// Lines "DATA,SIGHEX" as a transaction log holds them, split at the last comma.
+std::vector<sealsign::SignedRecord> signedRecordsFrom(const std::vector<std::string> &lines) {
+    std::vector<sealsign::SignedRecord> records;
+    records.reserve(lines.size());
+    for (const std::string &line : lines) {
+        const std::size_t comma = line.rfind(',');
+        if (comma == std::string::npos) {
+            throw std::runtime_error("sealsign: signed record line without a comma: '" + line + "'");
+        }
+        records.push_back({line.substr(0, comma), line.substr(comma + 1)});
+    }
+    return records;
+}
+
+int runTransactionLog(const Options &options) {
+    checkOneSource(options, {OptRecords, OptSigned});
+    const sealsign::TestKey key = sealsign::TestKey::load(options.key);
+    if ((options.given & OptSigned) != 0) {
+        if ((options.given & (OptWrongKey | OptUpper)) != 0) {
+            throw UsageError("--wrong-key and --upper do not apply to --signed: the records are signed already");
+        }
+        const std::vector<sealsign::SignedRecord> records = signedRecordsFrom(readLines(options.inputPath));
+        checkDamage(options, records.size(), "records");
+        std::cout << sealsign::transactionLog(key, records, options.log);
+        return kExitOk;
+    }
+    const std::vector<std::string> records = (options.given & OptRecords) != 0
+                                                 ? readLines(options.inputPath)
+                                                 : sealsign::sampleTransactionRecords(options.count);
+    checkDamage(options, records.size(), "records");
+    std::cout << sealsign::transactionLog(key, records, options.log);
+    return kExitOk;
+}
+
+int runEventLog(const Options &options) {
+    checkOneSource(options, {OptEvents});
+    const std::vector<std::string> events =
+        (options.given & OptEvents) != 0 ? readLines(options.inputPath) : sealsign::sampleEvents(options.count);
+    checkDamage(options, events.size(), "events");
+    std::cout << sealsign::eventLog(sealsign::TestKey::load(options.key), events, options.log);
+    return kExitOk;
+}
+
 const std::vector<Command> &commands() {
     static const std::vector<Command> all = {
         {"lines", "--key NAME [--upper]",
@@ -79,6 +238,21 @@ const std::vector<Command> &commands() {
         {"genkey", "--key NAME --seed TEXT",
          "print a new PEM private key drawn only from TEXT (how the built-in keys were made)", OptKey | OptSeed,
          OptKey | OptSeed, runGenkey},
+        {"transaction-log",
+         "--key NAME (--records FILE|- | --signed FILE|- | --count N) [--flip INDEX]...\n"
+         "      [--drop INDEX]... [--wrong-key NAME] [--line-ends lf|crlf|cr] [--no-final-newline]\n"
+         "      [--header TEXT] [--upper]",
+         "write a transaction log: header line, key line \"KEY,\", one \"DATA,SIGHEX\" line per record;\n"
+         "      records come one per line from FILE (- for standard input), or signed already as the\n"
+         "      DATA,SIGHEX lines of another log (--signed), or are made up (--count)",
+         OptKey, kLogOptions | OptRecords | OptSigned, runTransactionLog},
+        {"event-log",
+         "--key NAME (--events FILE|- | --count N) [--flip INDEX]... [--drop INDEX]...\n"
+         "      [--wrong-key NAME] [--line-ends lf|crlf|cr] [--no-final-newline] [--header TEXT] [--upper]",
+         "write an event log: header line, key line \"KEY,\", the event lines, then \",SIGHEX\" signing\n"
+         "      all event lines joined; events come one per line from FILE (- for standard input) or are\n"
+         "      made up (--count)",
+         OptKey, kLogOptions | OptEvents, runEventLog},
     };
     return all;
 }
@@ -99,6 +273,26 @@ void printHelp(std::ostream &out) {
            "  --seed TEXT   seed text for genkey\n"
            "  --upper       write the signature's hex digits in upper case\n"
            "  --help        show this help\n\n"
+           "Log options (transaction-log, event-log):\n"
+           "  --records FILE, --events FILE\n"
+           "                take the records (events) one per line from FILE, - for standard input; a line\n"
+           "                ends at LF or CR LF, empty lines are kept\n"
+           "  --signed FILE take records signed already, one DATA,SIGHEX line each (lines 3 on of a\n"
+           "                transaction log; - for standard input): a large log is signed once and its\n"
+           "                damaged variants made from it in a moment. Not with --wrong-key or --upper\n"
+           "  --count N     make up N plausible records (start/status/commit) or events, numbered from 1\n"
+           "  --flip INDEX  after signing, change the last letter or digit of record (event) INDEX\n"
+           "  --drop INDEX  after signing, leave record (event) INDEX out of the file\n"
+           "                INDEX counts from 0; --flip and --drop may be given several times\n"
+           "  --wrong-key NAME\n"
+           "                sign with test key NAME; the key line still carries --key\n"
+           "  --line-ends lf|crlf|cr\n"
+           "                line ends of the file (default lf)\n"
+           "  --no-final-newline\n"
+           "                no line end after the last line\n"
+           "  --header TEXT line 1 of the file (default \""
+        << sealsign::kTransactionLogHeader << "\" or \"" << sealsign::kEventLogHeader
+        << "\")\n\n"
            "Exit status: 0 success, 1 failure, 2 wrong command line.\n";
 }
 
@@ -111,15 +305,23 @@ const Command &findCommand(std::string_view name) {
     throw UsageError("unknown command '" + std::string(name) + "'");
 }
 
-std::string_view optionName(unsigned option) {
-    switch (option) {
-    case OptKey:
-        return "--key";
-    case OptSeed:
-        return "--seed";
-    default:
-        return "--upper";
+// Plain decimal digits, nothing else: a sign or a trailing letter is more likely a slip than meant.
+template <typename Number> Number parseNumber(std::string_view name, std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text.front() == '-' || error != std::errc() || end != text.data() + text.size()) {
+        throw UsageError(std::string(name) + " needs a number from 0 to " +
+                         std::to_string(std::numeric_limits<Number>::max()) + ", not '" + std::string(text) + "'");
     }
+    return value;
+}
+
+sealsign::KeyKind parseKey(std::string_view name) {
+    const std::optional<sealsign::KeyKind> kind = sealsign::keyKindFromName(name);
+    if (!kind) {
+        throw UsageError("unknown key '" + std::string(name) + "'");
+    }
+    return *kind;
 }
 
 Options parseOptions(const Command &command, const std::vector<std::string_view> &args) {
@@ -131,44 +333,78 @@ Options parseOptions(const Command &command, const std::vector<std::string_view>
             inlineValue = arg.substr(eq + 1);
             arg = arg.substr(0, eq);
         }
-        auto takeValue = [&]() -> std::string_view {
-            if (inlineValue) {
-                return *inlineValue;
+        const OptionInfo *info = nullptr;
+        for (const OptionInfo &candidate : kOptionInfos) {
+            if (candidate.name == arg && (candidate.takesValue || !inlineValue)) {
+                info = &candidate;
             }
-            if (i + 1 >= args.size()) {
-                throw UsageError("option " + std::string(arg) + " needs a value");
-            }
-            return args[++i];
-        };
-        unsigned option = 0;
-        if (arg == "--key") {
-            option = OptKey;
-            const std::string_view name = takeValue();
-            const std::optional<sealsign::KeyKind> kind = sealsign::keyKindFromName(name);
-            if (!kind) {
-                throw UsageError("unknown key '" + std::string(name) + "'");
-            }
-            options.key = *kind;
-        } else if (arg == "--seed") {
-            option = OptSeed;
-            options.seed = takeValue();
-        } else if (arg == "--upper" && !inlineValue) {
-            option = OptUpper;
-            options.upperCase = true;
-        } else {
+        }
+        if (info == nullptr) {
             throw UsageError("unexpected argument '" + std::string(args[i]) + "'");
         }
-        if ((command.allowed & option) == 0) {
-            throw UsageError(std::string(optionName(option)) + " does not apply to " + std::string(command.name));
+        if ((command.allowed & info->option) == 0) {
+            throw UsageError(std::string(info->name) + " does not apply to " + std::string(command.name));
         }
-        if ((options.given & option) != 0) {
-            throw UsageError(std::string(optionName(option)) + " given twice");
+        if ((options.given & info->option) != 0 && !info->repeatable) {
+            throw UsageError(std::string(info->name) + " given twice");
         }
-        options.given |= option;
+        options.given |= info->option;
+        std::string_view value;
+        if (info->takesValue) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                throw UsageError("option " + std::string(info->name) + " needs a value");
+            }
+        }
+        switch (info->option) {
+        case OptKey:
+            options.key = parseKey(value);
+            break;
+        case OptSeed:
+            options.seed = value;
+            break;
+        case OptUpper:
+            options.upperCase = true;
+            options.log.upperCaseHex = true;
+            break;
+        case OptRecords:
+        case OptEvents:
+        case OptSigned:
+            options.inputPath = value;
+            break;
+        case OptCount:
+            options.count = parseNumber<int>(info->name, value);
+            break;
+        case OptFlip:
+            options.log.damage.flip.push_back(parseNumber<std::size_t>(info->name, value));
+            break;
+        case OptDrop:
+            options.log.damage.drop.push_back(parseNumber<std::size_t>(info->name, value));
+            break;
+        case OptWrongKey:
+            options.log.damage.wrongKey = parseKey(value);
+            break;
+        case OptLineEnds:
+            if (const std::optional<sealsign::LineEnd> lineEnd = sealsign::lineEndFromName(value)) {
+                options.log.lineEnd = *lineEnd;
+            } else {
+                throw UsageError("--line-ends takes lf, crlf or cr, not '" + std::string(value) + "'");
+            }
+            break;
+        case OptNoFinalNewline:
+            options.log.finalLineEnd = false;
+            break;
+        case OptHeader:
+            options.log.header = std::string(value);
+            break;
+        }
     }
-    for (unsigned option : {OptKey, OptSeed, OptUpper}) {
-        if ((command.required & option) != 0 && (options.given & option) == 0) {
-            throw UsageError(std::string(command.name) + " needs " + std::string(optionName(option)));
+    for (const OptionInfo &info : kOptionInfos) {
+        if ((command.required & info.option) != 0 && (options.given & info.option) == 0) {
+            throw UsageError(std::string(command.name) + " needs " + std::string(info.name));
         }
     }
     return options;

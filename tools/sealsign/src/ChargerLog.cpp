@@ -1,0 +1,169 @@
+#include "sealsign/ChargerLog.h"
+
+#include <stdexcept>
+
+namespace sealsign {
+
+namespace {
+
+// Which records a damage description touches, checked against the number of records once.
+class DamagePlan {
+public:
+    DamagePlan(const LogDamage &damage, std::size_t count) : m_flip(count, false), m_drop(count, false) {
+        mark(damage.flip, m_flip, "flip");
+        mark(damage.drop, m_drop, "drop");
+    }
+
+    bool dropped(std::size_t index) const { return m_drop[index]; }
+    bool flipped(std::size_t index) const { return m_flip[index]; }
+
+private:
+    static void mark(const std::vector<std::size_t> &indices, std::vector<bool> &marks, const char *what) {
+        for (std::size_t index : indices) {
+            if (index >= marks.size()) {
+                throw std::out_of_range("sealsign: cannot " + std::string(what) + " entry " + std::to_string(index) +
+                                        " of a log with " + std::to_string(marks.size()) + " entries");
+            }
+            marks[index] = true;
+        }
+    }
+
+    std::vector<bool> m_flip;
+    std::vector<bool> m_drop;
+};
+
+// Collects the file's lines, each followed by the chosen line end; the last one loses it if asked.
+class LogText {
+public:
+    LogText(const LogOptions &options, std::size_t expectedBytes)
+        : m_lineEnd(lineEndText(options.lineEnd)), m_finalLineEnd(options.finalLineEnd) {
+        m_text.reserve(expectedBytes);
+    }
+
+    // Appends the pieces as one line.
+    template <typename... Pieces> void line(const Pieces &...pieces) {
+        (m_text.append(pieces), ...);
+        m_text.append(m_lineEnd);
+    }
+
+    std::string finish() && {
+        if (!m_finalLineEnd) {
+            m_text.resize(m_text.size() - m_lineEnd.size());
+        }
+        return std::move(m_text);
+    }
+
+private:
+    std::string_view m_lineEnd;
+    bool m_finalLineEnd;
+    std::string m_text;
+};
+
+std::string_view headerOf(const LogOptions &options, std::string_view usual) {
+    return options.header ? std::string_view(*options.header) : usual;
+}
+
+void checkWrongKey(const TestKey &key, const LogDamage &damage) {
+    if (damage.wrongKey && *damage.wrongKey == key.kind()) {
+        throw std::invalid_argument("sealsign: the wrong key must differ from the log's key " +
+                                    keyKindName(key.kind()));
+    }
+}
+
+} // namespace
+
+std::vector<SignedRecord> signRecords(const TestKey &signer, const std::vector<std::string> &records,
+                                      bool upperCaseHex) {
+    std::vector<SignedRecord> signedRecords;
+    signedRecords.reserve(records.size());
+    for (const std::string &data : records) {
+        signedRecords.push_back({data, signer.signHex(data, upperCaseHex)});
+    }
+    return signedRecords;
+}
+
+std::string transactionLog(const TestKey &key, const std::vector<std::string> &records, const LogOptions &options) {
+    checkWrongKey(key, options.damage);
+    // Find faulty damage before the slow part, not after it.
+    (void)DamagePlan(options.damage, records.size());
+    for (std::size_t index : options.damage.flip) {
+        (void)flipOneByte(records[index]);
+    }
+    std::vector<SignedRecord> signedRecords;
+    if (options.damage.wrongKey) {
+        signedRecords = signRecords(TestKey::load(*options.damage.wrongKey), records, options.upperCaseHex);
+    } else {
+        signedRecords = signRecords(key, records, options.upperCaseHex);
+    }
+    LogOptions assembly = options;
+    assembly.damage.wrongKey.reset();
+    return transactionLog(key, signedRecords, assembly);
+}
+
+std::string transactionLog(const TestKey &key, const std::vector<SignedRecord> &signedRecords,
+                           const LogOptions &options) {
+    if (options.damage.wrongKey) {
+        throw std::invalid_argument("sealsign: records signed beforehand take no wrong key; sign them with it");
+    }
+    const DamagePlan plan(options.damage, signedRecords.size());
+    const std::string keyBase64 = key.publicKeyBase64();
+    std::size_t expectedBytes = 256 + keyBase64.size();
+    for (const SignedRecord &record : signedRecords) {
+        expectedBytes += record.data.size() + record.signatureHex.size() + 3;
+    }
+
+    LogText text(options, expectedBytes);
+    text.line(headerOf(options, kTransactionLogHeader));
+    text.line(keyBase64, std::string_view(","));
+    for (std::size_t i = 0; i < signedRecords.size(); ++i) {
+        if (plan.dropped(i)) {
+            continue;
+        }
+        const SignedRecord &record = signedRecords[i];
+        if (plan.flipped(i)) {
+            text.line(flipOneByte(record.data), std::string_view(","), record.signatureHex);
+        } else {
+            text.line(record.data, std::string_view(","), record.signatureHex);
+        }
+    }
+    return std::move(text).finish();
+}
+
+std::string eventLog(const TestKey &key, const std::vector<std::string> &events, const LogOptions &options) {
+    checkWrongKey(key, options.damage);
+    const DamagePlan plan(options.damage, events.size());
+
+    // The charger signs the events exactly as they stand in the file, joined with nothing between them.
+    std::string signedData;
+    std::size_t eventBytes = 0;
+    for (const std::string &event : events) {
+        eventBytes += event.size();
+    }
+    signedData.reserve(eventBytes);
+    for (const std::string &event : events) {
+        signedData += event;
+    }
+    const std::string signatureHex =
+        options.damage.wrongKey ? TestKey::load(*options.damage.wrongKey).signHex(signedData, options.upperCaseHex)
+                                : key.signHex(signedData, options.upperCaseHex);
+    signedData = std::string(); // the copy is no longer needed; a million events make it large
+
+    const std::string keyBase64 = key.publicKeyBase64();
+    LogText text(options, 256 + keyBase64.size() + signatureHex.size() + eventBytes + 2 * events.size());
+    text.line(headerOf(options, kEventLogHeader));
+    text.line(keyBase64, std::string_view(","));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (plan.dropped(i)) {
+            continue;
+        }
+        if (plan.flipped(i)) {
+            text.line(flipOneByte(events[i]));
+        } else {
+            text.line(events[i]);
+        }
+    }
+    text.line(std::string_view(","), signatureHex);
+    return std::move(text).finish();
+}
+
+} // namespace sealsign
