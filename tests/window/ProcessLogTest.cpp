@@ -1,0 +1,295 @@
+// The Process button end to end: the real window object, a scripted open dialog and the real
+// sealcheck_file, on charger logs made by the test signer.
+
+#include "Main.h"
+
+#include "core/FileBytes.h"
+#include "core/FileNames.h"
+#include "ui/Colors.h"
+#include "ui/MessageBox.h"
+
+#include "sealsign/ChargerLog.h"
+#include "sealsign/SampleLogs.h"
+#include "sealsign/TestKey.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using sealsign::KeyKind;
+using sealsign::LogOptions;
+
+namespace {
+
+const sealsign::TestKey &p256() {
+    static const sealsign::TestKey key = sealsign::TestKey::load(KeyKind::Secp256r1);
+    return key;
+}
+
+std::vector<std::string> events(const std::vector<int> &sequences) {
+    std::vector<std::string> lines;
+    for (const int sequence : sequences)
+        lines.push_back("2026-12-01T07:00:0" + std::to_string(sequence % 10) + "Z/" + std::to_string(sequence) +
+                        "/60/charger start on channel " + std::to_string(sequence));
+    return lines;
+}
+
+LogOptions damaged(std::vector<std::size_t> flip, std::vector<std::size_t> drop = {},
+                   std::optional<KeyKind> wrongKey = std::nullopt) {
+    LogOptions options;
+    options.damage.flip = std::move(flip);
+    options.damage.drop = std::move(drop);
+    options.damage.wrongKey = wrongKey;
+    return options;
+}
+
+LogOptions withLineEnd(sealsign::LineEnd lineEnd, bool finalLineEnd = true) {
+    LogOptions options;
+    options.lineEnd = lineEnd;
+    options.finalLineEnd = finalLineEnd;
+    return options;
+}
+
+} // namespace
+
+class ProcessLogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void transactionLog_data();
+    void transactionLog();
+    void transactionLogWithoutRecordsIsEmpty();
+    void eventLog_data();
+    void eventLog();
+    void eventLogLineEndsGiveTheSameRun();
+    void eventLogWithoutAnyRecordIsEmpty();
+    void eventRecordOfTheExample();
+
+private:
+    // Presses Process with the given log picked in the open dialog.
+    void process(const std::string &log);
+    QStringList column(int col) const;
+    QList<int> rowFlags() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+    std::unique_ptr<TPTBValidate> m_window;
+    std::optional<std::string> m_nextFile;
+    std::vector<std::string> m_boxes;
+};
+
+void ProcessLogTest::initTestCase() {
+    FileDialog::setTestHook([this](const FileDialog &) {
+        std::optional<std::string> answer = m_nextFile;
+        m_nextFile.reset();
+        return answer;
+    });
+    MessageBox::setTestHook([this](MessageBox::Kind, const std::string &text) {
+        m_boxes.push_back(text);
+        return MessageBox::Answer::GoOn;
+    });
+}
+
+void ProcessLogTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    // The window runs the verifier from its own folder: let it live beside the built sealcheck_file.
+    setOwnExecutablePathForTesting(std::string(SEAL_PROGRAM_DIR) + "/sealview");
+    m_boxes.clear();
+    m_window = std::make_unique<TPTBValidate>();
+    PTBValidate = m_window.get();
+}
+
+void ProcessLogTest::cleanup() {
+    QVERIFY2(m_boxes.empty(), m_boxes.empty() ? "" : m_boxes.front().c_str());
+    PTBValidate = nullptr;
+    m_window.reset();
+    setOwnExecutablePathForTesting(std::nullopt);
+    QDir::setCurrent(m_previousDir);
+    m_dir.reset();
+}
+
+void ProcessLogTest::cleanupTestCase() {
+    FileDialog::setTestHook(nullptr);
+    MessageBox::setTestHook(nullptr);
+}
+
+void ProcessLogTest::process(const std::string &log) {
+    const std::string file = QDir(m_dir->path()).filePath("charger.log").toStdString();
+    writeFileBytes(file, log);
+    m_nextFile = file;
+    m_window->Button1->click();
+    QVERIFY(!m_nextFile.has_value());
+}
+
+QStringList ProcessLogTest::column(int col) const {
+    QStringList texts;
+    for (int row = 1; row < m_window->Grid1->rowCount(); ++row)
+        texts << QString::fromStdString(std::string(m_window->Grid1->cell(col, row)));
+    return texts;
+}
+
+QList<int> ProcessLogTest::rowFlags() const {
+    QList<int> flags;
+    for (int row = 1; row < m_window->Grid1->rowCount(); ++row)
+        flags << (RowError.get(row) != 0 ? 1 : 0);
+    return flags;
+}
+
+void ProcessLogTest::transactionLog_data() {
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("valid");
+    QTest::addColumn<QStringList>("sequence");
+
+    const std::vector<std::string> records = sealsign::sampleTransactionRecords(6);
+    const auto log = [&](const LogOptions &options = {}) {
+        return QByteArray::fromStdString(sealsign::transactionLog(p256(), records, options));
+    };
+    QTest::newRow("clean") << log() << "Result: OK!" << QStringList(6, "Yes")
+                           << QStringList{"1", "2", "3", "4", "5", "6"};
+    QTest::newRow("dropped record") << log(damaged({}, {3})) << "Result: 1 Errors"
+                                    << QStringList{"Yes", "Yes", "Yes", "Yes", "Yes", "No(6)"}
+                                    << QStringList{"1", "2", "3", "5", "6", "4"};
+    QTest::newRow("damaged signature") << log(damaged({2})) << "Result: 2 Errors"
+                                       << QStringList{"Yes", "Yes", "No(5)", "Yes", "Yes", "Yes", "No(6)"}
+                                       << QStringList{"1", "2", "3", "4", "5", "6", "3"};
+    QTest::newRow("wrong key") << log(damaged({}, {}, KeyKind::Secp384r1)) << "Result: 6 Errors"
+                               << QStringList(6, "No(5)") << QStringList{"1", "2", "3", "4", "5", "6"};
+    QTest::newRow("RSA, CR LF") << QByteArray::fromStdString(sealsign::transactionLog(
+                                       sealsign::TestKey::load(KeyKind::Rsa2048), records,
+                                       withLineEnd(sealsign::LineEnd::CrLf)))
+                                << "Result: OK!" << QStringList(6, "Yes")
+                                << QStringList{"1", "2", "3", "4", "5", "6"};
+}
+
+void ProcessLogTest::transactionLog() {
+    QFETCH(QByteArray, log);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, valid);
+    QFETCH(QStringList, sequence);
+
+    process(log.toStdString());
+
+    QCOMPARE(QString::fromStdString(m_window->ResultInfo->caption()), caption);
+    QCOMPARE(m_window->ResultInfo->fontColor(), caption == "Result: OK!" ? clGreen : clRed);
+    QCOMPARE(m_window->Grid1->colCount(), 11);
+    QCOMPARE(column(10), valid);
+    QCOMPARE(column(8), sequence);
+    QList<int> expectedFlags;
+    for (const QString &v : valid)
+        expectedFlags << (v == "Yes" ? 0 : 1);
+    QCOMPARE(rowFlags(), expectedFlags);
+    QCOMPARE(m_window->Grid1->cell(1, 1), std::string_view("Start transaction"));
+    QCOMPARE(m_window->Grid1->cell(7, 1), std::string_view("0.00 kWh"));
+    QCOMPARE(m_window->Grid1->colWidth(2), m_window->Grid1->textWidth("2018-01-29T14:30:00ZZZ"));
+    QCOMPARE(m_window->Grid1->selectedColor(), clSilver);
+    QVERIFY(QFile::exists("in.log"));
+    QVERIFY(QFile::exists("out.log"));
+}
+
+// No record line: out.log holds nothing, and the label must not keep an earlier run's green caption.
+void ProcessLogTest::transactionLogWithoutRecordsIsEmpty() {
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+    QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
+
+    process(sealsign::transactionLog(p256(), std::vector<std::string>{}));
+    QCOMPARE(m_window->ResultInfo->caption(), std::string("Log is empty!"));
+    QCOMPARE(m_window->ResultInfo->fontColor(), clRed);
+    QCOMPARE(m_window->Grid1->rowCount(), 1);
+    QCOMPARE(readFileBytes("in.log"), std::string());
+}
+
+void ProcessLogTest::eventLog_data() {
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QList<int>>("flags");
+    QTest::addColumn<QStringList>("numbers");
+
+    const auto log = [](const std::vector<int> &sequences, const LogOptions &options = {}) {
+        return QByteArray::fromStdString(sealsign::eventLog(p256(), events(sequences), options));
+    };
+    QTest::newRow("clean") << log({1, 2, 3, 4, 5}) << "Result: OK!" << QList<int>{0, 0, 0, 0, 0}
+                           << QStringList{"1", "2", "3", "4", "5"};
+    QTest::newRow("gap") << log({1, 2, 4, 5}) << "Result: 2 Errors" << QList<int>{0, 0, 1, 1}
+                         << QStringList{"1", "2", "4", "5"};
+    QTest::newRow("one wrong number") << log({1, 2, 9, 4}) << "Result: 1 Errors" << QList<int>{0, 0, 1, 0}
+                                      << QStringList{"1", "2", "9", "4"};
+    QTest::newRow("damaged") << log({1, 2, 3, 4}, damaged({1})) << "Result: Digital signature verification failed [154]"
+                             << QList<int>{1, 1, 1, 1} << QStringList{"1", "2", "3", "4"};
+    QTest::newRow("damaged, with a gap") << log({1, 3}, damaged({}, {}, KeyKind::BrainpoolP256r1))
+                                         << "Result: Digital signature verification failed [154]" << QList<int>{1, 1}
+                                         << QStringList{"1", "3"};
+}
+
+void ProcessLogTest::eventLog() {
+    QFETCH(QByteArray, log);
+    QFETCH(QString, caption);
+    QFETCH(QList<int>, flags);
+    QFETCH(QStringList, numbers);
+
+    process(log.toStdString());
+
+    QCOMPARE(QString::fromStdString(m_window->ResultInfo->caption()), caption);
+    QCOMPARE(m_window->ResultInfo->fontColor(), caption == "Result: OK!" ? clGreen : clRed);
+    QCOMPARE(m_window->Grid1->colCount(), 4);
+    QCOMPARE(column(0), numbers);
+    QCOMPARE(rowFlags(), flags);
+    QCOMPARE(m_window->Grid1->cell(2, 1), std::string_view("Charger start"));
+    QCOMPARE(m_window->Grid1->cell(3, 1), std::string_view("CHARGER START ON CHANNEL 1"));
+    QCOMPARE(m_window->Grid1->colWidth(3), m_window->Grid1->textWidth(std::string(35, 'A')));
+}
+
+void ProcessLogTest::eventLogLineEndsGiveTheSameRun() {
+    std::optional<std::string> firstInLog;
+    QStringList firstDates;
+    for (const LogOptions &options : {withLineEnd(sealsign::LineEnd::Lf), withLineEnd(sealsign::LineEnd::CrLf),
+                                      withLineEnd(sealsign::LineEnd::Cr), withLineEnd(sealsign::LineEnd::Cr, false)}) {
+        process(sealsign::eventLog(p256(), events({1, 2, 3}), options));
+        QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
+        const std::string inLog = readFileBytes("in.log");
+        if (!firstInLog) {
+            firstInLog = inLog;
+            firstDates = column(1);
+        }
+        QCOMPARE(inLog, *firstInLog);
+        QCOMPARE(column(1), firstDates);
+        QCOMPARE(rowFlags(), (QList<int>{0, 0, 0}));
+    }
+}
+
+// Nothing after the header but empty lines: the verifier would pass the empty file without checking
+// anything, so the run must not end green.
+void ProcessLogTest::eventLogWithoutAnyRecordIsEmpty() {
+    process("Kerva eventlog2 export\n\n\n\n");
+    QCOMPARE(m_window->ResultInfo->caption(), std::string("Log is empty!"));
+    QCOMPARE(m_window->ResultInfo->fontColor(), clRed);
+    QCOMPARE(readFileBytes("in.log"), std::string());
+
+    process("Kerva eventlog2 export\nKEY,\n");
+    QCOMPARE(m_window->ResultInfo->caption(), std::string("Log is empty!"));
+    QVERIFY(!QFile::exists("in.log"));
+}
+
+void ProcessLogTest::eventRecordOfTheExample() {
+    process("EventLog2 of a charger\nK,\nD1/1/60/T1\nD2/2/61/T2\n,S\n");
+    QCOMPARE(readFileBytes("in.log"), std::string("K,D1/1/60/T1D2/2/61/T2,S\n"));
+    QVERIFY(m_window->ResultInfo->caption().starts_with("Result: Digital signature verification failed ["));
+    QCOMPARE(column(2), (QStringList{"Charger start", "Charger stop"}));
+    QCOMPARE(rowFlags(), (QList<int>{1, 1}));
+}
+
+QTEST_MAIN(ProcessLogTest)
+#include "ProcessLogTest.moc"
