@@ -168,11 +168,10 @@ void ProcessLogTest::transactionLog_data() {
                                        << QStringList{"1", "2", "3", "4", "5", "6", "3"};
     QTest::newRow("wrong key") << log(damaged({}, {}, KeyKind::Secp384r1)) << "Result: 6 Errors"
                                << QStringList(6, "No(5)") << QStringList{"1", "2", "3", "4", "5", "6"};
-    QTest::newRow("RSA, CR LF") << QByteArray::fromStdString(sealsign::transactionLog(
-                                       sealsign::TestKey::load(KeyKind::Rsa2048), records,
-                                       withLineEnd(sealsign::LineEnd::CrLf)))
-                                << "Result: OK!" << QStringList(6, "Yes")
-                                << QStringList{"1", "2", "3", "4", "5", "6"};
+    QTest::newRow("RSA, CR LF") << QByteArray::fromStdString(
+                                       sealsign::transactionLog(sealsign::TestKey::load(KeyKind::Rsa2048), records,
+                                                                withLineEnd(sealsign::LineEnd::CrLf)))
+                                << "Result: OK!" << QStringList(6, "Yes") << QStringList{"1", "2", "3", "4", "5", "6"};
 }
 
 void ProcessLogTest::transactionLog() {
