@@ -71,7 +71,8 @@ private slots:
     void transactionLogWithoutRecordsIsEmpty();
     void eventLog_data();
     void eventLog();
-    void eventLogLineEndsGiveTheSameRun();
+    void lineEndsGiveTheSameRun_data();
+    void lineEndsGiveTheSameRun();
     void eventLogWithoutAnyRecordIsEmpty();
     void eventRecordOfTheExample();
 
@@ -251,20 +252,28 @@ void ProcessLogTest::eventLog() {
     QCOMPARE(m_window->Grid1->colWidth(3), m_window->Grid1->textWidth(std::string(35, 'A')));
 }
 
-void ProcessLogTest::eventLogLineEndsGiveTheSameRun() {
+void ProcessLogTest::lineEndsGiveTheSameRun_data() {
+    QTest::addColumn<bool>("eventLog");
+    QTest::newRow("transaction log") << false;
+    QTest::newRow("event log") << true;
+}
+
+void ProcessLogTest::lineEndsGiveTheSameRun() {
+    QFETCH(bool, eventLog);
     std::optional<std::string> firstInLog;
     QStringList firstDates;
     for (const LogOptions &options : {withLineEnd(sealsign::LineEnd::Lf), withLineEnd(sealsign::LineEnd::CrLf),
                                       withLineEnd(sealsign::LineEnd::Cr), withLineEnd(sealsign::LineEnd::Cr, false)}) {
-        process(sealsign::eventLog(p256(), events({1, 2, 3}), options));
+        process(eventLog ? sealsign::eventLog(p256(), events({1, 2, 3}), options)
+                         : sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3), options));
         QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
         const std::string inLog = readFileBytes("in.log");
         if (!firstInLog) {
             firstInLog = inLog;
-            firstDates = column(1);
+            firstDates = column(eventLog ? 1 : 2);
         }
         QCOMPARE(inLog, *firstInLog);
-        QCOMPARE(column(1), firstDates);
+        QCOMPARE(column(eventLog ? 1 : 2), firstDates);
         QCOMPARE(rowFlags(), (QList<int>{0, 0, 0}));
     }
 }
