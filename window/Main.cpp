@@ -2,18 +2,13 @@
 
 #include "ui_Main.h"
 
-#include "core/FileBytes.h"
 #include "core/FileNames.h"
 #include "core/GridExport.h"
 #include "core/LineList.h"
-#include "core/VerifierLaunch.h"
 #include "ui/Colors.h"
 #include "ui/MessageBox.h"
 
-#include "EventLog.h"
-#include "GridLayout.h"
-#include "LogKind.h"
-#include "TransactionLog.h"
+#include "ProcessRun.h"
 
 #include <QApplication>
 
@@ -41,41 +36,56 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-void runVerifierOnInLog() {
-    BusyCursor busy;
-    RunVerifier("in.log");
-}
+// A Process run shown in the window: Grid1, RowError and ResultInfo.
+class WindowView : public ProcessView {
+public:
+    explicit WindowView(TPTBValidate &window) : m_window(window) {}
 
-template <std::size_t TitleCount, std::size_t SampleCount>
-void shapeGrid(StringGrid &grid, int rowCount, const std::array<std::string_view, TitleCount> &titles,
-               const std::array<ColumnWidthSample, SampleCount> &widthSamples) {
-    grid.setColCount(static_cast<int>(TitleCount));
-    grid.setRowCount(rowCount);
-    for (std::size_t col = 0; col < TitleCount; ++col)
-        grid.setCell(static_cast<int>(col), 0, titles[col]);
-    for (const ColumnWidthSample &sample : widthSamples)
-        grid.setColWidth(sample.column, grid.textWidth(sample.text));
-    grid.setSelectedColor(clSilver);
-}
+    void cutToTitleRow() override { m_window.Grid1->setRowCount(1); }
 
-// Copies the decoded rows into the grid and their verdicts into RowError; rows without a verdict (empty
-// lines) leave their entry alone.
-void fillRows(StringGrid &grid, const DecodedRows &rows) {
-    for (int row = 1; row <= rows.lastRow(); ++row) {
-        for (int col = 0; col < rows.colCount(); ++col) {
-            const std::string_view text = rows.cell(col, row);
-            if (!text.empty())
-                grid.setCell(col, row, text);
-        }
-        if (const std::optional<std::uint8_t> verdict = rows.verdict(row))
-            RowError.set(row, *verdict);
+    void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
+                   std::span<const ColumnWidthSample> widthSamples) override {
+        StringGrid &grid = *m_window.Grid1;
+        grid.setColCount(colCount);
+        grid.setRowCount(rowCount);
+        for (std::size_t col = 0; col < titles.size(); ++col)
+            grid.setCell(static_cast<int>(col), 0, titles[col]);
+        for (const ColumnWidthSample &sample : widthSamples)
+            grid.setColWidth(sample.column, grid.textWidth(sample.text));
+        grid.setSelectedColor(clSilver);
     }
-}
 
-void showCaption(Label &label, const ResultCaption &caption) {
-    label.setFontColor(caption.colour == CaptionColour::Green ? clGreen : clRed);
-    label.setCaption(caption.text);
-}
+    void showRows(const DecodedRows &rows) override {
+        StringGrid &grid = *m_window.Grid1;
+        for (int row = 1; row <= rows.lastRow(); ++row) {
+            for (int col = 0; col < rows.colCount(); ++col) {
+                const std::string_view text = rows.cell(col, row);
+                if (!text.empty())
+                    grid.setCell(col, row, text);
+            }
+            if (const std::optional<std::uint8_t> verdict = rows.verdict(row))
+                RowError.set(row, *verdict);
+        }
+    }
+
+    void flagRows(int lastRow) override {
+        for (int row = 1; row <= lastRow; ++row)
+            RowError.set(row, 1);
+    }
+
+    void showCaption(const ResultCaption &caption) override {
+        m_window.ResultInfo->setFontColor(caption.colour == CaptionColour::Green ? clGreen : clRed);
+        m_window.ResultInfo->setCaption(caption.text);
+    }
+
+    int runVerifier() override {
+        BusyCursor busy;
+        return ProcessView::runVerifier();
+    }
+
+private:
+    TPTBValidate &m_window;
+};
 
 } // namespace
 
@@ -116,61 +126,18 @@ void TPTBValidate::Grid1PrepareCanvas(QObject *, int aCol, int aRow, GridDrawSta
 void TPTBValidate::Button1Click(QObject *) {
     if (!OpenDialog1->Execute())
         return;
-    // A file that cannot be read stops the run here, before anything has changed.
-    std::vector<std::string> lines = loadLines(OpenDialog1->fileName());
-
-    Grid1->setRowCount(1);
-    removeFileIfExists("in.log");
-    removeFileIfExists("out.log");
-
-    switch (const LogKind kind = logKind(lines)) {
-    case LogKind::Transactions:
-        ProcessTransactionLog(lines);
-        break;
-    case LogKind::Events:
-        ProcessEventLog(lines);
-        break;
-    case LogKind::Empty:
-    case LogKind::Unknown:
-        showCaption(*ResultInfo, startCaption(kind).value());
-        break;
-    }
+    WindowView view(*this);
+    processLogFile(OpenDialog1->fileName(), view);
 }
 
 void TPTBValidate::ProcessTransactionLog(std::vector<std::string> &lines) {
-    // Every record line becomes a signed record line: the key line with the record appended.
-    saveLines("in.log", transactionInLogLines(std::move(lines)));
-    runVerifierOnInLog();
-
-    // The grid shows what out.log holds, each line judged by its own text; the exit status is not asked.
-    const std::vector<std::string> outLog = loadLines("out.log");
-    const TransactionResults results = decodeTransactionResults(outLog);
-    shapeGrid(*Grid1, static_cast<int>(outLog.size()) + 1, transactionTitles, transactionWidthSamples);
-    fillRows(*Grid1, results.rows);
-    showCaption(*ResultInfo, transactionCaption(results));
+    WindowView view(*this);
+    processTransactionLog(lines, view);
 }
 
 void TPTBValidate::ProcessEventLog(std::vector<std::string> &lines) {
-    if (const std::optional<ResultCaption> empty = eventStartCaption(lines)) {
-        showCaption(*ResultInfo, *empty);
-        return;
-    }
-
-    // The rows and their sequence check come first; the verifier then judges the log's one signature.
-    EventResults results = decodeEventLog(lines);
-    shapeGrid(*Grid1, static_cast<int>(lines.size()) - 2, eventTitles, eventWidthSamples);
-    fillRows(*Grid1, results.rows);
-
-    const std::vector<std::string> inLog = eventInLogLines(lines);
-    lines = inLog;
-    saveLines("in.log", inLog);
-    runVerifierOnInLog();
-
-    // A rejected signature turns every event row red, whatever the sequence check found.
-    if (VerifierExitStatus != 0)
-        for (int row = 1; row <= results.rows.lastRow(); ++row)
-            RowError.set(row, 1);
-    showCaption(*ResultInfo, eventCaption(VerifierExitStatus, results.errorCount, inLog.empty()));
+    WindowView view(*this);
+    processEventLog(lines, view);
 }
 
 void TPTBValidate::Button2Click(QObject *) {

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "DecodedRows.h"
+#include "GridLayout.h"
+#include "ResultCaption.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One Process run, from the loaded log to the filled grid and the label, written once for every place
+// that shows it: the window and the command-line report. The run works in the current folder, where it
+// leaves the exchange files in.log and out.log.
+
+// What a run shows its results on: a grid with a title row and a numbering column, one flag per row
+// (RowError), and the result label.
+class ProcessView {
+public:
+    virtual ~ProcessView() = default;
+
+    // The grid back to its title row alone.
+    virtual void cutToTitleRow() = 0;
+    // Column and row counts (title row included), the titles of row 0, the widths of the columns that have
+    // a sample text, and the silver of selected rows.
+    virtual void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
+                           std::span<const ColumnWidthSample> widthSamples) = 0;
+    // The decoded rows' texts into grid rows 1 on, and their verdicts into the row flags; a row without a
+    // verdict (an empty line) leaves its flag alone.
+    virtual void showRows(const DecodedRows &rows) = 0;
+    // Flags rows 1 to lastRow as failed.
+    virtual void flagRows(int lastRow) = 0;
+    virtual void showCaption(const ResultCaption &caption) = 0;
+    // Runs the verifier on in.log and waits; returns its exit status (RunVerifier's VerifierExitStatus).
+    virtual int runVerifier();
+};
+
+// Everything after the file was picked: the file's lines loaded (an error leaves before anything has
+// changed), the grid cut to its title row, in.log and out.log removed, and the branch for the log's kind.
+void processLogFile(const std::string &path, ProcessView &view);
+
+// The branches. Each takes the loaded lines, header line first, with the grid at its title row and no
+// exchange files in the folder; the lines are used up.
+void processTransactionLog(std::vector<std::string> &lines, ProcessView &view);
+void processEventLog(std::vector<std::string> &lines, ProcessView &view);

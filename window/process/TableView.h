@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ProcessRun.h"
+
+#include "core/CellTable.h"
+#include "core/RowFlags.h"
+
+#include <optional>
+
+// A Process run shown without a window: the grid's cells, the row flags and the label's caption, as the
+// window would hold them after the same run. Column widths and colours of selected rows have no meaning
+// here and are left out.
+class TableView : public ProcessView {
+public:
+    TableView();
+
+    void cutToTitleRow() override;
+    void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
+                   std::span<const ColumnWidthSample> widthSamples) override;
+    void showRows(const DecodedRows &rows) override;
+    void flagRows(int lastRow) override;
+    void showCaption(const ResultCaption &caption) override;
+
+    const CellTable &cells() const { return m_cells; }
+    const RowFlagTable &rowFlags() const { return m_flags; }
+    // None until a run sets one.
+    const std::optional<ResultCaption> &caption() const { return m_caption; }
+
+    // Data rows that show a result, and how many of them passed; rows left empty count in neither.
+    int filledRows() const;
+    int passedRows() const;
+
+private:
+    CellTable m_cells;
+    RowFlagTable m_flags;
+    std::optional<ResultCaption> m_caption;
+    std::vector<bool> m_filled;
+};

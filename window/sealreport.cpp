@@ -1,0 +1,164 @@
+// sealreport: the window's Process run without a window, for scripts and batch audits. It checks one
+// charger log with sealcheck_file (looked up beside this program) and writes the grid in the export
+// format; the caption and the counts go to standard error.
+
+#include "core/FileBytes.h"
+#include "core/GridExport.h"
+#include "core/LineList.h"
+
+#include "ProcessRun.h"
+#include "TableView.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Exit statuses a script can tell apart.
+constexpr int statusOk = 0;
+constexpr int statusTechnical = 1;
+constexpr int statusFailed = 2;
+constexpr int statusNothingToCheck = 3;
+
+constexpr char usage[] = "usage: sealreport [-o FILE] LOGFILE\n"
+                         "       sealreport --help\n";
+
+constexpr char help[] =
+    "Checks a charger log (transaction log or event log) as the window's Process button does, and writes the\n"
+    "result grid as ';'-separated lines to standard output, or to FILE with -o; a log without records writes\n"
+    "nothing. The result caption, the charger's key and the counts of rows that passed and failed go to\n"
+    "standard error. sealcheck_file is run from this program's folder, in a temporary folder of its own that\n"
+    "is removed afterwards.\n"
+    "\n"
+    "Exit status: 0 every row passed (\"Result: OK!\"); 2 the log was checked and something failed;\n"
+    "3 an empty log or a file of unknown format; 1 the file could not be read, the verifier could not be\n"
+    "started, the output could not be written, or the command line was wrong.\n";
+
+struct Arguments {
+    std::string logFile;
+    std::optional<std::string> outputFile;
+};
+
+std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp) {
+    Arguments arguments;
+    bool haveLog = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            wantsHelp = true;
+            return std::nullopt;
+        }
+        if (arg == "-o") {
+            if (i + 1 >= argc || arguments.outputFile) {
+                std::fprintf(stderr, "sealreport: -o needs one file name\n");
+                return std::nullopt;
+            }
+            arguments.outputFile = argv[++i];
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            std::fprintf(stderr, "sealreport: unknown option %s\n", arg.c_str());
+            return std::nullopt;
+        } else if (haveLog) {
+            std::fprintf(stderr, "sealreport: one log file at a time\n");
+            return std::nullopt;
+        } else {
+            arguments.logFile = arg;
+            haveLog = true;
+        }
+    }
+    if (!haveLog) {
+        std::fprintf(stderr, "sealreport: no log file given\n");
+        return std::nullopt;
+    }
+    return arguments;
+}
+
+// A private working folder for in.log and out.log, so that nothing in the caller's folder is touched.
+class PrivateFolder {
+public:
+    PrivateFolder() {
+        std::string pattern = (fs::temp_directory_path() / "sealreport-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("Cannot create a temporary folder");
+        m_path = pattern;
+        m_previous = fs::current_path();
+        fs::current_path(m_path);
+    }
+    ~PrivateFolder() {
+        std::error_code ignored;
+        fs::current_path(m_previous, ignored);
+        fs::remove_all(m_path, ignored);
+    }
+    PrivateFolder(const PrivateFolder &) = delete;
+    PrivateFolder &operator=(const PrivateFolder &) = delete;
+
+private:
+    fs::path m_path;
+    fs::path m_previous;
+};
+
+int statusFor(const ResultCaption &caption) {
+    if (caption == okCaption())
+        return statusOk;
+    if (caption == emptyLogCaption() || caption == unknownFormatCaption())
+        return statusNothingToCheck;
+    return statusFailed;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    bool wantsHelp = false;
+    const std::optional<Arguments> arguments = parseArguments(argc, argv, wantsHelp);
+    if (wantsHelp) {
+        std::fputs(usage, stdout);
+        std::fputs("\n", stdout);
+        std::fputs(help, stdout);
+        return statusOk;
+    }
+    if (!arguments) {
+        std::fputs(usage, stderr);
+        return statusTechnical;
+    }
+
+    try {
+        // Names given relative to the caller's folder keep meaning that inside the private folder.
+        const std::string logFile = fs::absolute(arguments->logFile).string();
+        const std::optional<std::string> outputFile =
+            arguments->outputFile ? std::optional<std::string>(fs::absolute(*arguments->outputFile).string())
+                                  : std::nullopt;
+
+        TableView view;
+        {
+            PrivateFolder folder;
+            processLogFile(logFile, view);
+        }
+
+        // As the window's Export: a grid with its title row alone has no records to write.
+        const std::string exported =
+            view.cells().rowCount() < 2 ? std::string() : joinLines(gridExportLines(view.cells()));
+        if (exported.empty()) {
+            std::fprintf(stderr, "No records to export\n");
+        } else if (outputFile) {
+            writeFileBytes(*outputFile, exported);
+        } else if (std::fwrite(exported.data(), 1, exported.size(), stdout) != exported.size() ||
+                   std::fflush(stdout) != 0) {
+            throw std::runtime_error("Stream write error");
+        }
+
+        const ResultCaption &caption = view.caption().value();
+        std::fprintf(stderr, "%s\n", caption.text.c_str());
+        std::fprintf(stderr, "rows: %d passed, %d failed\n", view.passedRows(), view.filledRows() - view.passedRows());
+        return statusFor(caption);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "sealreport: %s\n", error.what());
+        return statusTechnical;
+    }
+}
