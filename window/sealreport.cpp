@@ -141,21 +141,22 @@ int main(int argc, char *argv[]) {
             processLogFile(logFile, view);
         }
 
+        const ResultCaption &caption = view.caption().value();
+        std::fprintf(stderr, "%s\n", caption.text.c_str());
+        std::fprintf(stderr, "rows: %d passed, %d failed\n", view.passedRows(), view.filledRows() - view.passedRows());
+
         // As the window's Export: a grid with its title row alone has no records to write.
-        const std::string exported =
-            view.cells().rowCount() < 2 ? std::string() : joinLines(gridExportLines(view.cells()));
-        if (exported.empty()) {
+        if (view.cells().rowCount() < 2) {
             std::fprintf(stderr, "No records to export\n");
-        } else if (outputFile) {
+            return statusFor(caption);
+        }
+        const std::string exported = joinLines(gridExportLines(view.cells()));
+        if (outputFile) {
             writeFileBytes(*outputFile, exported);
         } else if (std::fwrite(exported.data(), 1, exported.size(), stdout) != exported.size() ||
                    std::fflush(stdout) != 0) {
             throw std::runtime_error("Stream write error");
         }
-
-        const ResultCaption &caption = view.caption().value();
-        std::fprintf(stderr, "%s\n", caption.text.c_str());
-        std::fprintf(stderr, "rows: %d passed, %d failed\n", view.passedRows(), view.filledRows() - view.passedRows());
         return statusFor(caption);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "sealreport: %s\n", error.what());
