@@ -6,11 +6,16 @@
 #include "core/GridExport.h"
 #include "core/LineList.h"
 #include "ui/Colors.h"
+#include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
 
 #include "ProcessRun.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 TPTBValidate *PTBValidate = nullptr;
 RowFlagTable RowError;
@@ -99,6 +104,7 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     SaveDialog1 = component<SaveDialog>("SaveDialog1");
     Splitter1 = component<Splitter>("Splitter1");
     OpenDialog1 = component<OpenDialog>("OpenDialog1");
+    setAcceptDrops(true);
     finishCreation();
 }
 
@@ -126,8 +132,39 @@ void TPTBValidate::Grid1PrepareCanvas(QObject *, int aCol, int aRow, GridDrawSta
 void TPTBValidate::Button1Click(QObject *) {
     if (!OpenDialog1->Execute())
         return;
+    processPickedFile(OpenDialog1->fileName());
+}
+
+void TPTBValidate::processPickedFile(const std::string &path) {
     WindowView view(*this);
-    processLogFile(OpenDialog1->fileName(), view);
+    processLogFile(path, view);
+}
+
+namespace {
+
+// The one local file a drag carries, or nothing: several files or anything else is not a log to check.
+std::optional<std::string> droppedLogFile(const QMimeData *data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
+        return std::nullopt;
+    return data->urls().front().toLocalFile().toStdString();
+}
+
+} // namespace
+
+void TPTBValidate::dragEnterEvent(QDragEnterEvent *event) {
+    if (droppedLogFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TPTBValidate::dropEvent(QDropEvent *event) {
+    const std::optional<std::string> path = droppedLogFile(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    ErrorReport::runHandler([this, &path] {
+        OpenDialog1->setFileName(*path);
+        processPickedFile(*path);
+    });
 }
 
 void TPTBValidate::ProcessTransactionLog(std::vector<std::string> &lines) {

@@ -46,8 +46,15 @@ public:
     void ProcessTransactionLog(std::vector<std::string> &lines);
     void ProcessEventLog(std::vector<std::string> &lines);
 
+protected:
+    // A log file dropped onto the window is processed as if it had been picked in the open dialog.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     FormHandlers handlers();
+    // Process for a file already chosen: in the open dialog, or by a drop.
+    void processPickedFile(const std::string &path);
 };
 
 // The one window, set at start-up.

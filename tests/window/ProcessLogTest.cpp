@@ -13,6 +13,9 @@
 #include "sealsign/TestKey.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +78,7 @@ private slots:
     void lineEndsGiveTheSameRun();
     void eventLogWithoutAnyRecordIsEmpty();
     void eventRecordOfTheExample();
+    void droppedFileIsProcessed();
 
 private:
     // Presses Process with the given log picked in the open dialog.
@@ -297,6 +301,33 @@ void ProcessLogTest::eventRecordOfTheExample() {
     QVERIFY(m_window->ResultInfo->caption().starts_with("Result: Digital signature verification failed ["));
     QCOMPARE(column(2), (QStringList{"Charger start", "Charger stop"}));
     QCOMPARE(rowFlags(), (QList<int>{1, 1}));
+}
+
+// A file dropped onto the window goes the way of a file picked in the open dialog; a drag of several
+// files is not taken.
+void ProcessLogTest::droppedFileIsProcessed() {
+    const std::string file = QDir(m_dir->path()).filePath("dropped.log").toStdString();
+    writeFileBytes(file, sealsign::eventLog(p256(), events({1, 2, 3})));
+    const auto drag = [this](const QList<QUrl> &urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(10, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window.get(), &drop);
+        return true;
+    };
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file));
+
+    QVERIFY(!drag({url, url}));
+    QCOMPARE(m_window->ResultInfo->caption(), std::string("Result:"));
+
+    QVERIFY(drag({url}));
+    QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
+    QCOMPARE(m_window->Grid1->rowCount(), 4);
+    QCOMPARE(m_window->OpenDialog1->fileName(), file);
 }
 
 QTEST_MAIN(ProcessLogTest)
