@@ -83,6 +83,8 @@ public:
         m_window.ResultInfo->setCaption(caption.text);
     }
 
+    void showKeyLine(const std::optional<std::string> &) override {}
+
     int runVerifier() override {
         BusyCursor busy;
         return ProcessView::runVerifier();

@@ -6,6 +6,7 @@
 #include "core/GridExport.h"
 #include "core/LineList.h"
 
+#include "KeyDescription.h"
 #include "ProcessRun.h"
 #include "TableView.h"
 
@@ -143,6 +144,13 @@ int main(int argc, char *argv[]) {
 
         const ResultCaption &caption = view.caption().value();
         std::fprintf(stderr, "%s\n", caption.text.c_str());
+        if (view.keyLine()) {
+            // The key is told apart, never judged: only the user can tell whether it is the charger's.
+            if (const std::optional<KeyDescription> key = describeKeyLine(*view.keyLine()))
+                std::fprintf(stderr, "key: %s, SHA-256 %s\n", key->kind.c_str(), key->fingerprint.c_str());
+            else
+                std::fprintf(stderr, "key: not a readable public key\n");
+        }
         std::fprintf(stderr, "rows: %d passed, %d failed\n", view.passedRows(), view.filledRows() - view.passedRows());
 
         // As the window's Export: a grid with its title row alone has no records to write.

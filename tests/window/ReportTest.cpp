@@ -175,6 +175,7 @@ void ReportTest::sameBytesAsTheWindowsExport() {
     QVERIFY2(err.size() >= expected.size(), run.err.constData());
     QCOMPARE(err.first(), expected.first());
     QCOMPARE(err.mid(err.size() - (expected.size() - 1)), expected.mid(1));
+    QCOMPARE(run.err.contains("\nkey: EC secp256r1, SHA-256 "), status != 3);
 
     // Nothing left behind: no exchange files in the caller's folder, no private folder in TMPDIR.
     QVERIFY(!QFile::exists("in.log"));

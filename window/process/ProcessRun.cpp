@@ -22,7 +22,10 @@ void processLogFile(const std::string &path, ProcessView &view) {
     removeFileIfExists("in.log");
     removeFileIfExists("out.log");
 
-    switch (const LogKind kind = logKind(lines)) {
+    const LogKind kind = logKind(lines);
+    const bool knownKind = kind == LogKind::Transactions || kind == LogKind::Events;
+    view.showKeyLine(knownKind ? std::optional<std::string>(lines[1]) : std::nullopt);
+    switch (kind) {
     case LogKind::Transactions:
         processTransactionLog(lines, view);
         break;

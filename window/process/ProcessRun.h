@@ -4,6 +4,7 @@
 #include "GridLayout.h"
 #include "ResultCaption.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ public:
     // Flags rows 1 to lastRow as failed.
     virtual void flagRows(int lastRow) = 0;
     virtual void showCaption(const ResultCaption &caption) = 0;
+    // The log's key line (line 2) once a run has got that far, or none for a run that ends before it
+    // (an empty log, a file of unknown format), so that no key of an earlier run stays on show.
+    virtual void showKeyLine(const std::optional<std::string> &keyLine) = 0;
     // Runs the verifier on in.log and waits; returns its exit status (RunVerifier's VerifierExitStatus).
     virtual int runVerifier();
 };

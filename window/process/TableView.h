@@ -20,11 +20,14 @@ public:
     void showRows(const DecodedRows &rows) override;
     void flagRows(int lastRow) override;
     void showCaption(const ResultCaption &caption) override;
+    void showKeyLine(const std::optional<std::string> &keyLine) override { m_keyLine = keyLine; }
 
     const CellTable &cells() const { return m_cells; }
     const RowFlagTable &rowFlags() const { return m_flags; }
     // None until a run sets one.
     const std::optional<ResultCaption> &caption() const { return m_caption; }
+    // The key line of the last run that got as far as one.
+    const std::optional<std::string> &keyLine() const { return m_keyLine; }
 
     // Data rows that show a result, and how many of them passed; rows left empty count in neither.
     int filledRows() const;
@@ -34,5 +37,6 @@ private:
     CellTable m_cells;
     RowFlagTable m_flags;
     std::optional<ResultCaption> m_caption;
+    std::optional<std::string> m_keyLine;
     std::vector<bool> m_filled;
 };

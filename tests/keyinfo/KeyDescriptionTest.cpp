@@ -1,0 +1,163 @@
+// What the window shows about a log's key: its kind and its SHA-256 fingerprint, read from the key line.
+#include "KeyDescription.h"
+
+#include "sealsign/ChargerLog.h"
+#include "sealsign/Encoding.h"
+#include "sealsign/KeyKind.h"
+#include "sealsign/TestKey.h"
+#include "sealsign/UnusualKeys.h"
+
+#include <mbedtls/sha256.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+using sealsign::KeyKind;
+using sealsign::TestKey;
+
+namespace {
+
+// The fingerprint on a path of its own: the signer writes the DER (the library decodes it from base64), plain
+// SHA-256 hashes it (the library goes through the generic digest layer), printf formats it.
+std::string independentFingerprint(const std::string &der) {
+    unsigned char digest[32];
+    EXPECT_EQ(mbedtls_sha256_ret(reinterpret_cast<const unsigned char *>(der.data()), der.size(), digest, 0), 0);
+    std::string text;
+    for (int i = 0; i < 32; i += 2) {
+        char group[6];
+        std::snprintf(group, sizeof group, "%s%02X%02X", i == 0 ? "" : " ", digest[i], digest[i + 1]);
+        text += group;
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(KeyDescription, NamesEachTestKeyAndHashesItsDer) {
+    const struct {
+        KeyKind key;
+        const char *kind;
+    } cases[] = {
+        {KeyKind::Rsa2048, "RSA 2048 bit"},
+        {KeyKind::Secp192r1, "EC secp192r1"},
+        {KeyKind::Secp224r1, "EC secp224r1"},
+        {KeyKind::Secp256r1, "EC secp256r1"},
+        {KeyKind::Secp384r1, "EC secp384r1"},
+        {KeyKind::Secp521r1, "EC secp521r1"},
+        {KeyKind::Secp192k1, "EC secp192k1"},
+        {KeyKind::Secp224k1, "EC secp224k1"},
+        {KeyKind::Secp256k1, "EC secp256k1"},
+        {KeyKind::BrainpoolP256r1, "EC brainpoolP256r1"},
+        {KeyKind::BrainpoolP384r1, "EC brainpoolP384r1"},
+        {KeyKind::BrainpoolP512r1, "EC brainpoolP512r1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(sealsign::keyKindName(c.key));
+        const TestKey key = TestKey::load(c.key);
+        const auto description = describeKeyLine(key.publicKeyBase64() + ",");
+        ASSERT_TRUE(description);
+        EXPECT_EQ(description->kind, c.kind);
+        EXPECT_EQ(description->der, key.publicKeyDer());
+        EXPECT_EQ(description->fingerprint, independentFingerprint(key.publicKeyDer()));
+    }
+}
+
+TEST(KeyDescription, FingerprintMatchesOneMadeOutsideTheBuild) {
+    // Made from tools/keys with: openssl pkey -in NAME.pem -pubout -outform DER | sha256sum
+    const struct {
+        KeyKind key;
+        const char *fingerprint;
+    } cases[] = {
+        {KeyKind::Secp256r1, "B2EF 0DE7 CF9A 8157 88B0 AAA5 8B86 7518 E201 E150 0B6E 49F8 3E54 39FA F167 C1A3"},
+        {KeyKind::Rsa2048, "01D4 A8D2 10E9 2FA3 7C0E EC67 7D18 362C 038F F4A5 6A2C AF52 390E F58B D0EB 88A1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(sealsign::keyKindName(c.key));
+        const auto description = describeKeyLine(TestKey::load(c.key).publicKeyBase64());
+        ASSERT_TRUE(description);
+        EXPECT_EQ(description->fingerprint, c.fingerprint);
+    }
+}
+
+TEST(KeyDescription, ReadsTheKeyLineAsItStandsInALog) {
+    const TestKey key = TestKey::load(KeyKind::Secp384r1);
+    const std::string b64 = key.publicKeyBase64();
+    const auto expected = describeKeyLine(b64);
+    ASSERT_TRUE(expected);
+    const struct {
+        const char *name;
+        std::string line;
+    } cases[] = {
+        {"trailing comma", b64 + ","},
+        {"comma and CR", b64 + ",\r"},
+        {"comma and CR LF", b64 + ",\r\n"},
+        {"no comma", b64},
+        {"blanks and tabs around", "  \t" + b64 + " \t,\r\n"},
+        {"run of commas", b64 + ",,,"},
+        {"whole record line", key.recordLine("1/2026-11-30T08:00:00Z/u/1/id/tx/0Wh/1/0")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describeKeyLine(c.line), expected);
+    }
+}
+
+TEST(KeyDescription, UnusualEncodingsOfACurveKey) {
+    const struct {
+        const char *name;
+        std::string base64;
+        const char *kind;
+    } cases[] = {
+        {"id-ecDH", sealsign::ecdhKeyBase64(KeyKind::Secp256r1), "EC secp256r1 (key agreement only)"},
+        {"id-ecDH brainpool", sealsign::ecdhKeyBase64(KeyKind::BrainpoolP384r1),
+         "EC brainpoolP384r1 (key agreement only)"},
+        // mbed TLS finds the named curve behind explicit parameters with a compressed generator.
+        {"explicit parameters", sealsign::explicitParametersKeyBase64(KeyKind::Secp256k1, true), "EC secp256k1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto description = describeKeyLine(c.base64 + ",");
+        ASSERT_TRUE(description);
+        EXPECT_EQ(description->kind, c.kind);
+        EXPECT_EQ(description->fingerprint, independentFingerprint(sealsign::base64ToRawDer(c.base64)));
+    }
+}
+
+TEST(KeyDescription, NoDescriptionForWhatIsNoKey) {
+    const TestKey key = TestKey::load(KeyKind::Secp256r1);
+    const std::string b64 = key.publicKeyBase64();
+    const std::string rsaDer = TestKey::load(KeyKind::Rsa2048).publicKeyDer();
+    // An RSA-2048 SubjectPublicKeyInfo holds its PKCS#1 RSAPublicKey after a 24-byte head (outer SEQUENCE,
+    // AlgorithmIdentifier, BIT STRING header).
+    const std::string pkcs1Der = rsaDer.substr(24);
+    ASSERT_EQ(pkcs1Der.substr(0, 4), std::string("\x30\x82\x01\x0a", 4));
+    const struct {
+        const char *name;
+        std::string line;
+    } cases[] = {
+        {"empty", ""},
+        {"only a comma", ","},
+        {"only white space", " \t\r\n"},
+        {"header line", std::string(sealsign::kTransactionLogHeader)},
+        {"not base64", "MFkw!EwYH,"},
+        {"base64 of a word", "aGVsbG8=,"},
+        {"signature hex", key.signHex("x") + ","},
+        {"key cut short", b64.substr(0, b64.size() - 4) + ","},
+        {"padding dropped", b64.substr(0, b64.find('=')) + ","},
+        {"blank inside", b64.substr(0, 40) + " " + b64.substr(40) + ","},
+        {"line break inside", b64.substr(0, 64) + "\n" + b64.substr(64) + ","},
+        // The verifier reads the key through PEM and lets bytes after it pass; what the window shows must be
+        // exactly the key, nothing more.
+        {"a byte after the key", sealsign::rawDerToBase64(key.publicKeyDer() + '\0') + ","},
+        {"one DER byte changed", sealsign::rawDerToBase64("\x31" + key.publicKeyDer().substr(1)) + ","},
+        {"bare PKCS#1 RSA key", sealsign::rawDerToBase64(pkcs1Der) + ","},
+        {"explicit parameters, uncompressed generator",
+         sealsign::explicitParametersKeyBase64(KeyKind::Secp256k1, false) + ","},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describeKeyLine(c.line), std::nullopt);
+    }
+}

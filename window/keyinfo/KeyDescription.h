@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A log carries its own public key, so a log whose signatures all verify only proves that nobody changed the
+// records since a holder of that key signed them. What the window shows about the key, so that the user can
+// compare it with the key on the charger's label or the one its operator publishes.
+struct KeyDescription {
+    // "RSA 2048 bit", "EC secp256r1", "EC brainpoolP512r1", with " (key agreement only)" after an EC key whose
+    // algorithm is id-ecDH (the verifier accepts no signature under such a key).
+    std::string kind;
+    // SHA-256 over der, see keyFingerprint: "3A5F 09C1 ...".
+    std::string fingerprint;
+    // The DER SubjectPublicKeyInfo exactly as decoded from the log.
+    std::string der;
+
+    friend bool operator==(const KeyDescription &, const KeyDescription &) = default;
+};
+
+// The description of a DER SubjectPublicKeyInfo, or nothing when mbed TLS does not read it as an RSA or EC public
+// key. The bytes must be the SubjectPublicKeyInfo and nothing more: the verifier, reading the key through PEM, lets
+// bytes after it pass, but a key the window shows and the user confirms is exactly the key.
+std::optional<KeyDescription> describeKeyDer(std::string_view der);
+
+// The key line of a log as it stands: base64 of the DER, usually followed by a comma. The text is cut at its first
+// comma and trimmed of blanks, tabs, CR and LF at both ends; what is left must be base64 on one line (see
+// decodeBase64). Nothing when it is no base64 of a public key. Only the key is read; no signature is checked.
+std::optional<KeyDescription> describeKeyLine(std::string_view keyLine);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "KeyDescription.h"
+
+#include <string>
+#include <string_view>
+
+// The user confirms a log's key by entering the key the charger's label shows or its operator publishes.
+enum class KeyMatch {
+    Same,       // the entered key or fingerprint is the log's key
+    Different,  // the entry is a public key or fingerprint, but not the log's
+    Unreadable, // the entry is neither
+};
+
+// Reads the entry in one of three forms:
+// - a PEM "PUBLIC KEY" block ("-----BEGIN PUBLIC KEY-----" ... "-----END PUBLIC KEY-----"), with any line ends and
+//   nothing but white space around it;
+// - base64 of the DER SubjectPublicKeyInfo, on one line or wrapped over several;
+// - the SHA-256 fingerprint: 64 hex digits, either case, grouped by blanks, colons or hyphens or not at all.
+// Blanks, tabs, CR and LF are white space everywhere. A PEM block or base64 is compared byte for byte with the
+// log key's DER; it must itself read as a public key to count as Different rather than Unreadable.
+KeyMatch compareKey(const KeyDescription &logKey, std::string_view userInput);
+
+// What the window says about the outcome: "key confirmed", "the key differs from the one you entered",
+// "not a key or fingerprint".
+std::string keyMatchText(KeyMatch match);
