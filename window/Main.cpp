@@ -7,6 +7,7 @@
 #include "core/LineList.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
+#include "ui/KeyPanel.h"
 #include "ui/MessageBox.h"
 
 #include "ProcessRun.h"
@@ -83,7 +84,7 @@ public:
         m_window.ResultInfo->setCaption(caption.text);
     }
 
-    void showKeyLine(const std::optional<std::string> &) override {}
+    void showKeyLine(const std::optional<std::string> &keyLine) override { m_window.keyPanel()->setKeyLine(keyLine); }
 
     int runVerifier() override {
         BusyCursor busy;
@@ -107,6 +108,12 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     Splitter1 = component<Splitter>("Splitter1");
     OpenDialog1 = component<OpenDialog>("OpenDialog1");
     setAcceptDrops(true);
+    // The key strip goes under the grid and the window grows by its height, so that every component of
+    // the stored layout keeps its place and size.
+    auto *keys = new KeyPanel(this);
+    layout()->addWidget(keys);
+    resize(width(), height() + KeyPanel::stripHeight);
+    layout()->activate();
     finishCreation();
 }
 
@@ -129,6 +136,10 @@ void TPTBValidate::Grid1PrepareCanvas(QObject *, int aCol, int aRow, GridDrawSta
     if (aRow <= 0 || aCol <= 0)
         return;
     Grid1->canvas().setFontColor(RowError.get(aRow) != 0 ? clRed : clGreen);
+}
+
+KeyPanel *TPTBValidate::keyPanel() const {
+    return component<KeyPanel>("KeyPanel1");
 }
 
 void TPTBValidate::Button1Click(QObject *) {

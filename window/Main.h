@@ -3,6 +3,7 @@
 #include "core/RowFlags.h"
 #include "ui/FileDialogs.h"
 #include "ui/Form.h"
+#include "ui/KeyPanel.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/StringGrid.h"
@@ -45,6 +46,9 @@ public:
     // and neither in.log nor out.log in the working folder.
     void ProcessTransactionLog(std::vector<std::string> &lines);
     void ProcessEventLog(std::vector<std::string> &lines);
+
+    // The strip under the grid that shows the log's key and lets the user confirm it.
+    KeyPanel *keyPanel() const;
 
 protected:
     // A log file dropped onto the window is processed as if it had been picked in the open dialog.

@@ -161,7 +161,9 @@ void MainWindowTest::cleanupTestCase() {
 void MainWindowTest::startUp() {
     TPTBValidate &w = *m_window;
     QCOMPARE(w.windowTitle(), QString("PTB transaction validator Version 2.0"));
-    QCOMPARE(w.size(), QSize(1605, 859));
+    // The stored layout's client area, and under it the strip that shows the log's key.
+    QCOMPARE(w.size(), QSize(1605, 859 + KeyPanel::stripHeight));
+    QCOMPARE(w.keyPanel()->geometry(), QRect(0, 859, 1605, KeyPanel::stripHeight));
 
     QCOMPARE(w.Grid1->colCount(), 11);
     QCOMPARE(w.Grid1->rowCount(), 1);
@@ -203,7 +205,7 @@ void MainWindowTest::resizeKeepsExportAtRightEdge() {
     QTRY_COMPARE(w.Button2->x(), 1656);
     QCOMPARE(w.Button1->x(), 16);
     QCOMPARE(w.ResultInfo->x(), 200);
-    QCOMPARE(w.Grid1->geometry(), QRect(0, 64, 1805, 836));
+    QCOMPARE(w.Grid1->geometry(), QRect(0, 64, 1805, 900 - 64 - KeyPanel::stripHeight));
 
     // Tab order: Process, Export, grid.
     w.activateWindow();

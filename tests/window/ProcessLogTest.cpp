@@ -79,6 +79,7 @@ private slots:
     void eventLogWithoutAnyRecordIsEmpty();
     void eventRecordOfTheExample();
     void droppedFileIsProcessed();
+    void keyIsShownAndCanBeConfirmed();
 
 private:
     // Presses Process with the given log picked in the open dialog.
@@ -328,6 +329,32 @@ void ProcessLogTest::droppedFileIsProcessed() {
     QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
     QCOMPARE(m_window->Grid1->rowCount(), 4);
     QCOMPARE(m_window->OpenDialog1->fileName(), file);
+}
+
+// Every run that reaches a key line names the key; the user confirms it against the charger's own.
+void ProcessLogTest::keyIsShownAndCanBeConfirmed() {
+    KeyPanel &keys = *m_window->keyPanel();
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(2)));
+    QVERIFY(keys.descriptionText().starts_with("Charger key: EC secp256r1, SHA-256 "));
+    QVERIFY(keys.noticeText().starts_with("A green result shows only that the records were not changed"));
+    QCOMPARE(keys.verdictText(), std::string());
+
+    keys.confirm(sealsign::TestKey::load(KeyKind::Secp384r1).publicKeyBase64());
+    QCOMPARE(keys.verdictText(), std::string("the key differs from the one you entered"));
+    QCOMPARE(keys.verdictColor(), clRed);
+
+    const std::string fingerprint = keys.descriptionText().substr(keys.descriptionText().find("SHA-256 ") + 8);
+    keys.confirm(fingerprint);
+    QCOMPARE(keys.verdictText(), std::string("key confirmed"));
+    QCOMPARE(keys.verdictColor(), clGreen);
+    QCOMPARE(keys.noticeText(), std::string("Key confirmed: the log's key is the one you entered."));
+
+    // A new run starts without a verdict; a run that ends before any key line shows no key.
+    process(sealsign::eventLog(sealsign::TestKey::load(KeyKind::Rsa2048), events({1})));
+    QVERIFY(keys.descriptionText().starts_with("Charger key: RSA 2048 bit, SHA-256 "));
+    QCOMPARE(keys.verdictText(), std::string());
+    process("neither kind of log\nKEY,\n");
+    QCOMPARE(keys.descriptionText(), std::string("Charger key: none"));
 }
 
 QTEST_MAIN(ProcessLogTest)

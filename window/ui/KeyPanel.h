@@ -1,0 +1,47 @@
+#pragma once
+
+#include "KeyDescription.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The strip under the grid that names the key a log was signed with. A valid log proves only that its
+// records were not changed since a holder of that key signed them, not that the key is the charger's:
+// the strip shows the key's kind and fingerprint for the user to compare, and checks a key or
+// fingerprint the user pastes from the charger's label or from its operator. Nothing is stored.
+class KeyPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int stripHeight = 64;
+
+    explicit KeyPanel(QWidget *parent = nullptr);
+
+    // The key line of the last Process run, or none when the run ended before one.
+    void setKeyLine(const std::optional<std::string> &keyLine);
+
+    // Checks the text as if the user had pasted it and pressed Confirm.
+    void confirm(const std::string &userInput);
+
+    std::string descriptionText() const;
+    std::string noticeText() const;
+    std::string verdictText() const;
+    QColor verdictColor() const;
+    QLineEdit *entry() const { return m_entry; }
+
+private:
+    void showVerdict(const std::string &text, const QColor &colour);
+
+    std::optional<KeyDescription> m_key;
+    QLabel *m_description;
+    QLabel *m_notice;
+    QLineEdit *m_entry;
+    QPushButton *m_confirm;
+    QLabel *m_verdict;
+};
