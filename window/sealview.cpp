@@ -6,6 +6,7 @@
 #include "ui/MessageBox.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdlib>
 #include <exception>
@@ -14,6 +15,10 @@
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sealview"));
+    // Desktops match the window to the installed sealview.desktop by this name (Wayland's only way to do so).
+    QApplication::setDesktopFileName(QStringLiteral("sealview"));
+    // A PNG compiled in (desktop/): Qt reads PNG by itself, while an SVG icon would need Qt's separate SVG plugin.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/sealview.png")));
 
     std::unique_ptr<TPTBValidate> window;
     try {

@@ -1,0 +1,9 @@
+# Read by cpack for each generator before it packs.
+
+if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
+    find_program(SEAL_DPKG_SHLIBDEPS dpkg-shlibdeps)
+    if(NOT SEAL_DPKG_SHLIBDEPS)
+        message(FATAL_ERROR "dpkg-shlibdeps (Debian package dpkg-dev) is needed to work out the package's "
+                            "dependencies; without it the package would declare none of the libraries it links.")
+    endif()
+endif()

@@ -1,0 +1,14 @@
+# The files an install puts down, relative to its prefix, one per line and sorted; sourced by the install tests.
+# usage: expected_files WINDOW(yes|no)
+expected_files() {
+    {
+        echo bin/sealcheck_file
+        echo bin/sealreport
+        if [[ $1 == yes ]]; then
+            echo bin/sealview
+            echo share/applications/sealview.desktop
+            echo share/icons/hicolor/256x256/apps/sealview.png
+            echo share/icons/hicolor/scalable/apps/sealview.svg
+        fi
+    } | LC_ALL=C sort
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack and checks its control fields and contents: the name and version, that
+# dpkg-shlibdeps found the packages of the linked libraries, and that it ships exactly what an install puts down.
+# usage: package_deb.sh CPACK BUILD_DIR WORK_DIR VERSION WINDOW(yes|no)
+set -euo pipefail
+
+cpack=$1
+build=$2
+work=$3
+version=$4
+window=$5
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+source "$(dirname "$0")/expected_files.sh"
+
+rm -rf "$work"
+mkdir -p "$work"
+(cd "$build" && "$cpack" -G DEB -B "$work" --config CPackConfig.cmake) > "$work/cpack.txt" 2>&1 || {
+    cat "$work/cpack.txt" >&2
+    fail "cpack -G DEB"
+}
+
+shopt -s nullglob
+debs=("$work"/*.deb)
+[[ ${#debs[@]} == 1 ]] || fail "cpack wrote ${#debs[@]} .deb files, not one"
+deb=${debs[0]}
+arch=$(dpkg --print-architecture)
+[[ $(basename "$deb") == "sealcheck_${version}-1_${arch}.deb" ]] || fail "unexpected file name $(basename "$deb")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ $(field Package) == sealcheck ]] || fail "Package is $(field Package)"
+[[ $(field Version) == "${version}-1" ]] || fail "Version is $(field Version)"
+[[ $(field Architecture) == "$arch" ]] || fail "Architecture is $(field Architecture)"
+[[ $(field Section) == utils ]] || fail "Section is $(field Section)"
+[[ -n $(field Maintainer) && -n $(field Description) ]] || fail "no Maintainer or Description"
+
+# The packages of the libraries the programs link; Qt's platform plugins are loaded at run time, so they are
+# declared by hand. Each name must stand as a whole entry, with or without a version.
+depends=$(field Depends)
+needed=(libc6 libstdc++6 libmbedcrypto7)
+if [[ $window == yes ]]; then
+    needed+=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins)
+fi
+for package in "${needed[@]}"; do
+    grep -qE "(^|, )${package//+/\\+}( \(|,|$)" <<< "$depends" || fail "Depends lacks $package: $depends"
+done
+
+# The contents: exactly what an install puts down, under /usr, all owned by root.
+listing=$(dpkg-deb -c "$deb")
+files=$(awk '$1 !~ /^d/ { print $6 }' <<< "$listing" | sed 's|^\./usr/||' | LC_ALL=C sort)
+expected=$(expected_files "$window")
+if [[ $files != "$expected" ]]; then
+    diff <(echo "$expected") <(echo "$files") >&2 || true
+    fail "the package's files differ from the expected ones (< expected, > packed)"
+fi
+if awk '$2 != "root/root" { bad = 1 } END { exit !bad }' <<< "$listing"; then
+    fail "files not owned by root: $(awk '$2 != "root/root"' <<< "$listing")"
+fi
+
+echo "$(basename "$deb"): Depends: $depends"

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Installs the build into a staging folder and runs the installed programs from there, as a user runs them after
+# an install: each program finds sealcheck_file beside its own executable, so the staged tree has to work wherever
+# it was put down, and must hold exactly the files a package would ship.
+# usage: staged_install.sh CMAKE BUILD_DIR STAGE_DIR SAMPLES_DIR WINDOW(yes|no)
+set -euo pipefail
+
+cmake=$1
+build=$2
+stage=$3
+samples=$4
+window=$5
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+source "$(dirname "$0")/expected_files.sh"
+
+rm -rf "$stage"
+prefix=$stage/prefix
+mkdir -p "$prefix" "$stage/work"
+"$cmake" --install "$build" --prefix "$prefix" > "$stage/install.txt" || {
+    cat "$stage/install.txt" >&2
+    fail "cmake --install into the staging folder"
+}
+
+# Exactly the expected files: nothing the tests or tools build may slip into an install.
+actual=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
+expected=$(expected_files "$window")
+if [[ $actual != "$expected" ]]; then
+    diff <(echo "$expected") <(echo "$actual") >&2 || true
+    fail "the installed files differ from the expected ones (< expected, > installed)"
+fi
+
+# The installed programs load with the system's libraries alone.
+for program in "$prefix"/bin/*; do
+    [[ -x $program ]] || fail "$program is not executable"
+    if ldd "$program" | grep -q 'not found'; then
+        ldd "$program" >&2
+        fail "$program misses a library"
+    fi
+done
+
+# The verifier on the sample: every record verifies. It writes out.log into the working folder.
+cd "$stage/work"
+status=0
+"$prefix/bin/sealcheck_file" "$samples/records.log" > console.txt || status=$?
+[[ $status == 0 ]] || fail "sealcheck_file on records.log ended with $status, not 0"
+records=$(grep -c . "$samples/records.log")
+ok_lines=$(grep -c ',OK$' out.log || true)
+[[ $ok_lines == "$records" && $(wc -l < out.log) == "$records" ]] ||
+    fail "out.log has $ok_lines OK lines of $(wc -l < out.log), not $records"
+
+# And on a forgery: the first record's last signature digit changed, so that record must fail (status 154).
+awk 'NR == 1 { last = substr($0, length($0)); $0 = substr($0, 1, length($0) - 1) (last == "0" ? "1" : "0") } 1' \
+    "$samples/records.log" > forged.log
+status=0
+"$prefix/bin/sealcheck_file" forged.log > console.txt || status=$?
+[[ $status == 154 ]] || fail "sealcheck_file on a forged record ended with $status, not 154"
+
+# sealreport runs the verifier from its own folder too.
+for log in transactions events; do
+    status=0
+    "$prefix/bin/sealreport" -o "$log.csv" "$samples/$log.log" 2> "$log.err" || status=$?
+    [[ $status == 0 ]] || fail "sealreport on $log.log ended with $status, not 0: $(cat "$log.err")"
+    grep -q ';' "$log.csv" || fail "sealreport wrote no rows for $log.log"
+done
+# Through a symbolic link, as from a folder on PATH: the kernel's name of the executable is the link's target,
+# so the verifier is still found beside the real program.
+mkdir -p "$stage/links"
+ln -s "$prefix/bin/sealreport" "$stage/links/sealreport"
+status=0
+"$stage/links/sealreport" -o linked.csv "$samples/transactions.log" 2> linked.err || status=$?
+[[ $status == 0 ]] || fail "sealreport through a link ended with $status, not 0: $(cat linked.err)"
+
+if [[ $window == yes ]]; then
+    desktop=$prefix/share/applications/sealview.desktop
+    for line in '[Desktop Entry]' 'Type=Application' 'Exec=sealview' 'Icon=sealview'; do
+        grep -qxF "$line" "$desktop" || fail "sealview.desktop has no line '$line'"
+    done
+    # Optional: the validator comes with desktop-file-utils, which the build does not need.
+    if command -v desktop-file-validate > /dev/null; then
+        desktop-file-validate "$desktop" || fail "sealview.desktop does not validate"
+    fi
+
+    grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/sealview.svg" || fail "sealview.svg is no SVG"
+    # A PNG's signature, then its IHDR chunk with width and height: 256 by 256, as the folder name says.
+    header=$(od -An -tx1 -N24 "$prefix/share/icons/hicolor/256x256/apps/sealview.png" | tr -d ' \n')
+    [[ $header == 89504e470d0a1a0a0000000d494844520000010000000100 ]] ||
+        fail "sealview.png is no 256 by 256 PNG (header $header)"
+fi
+
+echo "staged install in $prefix: $(echo "$actual" | wc -l) files, programs ran"
