@@ -2,6 +2,7 @@
 // Process button, grid export and the error report. Dialogs and message boxes are answered by hooks.
 
 #include "Main.h"
+#include "WorkingFolder.h"
 
 #include "core/FileBytes.h"
 #include "core/FileNames.h"
@@ -98,11 +99,10 @@ private slots:
     void errorReportCanEndProgram(); // last: ending the program stops every event loop of this process
 
 private:
-    QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
+    QString path(const QString &name) const { return m_dir->path(name); }
     void prepareOldRun();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_previousDir;
+    std::unique_ptr<WorkingFolder> m_dir;
     std::unique_ptr<TPTBValidate> m_window;
 
     std::deque<std::optional<std::string>> m_dialogAnswers; // nothing: the user cancels
@@ -130,10 +130,8 @@ void MainWindowTest::initTestCase() {
 }
 
 void MainWindowTest::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<WorkingFolder>();
     QVERIFY(m_dir->isValid());
-    m_previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
     m_dialogAnswers.clear();
     m_dialogsShown = 0;
     m_unexpectedDialog = false;
@@ -149,7 +147,6 @@ void MainWindowTest::cleanup() {
     PTBValidate = nullptr;
     m_window.reset();
     setOwnExecutablePathForTesting(std::nullopt);
-    QDir::setCurrent(m_previousDir);
     m_dir.reset();
 }
 

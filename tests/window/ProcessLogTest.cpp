@@ -2,6 +2,7 @@
 // sealcheck_file, on charger logs made by the test signer.
 
 #include "Main.h"
+#include "WorkingFolder.h"
 
 #include "core/FileBytes.h"
 #include "core/FileNames.h"
@@ -87,8 +88,7 @@ private:
     QStringList column(int col) const;
     QList<int> rowFlags() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_previousDir;
+    std::unique_ptr<WorkingFolder> m_dir;
     std::unique_ptr<TPTBValidate> m_window;
     std::optional<std::string> m_nextFile;
     std::vector<std::string> m_boxes;
@@ -107,10 +107,8 @@ void ProcessLogTest::initTestCase() {
 }
 
 void ProcessLogTest::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<WorkingFolder>();
     QVERIFY(m_dir->isValid());
-    m_previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
     // The window runs the verifier from its own folder: let it live beside the built sealcheck_file.
     setOwnExecutablePathForTesting(std::string(SEAL_PROGRAM_DIR) + "/sealview");
     m_boxes.clear();
@@ -123,7 +121,6 @@ void ProcessLogTest::cleanup() {
     PTBValidate = nullptr;
     m_window.reset();
     setOwnExecutablePathForTesting(std::nullopt);
-    QDir::setCurrent(m_previousDir);
     m_dir.reset();
 }
 
@@ -133,7 +130,7 @@ void ProcessLogTest::cleanupTestCase() {
 }
 
 void ProcessLogTest::process(const std::string &log) {
-    const std::string file = QDir(m_dir->path()).filePath("charger.log").toStdString();
+    const std::string file = m_dir->path("charger.log").toStdString();
     writeFileBytes(file, log);
     m_nextFile = file;
     m_window->Button1->click();
@@ -307,7 +304,7 @@ void ProcessLogTest::eventRecordOfTheExample() {
 // A file dropped onto the window goes the way of a file picked in the open dialog; a drag of several
 // files is not taken.
 void ProcessLogTest::droppedFileIsProcessed() {
-    const std::string file = QDir(m_dir->path()).filePath("dropped.log").toStdString();
+    const std::string file = m_dir->path("dropped.log").toStdString();
     writeFileBytes(file, sealsign::eventLog(p256(), events({1, 2, 3})));
     const auto drag = [this](const QList<QUrl> &urls) {
         QMimeData data;

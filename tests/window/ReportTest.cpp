@@ -2,6 +2,7 @@
 // sums the run up, and nothing is left in the caller's folder or the temporary folder.
 
 #include "Main.h"
+#include "WorkingFolder.h"
 
 #include "core/FileBytes.h"
 #include "core/FileNames.h"
@@ -59,11 +60,10 @@ private:
         QByteArray err;
     };
     Run report(const QStringList &args);
-    QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
+    QString path(const QString &name) const { return m_dir->path(name); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WorkingFolder> m_dir;
     std::unique_ptr<QTemporaryDir> m_tmp;
-    QString m_previousDir;
     std::deque<std::string> m_dialogAnswers;
     std::vector<std::string> m_boxes;
 };
@@ -83,11 +83,9 @@ void ReportTest::initTestCase() {
 }
 
 void ReportTest::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<WorkingFolder>();
     m_tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid() && m_tmp->isValid());
-    m_previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
     setOwnExecutablePathForTesting(std::string(SEAL_PROGRAM_DIR) + "/sealview");
     m_dialogAnswers.clear();
     m_boxes.clear();
@@ -95,7 +93,6 @@ void ReportTest::init() {
 
 void ReportTest::cleanup() {
     setOwnExecutablePathForTesting(std::nullopt);
-    QDir::setCurrent(m_previousDir);
     m_dir.reset();
     m_tmp.reset();
 }
