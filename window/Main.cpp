@@ -61,23 +61,8 @@ public:
         grid.setSelectedColor(clSilver);
     }
 
-    void showRows(const DecodedRows &rows) override {
-        StringGrid &grid = *m_window.Grid1;
-        for (int row = 1; row <= rows.lastRow(); ++row) {
-            for (int col = 0; col < rows.colCount(); ++col) {
-                const std::string_view text = rows.cell(col, row);
-                if (!text.empty())
-                    grid.setCell(col, row, text);
-            }
-            if (const std::optional<std::uint8_t> verdict = rows.verdict(row))
-                RowError.set(row, *verdict);
-        }
-    }
-
-    void flagRows(int lastRow) override {
-        for (int row = 1; row <= lastRow; ++row)
-            RowError.set(row, 1);
-    }
+    void setCell(int col, int row, std::string_view text) override { m_window.Grid1->setCell(col, row, text); }
+    void setRowFlag(int row, std::uint8_t flag) override { RowError.set(row, flag); }
 
     void showCaption(const ResultCaption &caption) override {
         m_window.ResultInfo->setFontColor(caption.colour == CaptionColour::Green ? clGreen : clRed);

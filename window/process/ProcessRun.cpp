@@ -10,6 +10,26 @@
 
 #include <optional>
 
+namespace {
+
+// The rows' verdicts into the row flags; a row without a verdict (an empty line) leaves its flag alone.
+void showVerdicts(const DecodedRows &rows, ProcessView &view) {
+    for (int row = 1; row <= rows.lastRow(); ++row)
+        if (const std::optional<std::uint8_t> verdict = rows.verdict(row))
+            view.setRowFlag(row, *verdict);
+}
+
+// The decoded rows' texts into grid rows 1 on, and their verdicts.
+void showRows(const DecodedRows &rows, ProcessView &view) {
+    for (int row = 1; row <= rows.lastRow(); ++row)
+        for (int col = 0; col < rows.colCount(); ++col)
+            if (const std::string_view text = rows.cell(col, row); !text.empty())
+                view.setCell(col, row, text);
+    showVerdicts(rows, view);
+}
+
+} // namespace
+
 int ProcessView::runVerifier() {
     RunVerifier("in.log");
     return VerifierExitStatus;
@@ -49,7 +69,7 @@ void processTransactionLog(std::vector<std::string> &lines, ProcessView &view) {
     const TransactionResults results = decodeTransactionResults(outLog);
     view.shapeGrid(static_cast<int>(transactionTitles.size()), static_cast<int>(outLog.size()) + 1, transactionTitles,
                    transactionWidthSamples);
-    view.showRows(results.rows);
+    showRows(results.rows, view);
     view.showCaption(transactionCaption(results));
 }
 
@@ -60,10 +80,10 @@ void processEventLog(std::vector<std::string> &lines, ProcessView &view) {
     }
 
     // The rows and their sequence check come first; the verifier then judges the log's one signature.
-    const EventResults results = decodeEventLog(lines);
+    EventResults results = decodeEventLog(lines);
     view.shapeGrid(static_cast<int>(eventTitles.size()), static_cast<int>(lines.size()) - 2, eventTitles,
                    eventWidthSamples);
-    view.showRows(results.rows);
+    showRows(results.rows, view);
 
     // The list is used up: what is left of it is the one signed record.
     lines = eventInLogLines(lines);
@@ -71,7 +91,9 @@ void processEventLog(std::vector<std::string> &lines, ProcessView &view) {
     const int status = view.runVerifier();
 
     // A rejected signature turns every event row red, whatever the sequence check found.
-    if (status != 0)
-        view.flagRows(results.rows.lastRow());
+    if (status != 0) {
+        applyVerifierVerdict(results.rows, status);
+        showVerdicts(results.rows, view);
+    }
     view.showCaption(eventCaption(status, results.errorCount, lines.empty()));
 }

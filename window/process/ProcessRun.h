@@ -26,11 +26,9 @@ public:
     // a sample text, and the silver of selected rows.
     virtual void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
                            std::span<const ColumnWidthSample> widthSamples) = 0;
-    // The decoded rows' texts into grid rows 1 on, and their verdicts into the row flags; a row without a
-    // verdict (an empty line) leaves its flag alone.
-    virtual void showRows(const DecodedRows &rows) = 0;
-    // Flags rows 1 to lastRow as failed.
-    virtual void flagRows(int lastRow) = 0;
+    // One cell's text, and one row's flag (0 passed, anything else failed).
+    virtual void setCell(int col, int row, std::string_view text) = 0;
+    virtual void setRowFlag(int row, std::uint8_t flag) = 0;
     virtual void showCaption(const ResultCaption &caption) = 0;
     // The log's key line (line 2) once a run has got that far, or none for a run that ends before it
     // (an empty log, a file of unknown format), so that no key of an earlier run stays on show.

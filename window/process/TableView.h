@@ -17,8 +17,8 @@ public:
     void cutToTitleRow() override;
     void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
                    std::span<const ColumnWidthSample> widthSamples) override;
-    void showRows(const DecodedRows &rows) override;
-    void flagRows(int lastRow) override;
+    void setCell(int col, int row, std::string_view text) override { m_cells.setCell(col, row, text); }
+    void setRowFlag(int row, std::uint8_t flag) override { m_flags.set(row, flag); }
     void showCaption(const ResultCaption &caption) override;
     void showKeyLine(const std::optional<std::string> &keyLine) override { m_keyLine = keyLine; }
 
@@ -29,14 +29,16 @@ public:
     // The key line of the last run that got as far as one.
     const std::optional<std::string> &keyLine() const { return m_keyLine; }
 
-    // Data rows that show a result, and how many of them passed; rows left empty count in neither.
+    // Data rows that show a result (some text beside the row number), and how many of them passed; rows
+    // left empty count in neither.
     int filledRows() const;
     int passedRows() const;
 
 private:
+    bool isFilled(int row) const;
+
     CellTable m_cells;
     RowFlagTable m_flags;
     std::optional<ResultCaption> m_caption;
     std::optional<std::string> m_keyLine;
-    std::vector<bool> m_filled;
 };
