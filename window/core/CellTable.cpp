@@ -83,6 +83,14 @@ void CellTable::setCell(int col, int row, std::string_view text) {
     std::string &packed = m_rows[static_cast<std::size_t>(row)];
     int cellsBefore = 0;
     const std::size_t start = cellStart(packed, col, cellsBefore);
+    // A row filled from left to right, as every run fills its rows, grows at its end: no rebuild.
+    if (start == packed.size()) {
+        for (int c = cellsBefore; c < col; ++c)
+            appendLength(packed, 0);
+        appendLength(packed, text.size());
+        packed.append(text);
+        return;
+    }
     std::size_t end = start;
     if (start < packed.size()) {
         const std::size_t length = readLength(packed, end);
