@@ -2,13 +2,16 @@
 //
 //   QT_QPA_PLATFORM=offscreen process_bench LOGFILE...
 //
-// For each log: the whole Process run through the real window (open dialog scripted), then the parts it
-// is made of, each timed on its own in the same folder: the verifier alone on the window's in.log, and
-// loading the log and writing in.log. What is left is the window's time from the verifier's return to a
-// filled grid: reading out.log, decoding every row, filling the grid and RowError, setting the label.
-// Peak memory is the whole process's maximum resident size after the run.
+// For each log: the whole Process run through the real window (open dialog scripted), with the real
+// verifier, whose own time is taken by running it once more on the window's in.log. Then the same run
+// again with a stand-in verifier that only puts the first run's out.log back and notes the moment it ends:
+// from that moment to the handler's return is the window's time from the verifier's return to a filled
+// grid (reading out.log, decoding every row, filling the grid and RowError, the label), measured directly
+// rather than as a difference of long, noisy runs. Loading the log and writing in.log are timed alone.
+// Peak memory is the whole process's maximum resident size after the runs.
 #include "Main.h"
 
+#include "core/FileBytes.h"
 #include "core/FileNames.h"
 #include "core/LineList.h"
 #include "ui/MessageBox.h"
@@ -19,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -38,7 +42,7 @@ double since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double runVerifierAlone(const std::string &verifier) {
+double runAlone(const std::string &verifier) {
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -52,6 +56,18 @@ double runVerifierAlone(const std::string &verifier) {
     int status = 0;
     waitpid(pid, &status, 0);
     return since(start);
+}
+
+// A verifier that puts a saved out.log back, writes the wall-clock moment it is done into doneAt and ends
+// with status 0, as the real one did on a clean log.
+void writeStandIn(const QString &folder, const QString &savedOutLog, const QString &doneAt) {
+    const QString path = QDir(folder).filePath("sealcheck_file");
+    QFile script(path);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\ncp '" + savedOutLog.toLocal8Bit() + "' out.log && exec date +%s.%N > '" +
+                 doneAt.toLocal8Bit() + "'\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 long peakResidentKiB() {
@@ -69,7 +85,6 @@ int main(int argc, char *argv[]) {
         return 2;
     }
     const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
-    setOwnExecutablePathForTesting(programDir + "/sealview");
     const std::string verifier = programDir + "/sealcheck_file";
 
     std::string picked;
@@ -82,23 +97,34 @@ int main(int argc, char *argv[]) {
     for (int i = 1; i < argc; ++i) {
         picked = QDir(QString::fromLocal8Bit(argv[i])).absolutePath().toStdString();
         QTemporaryDir work;
+        QTemporaryDir standIn;
         const QString previous = QDir::currentPath();
         QDir::setCurrent(work.path());
         {
             TPTBValidate window;
             PTBValidate = &window;
 
+            setOwnExecutablePathForTesting(programDir + "/sealview");
             auto start = Clock::now();
             window.Button1->click();
             const double total = since(start);
+            const double verifierAlone = runAlone(verifier);
 
             start = Clock::now();
             window.show();
             QCoreApplication::processEvents();
             const double firstPaint = since(start);
-            const long peak = peakResidentKiB();
 
-            const double verifierAlone = runVerifierAlone(verifier);
+            const QString savedOutLog = QDir(standIn.path()).filePath("saved-out.log");
+            QFile::copy("out.log", savedOutLog);
+            const QString doneAt = QDir(standIn.path()).filePath("done-at");
+            writeStandIn(standIn.path(), savedOutLog, doneAt);
+            setOwnExecutablePathForTesting(QDir(standIn.path()).filePath("sealview").toStdString());
+            window.Button1->click();
+            const double handlerEnd =
+                std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+            const double verifierEnd = std::stod(readFileBytes(doneAt.toStdString()));
+            const long peak = peakResidentKiB();
 
             start = Clock::now();
             std::vector<std::string> lines = loadLines(picked);
@@ -107,11 +133,15 @@ int main(int argc, char *argv[]) {
                       kind == LogKind::Transactions ? transactionInLogLines(std::move(lines)) : eventInLogLines(lines));
             const double loadAndInLog = since(start);
 
-            std::printf("%s: %d rows, \"%s\"\n  Process run %.3f s = verifier %.3f s + loading the log and writing "
-                        "in.log %.3f s + from the verifier's return to a filled grid %.3f s\n  first paint %.3f s, "
-                        "peak memory %.0f MiB\n",
+            // An event log fills its grid before the verifier runs, so for it the window's own time, the run
+            // less the verifier, is the figure that counts; a transaction log fills it afterwards.
+            std::printf("%s: %d rows, \"%s\"\n"
+                        "  Process run %.3f s: the verifier alone %.3f s, the window's own time %.3f s\n"
+                        "  of that: loading the log and writing in.log %.3f s; from the verifier's return to a "
+                        "filled grid %.3f s\n  first paint %.3f s, peak memory %.0f MiB\n",
                         argv[i], window.Grid1->rowCount() - 1, window.ResultInfo->caption().c_str(), total,
-                        verifierAlone, loadAndInLog, total - verifierAlone - loadAndInLog, firstPaint, peak / 1024.0);
+                        verifierAlone, total - verifierAlone, loadAndInLog, handlerEnd - verifierEnd, firstPaint,
+                        peak / 1024.0);
             PTBValidate = nullptr;
         }
         QDir::setCurrent(previous);
