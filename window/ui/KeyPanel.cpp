@@ -6,18 +6,19 @@
 #include "KeyMatch.h"
 
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 KeyPanel::KeyPanel(QWidget *parent)
-    : QWidget(parent), m_description(new QLabel(this)), m_notice(new QLabel(this)), m_entry(new QLineEdit(this)),
-      m_confirm(new QPushButton(tr("Confirm key"), this)), m_verdict(new QLabel(this)) {
+    : QWidget(parent), m_description(new Label(this)), m_notice(new Label(this)), m_entry(new QLineEdit(this)),
+      m_confirm(new QPushButton(tr("Confirm key"), this)), m_verdict(new Label(this)) {
     setObjectName(QStringLiteral("KeyPanel1"));
     setFixedHeight(stripHeight);
+    // The strip's layout places its labels; they do not size themselves to their captions.
+    for (Label *label : {m_description, m_notice, m_verdict})
+        label->setAutoSize(false);
     // The fingerprint is there to be compared and copied.
     m_description->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_description->setText(tr("Charger key: none yet"));
     m_entry->setPlaceholderText(
         tr("Paste the key or its SHA-256 fingerprint from the charger's label or its operator"));
     m_entry->setClearButtonEnabled(true);
@@ -41,45 +42,39 @@ KeyPanel::KeyPanel(QWidget *parent)
 void KeyPanel::setKeyLine(const std::optional<std::string> &keyLine) {
     m_key = keyLine ? describeKeyLine(*keyLine) : std::nullopt;
     if (m_key)
-        m_description->setText(
-            QString::fromStdString("Charger key: " + m_key->kind + ", SHA-256 " + m_key->fingerprint));
+        m_description->setCaption("Charger key: " + m_key->kind + ", SHA-256 " + m_key->fingerprint);
     else if (keyLine)
-        m_description->setText(tr("Charger key: not a readable public key"));
+        m_description->setCaption("Charger key: not a readable public key");
     else
-        m_description->setText(tr("Charger key: none"));
-    m_notice->setText(QString::fromStdString(integrityNotice(false)));
+        m_description->setCaption("Charger key: none");
+    m_notice->setCaption(integrityNotice(false));
     m_confirm->setEnabled(m_key.has_value());
     // A verdict belongs to the key it was given for.
-    showVerdict("", palette().color(QPalette::WindowText));
+    m_verdict->setCaption("");
+    m_verdict->setFontColor(palette().color(QPalette::WindowText));
 }
 
 void KeyPanel::confirm(const std::string &userInput) {
     if (!m_key)
         return;
     const KeyMatch match = compareKey(*m_key, userInput);
-    m_notice->setText(QString::fromStdString(integrityNotice(match == KeyMatch::Same)));
-    showVerdict(keyMatchText(match), match == KeyMatch::Same ? clGreen : clRed);
-}
-
-void KeyPanel::showVerdict(const std::string &text, const QColor &colour) {
-    m_verdict->setText(QString::fromStdString(text));
-    QPalette changed = m_verdict->palette();
-    changed.setColor(m_verdict->foregroundRole(), colour);
-    m_verdict->setPalette(changed);
+    m_notice->setCaption(integrityNotice(match == KeyMatch::Same));
+    m_verdict->setCaption(keyMatchText(match));
+    m_verdict->setFontColor(match == KeyMatch::Same ? clGreen : clRed);
 }
 
 std::string KeyPanel::descriptionText() const {
-    return m_description->text().toStdString();
+    return m_description->caption();
 }
 
 std::string KeyPanel::noticeText() const {
-    return m_notice->text().toStdString();
+    return m_notice->caption();
 }
 
 std::string KeyPanel::verdictText() const {
-    return m_verdict->text().toStdString();
+    return m_verdict->caption();
 }
 
 QColor KeyPanel::verdictColor() const {
-    return m_verdict->palette().color(m_verdict->foregroundRole());
+    return m_verdict->fontColor();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "KeyDescription.h"
+#include "Label.h"
 
 #include <QWidget>
 
 #include <optional>
 #include <string>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -36,12 +36,10 @@ public:
     QLineEdit *entry() const { return m_entry; }
 
 private:
-    void showVerdict(const std::string &text, const QColor &colour);
-
     std::optional<KeyDescription> m_key;
-    QLabel *m_description;
-    QLabel *m_notice;
+    Label *m_description;
+    Label *m_notice;
     QLineEdit *m_entry;
     QPushButton *m_confirm;
-    QLabel *m_verdict;
+    Label *m_verdict;
 };
