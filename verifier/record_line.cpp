@@ -17,6 +17,7 @@ constexpr char pem_end[] = "\r\n-----END PUBLIC KEY-----\r\n";
 
 struct record_fields {
     char *key = nullptr;
+    std::size_t key_length = 0;
     char *data = nullptr;
     std::size_t data_length = 0;
     char *signature = nullptr;
@@ -39,18 +40,18 @@ char *next_field(char *&cursor, std::size_t &length) {
 record_fields split_record_line(char *line) {
     record_fields fields;
     char *cursor = line;
-    std::size_t length = 0;
-    fields.key = next_field(cursor, length);
+    std::size_t signature_length = 0; // not needed: the field is trimmed before it is measured
+    fields.key = next_field(cursor, fields.key_length);
     if (fields.key != nullptr)
         fields.data = next_field(cursor, fields.data_length);
     if (fields.data != nullptr)
-        fields.signature = next_field(cursor, length);
+        fields.signature = next_field(cursor, signature_length);
     return fields;
 }
 
-// The key field wrapped as a PEM public key, lines ended by CR LF, zero-terminated.
-const char *form_pem_text(const char *key_field, run_state &state) {
-    const std::size_t key_length = std::strlen(key_field);
+// The key field wrapped as a PEM public key, lines ended by CR LF, zero-terminated, in state.pem_text.
+// Returns its length counting the terminating zero.
+std::size_t form_pem_text(const char *key_field, std::size_t key_length, run_state &state) {
     const std::size_t size = sizeof pem_begin - 1 + key_length + sizeof pem_end - 1 + 1;
     if (state.pem_text.size() < size)
         state.pem_text.resize(size);
@@ -60,7 +61,7 @@ const char *form_pem_text(const char *key_field, run_state &state) {
     std::memcpy(p, key_field, key_length);
     p += key_length;
     std::memcpy(p, pem_end, sizeof pem_end); // with its terminating zero
-    return state.pem_text.data();
+    return size;
 }
 
 } // namespace
@@ -82,9 +83,10 @@ void verify_record_line(char *line, run_state &state) {
     }
 
     // Key: the PEM text's length counts its terminating zero, which tells mbed TLS to read it as PEM.
-    const char *pem = form_pem_text(fields.key, state);
+    const std::size_t pem_length = form_pem_text(fields.key, fields.key_length, state);
     std::fflush(state.console);
-    int ret = mbedtls_pk_parse_public_key(&key, reinterpret_cast<const unsigned char *>(pem), std::strlen(pem) + 1);
+    int ret =
+        mbedtls_pk_parse_public_key(&key, reinterpret_cast<const unsigned char *>(state.pem_text.data()), pem_length);
     if (ret != 0) {
         state.last_result = ret;
         std::fprintf(state.result_file, "%s, PUBKEY ERROR\n", fields.data);

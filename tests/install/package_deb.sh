@@ -10,12 +10,7 @@ work=$3
 version=$4
 window=$5
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-source "$(dirname "$0")/expected_files.sh"
+source "$(dirname "$0")/common.sh"
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -11,12 +11,7 @@ stage=$3
 samples=$4
 window=$5
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-source "$(dirname "$0")/expected_files.sh"
+source "$(dirname "$0")/common.sh"
 
 rm -rf "$stage"
 prefix=$stage/prefix

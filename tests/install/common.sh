@@ -1,4 +1,11 @@
-# The files an install puts down, relative to its prefix, one per line and sorted; sourced by the install tests.
+# What both install tests share; sourced by them.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The files an install puts down, relative to its prefix, one per line and sorted.
 # usage: expected_files WINDOW(yes|no)
 expected_files() {
     {
