@@ -10,6 +10,7 @@
 // rather than as a difference of long, noisy runs. Loading the log and writing in.log are timed alone.
 // Peak memory is the whole process's maximum resident size after the runs.
 #include "Main.h"
+#include "QuietRun.h"
 
 #include "core/FileBytes.h"
 #include "core/FileNames.h"
@@ -29,10 +30,7 @@
 #include <cstdio>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -40,22 +38,6 @@ using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double runAlone(const std::string &verifier) {
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devNull = open("/dev/null", O_RDWR);
-        dup2(devNull, 0);
-        dup2(devNull, 1);
-        dup2(devNull, 2);
-        execl(verifier.c_str(), verifier.c_str(), "in.log", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return since(start);
 }
 
 // A verifier that puts a saved out.log back, writes the wall-clock moment it is done into doneAt and ends
@@ -108,7 +90,7 @@ int main(int argc, char *argv[]) {
             auto start = Clock::now();
             window.Button1->click();
             const double total = since(start);
-            const double verifierAlone = runAlone(verifier);
+            const double verifierAlone = runQuietly(verifier, "in.log", work.path().toStdString()).wallSeconds;
 
             start = Clock::now();
             window.show();

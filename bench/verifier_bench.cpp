@@ -10,6 +10,7 @@
 //    beside reading the file and hashing it with mbed TLS's SHA-256 alone.
 // Inputs are signed once by the test signer and kept in DATA_DIR (default: bench-data under the
 // current folder). Each figure is the best of several runs.
+#include "QuietRun.h"
 #include "sealsign/TestKey.h"
 #include "text_scan.h"
 
@@ -26,9 +27,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -67,36 +65,6 @@ std::string signedFile(const std::string &dir, sealsign::KeyKind kind, unsigned 
     std::ofstream(path + ".part", std::ios::binary) << text;
     fs::rename(path + ".part", path);
     return path;
-}
-
-struct ChildRun {
-    double wallSeconds = 0;
-    long maxResidentKiB = 0;
-    int status = -1;
-};
-
-// Runs the verifier on input in a scratch folder, its report sent to /dev/null.
-ChildRun runVerifier(const std::string &verifier, const std::string &input, const std::string &workDir) {
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devNull = open("/dev/null", O_RDWR);
-        dup2(devNull, 0);
-        dup2(devNull, 1);
-        dup2(devNull, 2);
-        if (chdir(workDir.c_str()) != 0)
-            _exit(126);
-        execl(verifier.c_str(), verifier.c_str(), input.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    ChildRun run;
-    run.wallSeconds = seconds(Clock::now() - start);
-    run.maxResidentKiB = usage.ru_maxrss;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
 }
 
 struct PreparedLine {
@@ -153,7 +121,7 @@ void compareLinesPerSecond(const std::string &verifier, const std::string &dataD
     int status = 0;
     for (int round = 0; round < rounds; ++round) {
         bestLoop = std::min(bestLoop, plainLoop(lines));
-        const ChildRun run = runVerifier(verifier, input, dataDir);
+        const QuietRun run = runQuietly(verifier, input, dataDir);
         bestVerifier = std::min(bestVerifier, run.wallSeconds);
         status = run.status;
     }
@@ -194,11 +162,11 @@ void hugeLine(const std::string &verifier, const std::string &dataDir, int round
         std::ofstream(path, std::ios::binary) << key.recordLine(data) << "\n";
     }
     double bestHash = 1e9;
-    ChildRun best;
+    QuietRun best;
     best.wallSeconds = 1e9;
     for (int round = 0; round < rounds; ++round) {
         bestHash = std::min(bestHash, readAndHash(path));
-        const ChildRun run = runVerifier(verifier, path, dataDir);
+        const QuietRun run = runQuietly(verifier, path, dataDir);
         if (run.wallSeconds < best.wallSeconds)
             best = run;
     }
