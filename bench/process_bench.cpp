@@ -12,9 +12,9 @@
 #include "Main.h"
 #include "QuietRun.h"
 
-#include "core/FileBytes.h"
-#include "core/FileNames.h"
-#include "core/LineList.h"
+#include "FileBytes.h"
+#include "FileNames.h"
+#include "LineList.h"
 #include "ui/MessageBox.h"
 
 #include "EventLog.h"

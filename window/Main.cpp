@@ -2,17 +2,17 @@
 
 #include "ui_Main.h"
 
-#include "core/FileNames.h"
-#include "core/GridExport.h"
-#include "core/LineList.h"
+#include "FileNames.h"
+#include "GridExport.h"
+#include "LineList.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
 #include "ui/KeyPanel.h"
 #include "ui/MessageBox.h"
 
 #include "ProcessRun.h"
+#include "WindowView.h"
 
-#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -31,54 +31,6 @@ void setupStoredLayout(QWidget *form) {
     Form::registerStoredLayout("TPTBVALIDATE", &setupStoredLayout);
     return true;
 }();
-
-// The verifier runs on the window's own thread, so the window cannot react meanwhile; the busy
-// cursor says so, and goes whatever way the run ends.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
-
-// A Process run shown in the window: Grid1, RowError and ResultInfo.
-class WindowView : public ProcessView {
-public:
-    explicit WindowView(TPTBValidate &window) : m_window(window) {}
-
-    void cutToTitleRow() override { m_window.Grid1->setRowCount(1); }
-
-    void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
-                   std::span<const ColumnWidthSample> widthSamples) override {
-        StringGrid &grid = *m_window.Grid1;
-        grid.setColCount(colCount);
-        grid.setRowCount(rowCount);
-        for (std::size_t col = 0; col < titles.size(); ++col)
-            grid.setCell(static_cast<int>(col), 0, titles[col]);
-        for (const ColumnWidthSample &sample : widthSamples)
-            grid.setColWidth(sample.column, grid.textWidth(sample.text));
-        grid.setSelectedColor(clSilver);
-    }
-
-    void setCell(int col, int row, std::string_view text) override { m_window.Grid1->setCell(col, row, text); }
-    void setRowFlag(int row, std::uint8_t flag) override { RowError.set(row, flag); }
-
-    void showCaption(const ResultCaption &caption) override {
-        m_window.ResultInfo->setFontColor(caption.colour == CaptionColour::Green ? clGreen : clRed);
-        m_window.ResultInfo->setCaption(caption.text);
-    }
-
-    void showKeyLine(const std::optional<std::string> &keyLine) override { m_window.keyPanel()->setKeyLine(keyLine); }
-
-    int runVerifier() override {
-        BusyCursor busy;
-        return ProcessView::runVerifier();
-    }
-
-private:
-    TPTBValidate &m_window;
-};
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RowFlags.h"
+#include "RowFlags.h"
 #include "ui/FileDialogs.h"
 #include "ui/Form.h"
 #include "ui/KeyPanel.h"

@@ -1,7 +1,7 @@
 #include "FileDialogs.h"
 
-#include "core/FileBytes.h"
-#include "core/FileNames.h"
+#include "FileBytes.h"
+#include "FileNames.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StringGrid.h"
-#include "core/AppError.h"
+#include "AppError.h"
 
 #include <QWidget>
 

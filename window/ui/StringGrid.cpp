@@ -1,7 +1,7 @@
 #include "StringGrid.h"
 
 #include "ErrorReport.h"
-#include "core/AppError.h"
+#include "AppError.h"
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>

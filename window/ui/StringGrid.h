@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CellTable.h"
+#include "CellTable.h"
 
 #include <QColor>
 #include <QTableView>

@@ -1,9 +1,9 @@
 // Line lists, whole-file reads and writes with their error texts, and the save dialog's extension rule.
 
-#include "core/AppError.h"
-#include "core/FileBytes.h"
-#include "core/FileNames.h"
-#include "core/LineList.h"
+#include "AppError.h"
+#include "FileBytes.h"
+#include "FileNames.h"
+#include "LineList.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The verifier launch against a stand-in program placed as sealcheck_file beside a pretended own executable.
 
-#include "core/VerifierLaunch.h"
-#include "core/AppError.h"
-#include "core/FileBytes.h"
-#include "core/FileNames.h"
+#include "VerifierLaunch.h"
+#include "AppError.h"
+#include "FileBytes.h"
+#include "FileNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "ProcessRun.h"
 
-#include "core/CellTable.h"
-#include "core/RowFlags.h"
+#include "CellTable.h"
+#include "RowFlags.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "ProcessRun.h"
 
-#include "core/FileBytes.h"
-#include "core/LineList.h"
-#include "core/VerifierLaunch.h"
+#include "FileBytes.h"
+#include "LineList.h"
+#include "VerifierLaunch.h"
 
 #include "EventLog.h"
 #include "LogKind.h"

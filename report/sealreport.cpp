@@ -2,9 +2,9 @@
 // charger log with sealcheck_file (looked up beside this program) and writes the grid in the export
 // format; the caption and the counts go to standard error.
 
-#include "core/FileBytes.h"
-#include "core/GridExport.h"
-#include "core/LineList.h"
+#include "FileBytes.h"
+#include "GridExport.h"
+#include "LineList.h"
 
 #include "KeyDescription.h"
 #include "ProcessRun.h"

@@ -4,8 +4,8 @@
 #include "Main.h"
 #include "WorkingFolder.h"
 
-#include "core/FileBytes.h"
-#include "core/FileNames.h"
+#include "FileBytes.h"
+#include "FileNames.h"
 #include "ui/MessageBox.h"
 
 #include "sealsign/ChargerLog.h"

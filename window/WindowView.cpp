@@ -1,0 +1,58 @@
+#include "WindowView.h"
+
+#include "Main.h"
+#include "ui/Colors.h"
+
+#include <QApplication>
+
+namespace {
+
+// The verifier runs on the window's own thread, so the window cannot react meanwhile; the busy
+// cursor says so, and goes whatever way the run ends.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+} // namespace
+
+void WindowView::cutToTitleRow() {
+    m_window.Grid1->setRowCount(1);
+}
+
+void WindowView::shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
+                           std::span<const ColumnWidthSample> widthSamples) {
+    StringGrid &grid = *m_window.Grid1;
+    grid.setColCount(colCount);
+    grid.setRowCount(rowCount);
+    for (std::size_t col = 0; col < titles.size(); ++col)
+        grid.setCell(static_cast<int>(col), 0, titles[col]);
+    for (const ColumnWidthSample &sample : widthSamples)
+        grid.setColWidth(sample.column, grid.textWidth(sample.text));
+    grid.setSelectedColor(clSilver);
+}
+
+void WindowView::setCell(int col, int row, std::string_view text) {
+    m_window.Grid1->setCell(col, row, text);
+}
+
+void WindowView::setRowFlag(int row, std::uint8_t flag) {
+    RowError.set(row, flag);
+}
+
+void WindowView::showCaption(const ResultCaption &caption) {
+    m_window.ResultInfo->setFontColor(caption.colour == CaptionColour::Green ? clGreen : clRed);
+    m_window.ResultInfo->setCaption(caption.text);
+}
+
+void WindowView::showKeyLine(const std::optional<std::string> &keyLine) {
+    m_window.keyPanel()->setKeyLine(keyLine);
+}
+
+int WindowView::runVerifier() {
+    BusyCursor busy;
+    return ProcessView::runVerifier();
+}

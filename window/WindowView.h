@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ProcessRun.h"
+
+class TPTBValidate;
+
+// A Process run shown in the window: Grid1, RowError, ResultInfo and the key strip.
+class WindowView : public ProcessView {
+public:
+    explicit WindowView(TPTBValidate &window) : m_window(window) {}
+
+    void cutToTitleRow() override;
+    void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
+                   std::span<const ColumnWidthSample> widthSamples) override;
+    void setCell(int col, int row, std::string_view text) override;
+    void setRowFlag(int row, std::uint8_t flag) override;
+    void showCaption(const ResultCaption &caption) override;
+    void showKeyLine(const std::optional<std::string> &keyLine) override;
+    int runVerifier() override;
+
+private:
+    TPTBValidate &m_window;
+};
