@@ -76,17 +76,21 @@ std::vector<std::string> eventInLogLines(const std::vector<std::string> &loadedL
     return lines;
 }
 
-void applyVerifierVerdict(DecodedRows &rows, int verifierExitStatus) {
-    if (verifierExitStatus != 0)
+void applyVerifierVerdict(DecodedRows &rows, int verifierExitStatus, std::optional<LayoutProblem> layoutProblem) {
+    if (verifierExitStatus != 0 || layoutProblem)
         rows.setEveryVerdict(1);
 }
 
-ResultCaption eventCaption(int verifierExitStatus, std::int32_t errorCount, bool recordEmpty) {
+ResultCaption eventCaption(int verifierExitStatus, std::int32_t errorCount, bool recordEmpty,
+                           std::optional<LayoutProblem> layoutProblem) {
     if (verifierExitStatus != 0)
         return signatureFailedCaption(verifierExitStatus);
-    if (errorCount > 0)
-        return errorCountCaption(errorCount);
+    // An empty record shows no row, so it has no rows outside it either.
     if (recordEmpty)
         return emptyLogCaption();
+    if (layoutProblem)
+        return layoutCaption(*layoutProblem);
+    if (errorCount > 0)
+        return errorCountCaption(errorCount);
     return okCaption();
 }

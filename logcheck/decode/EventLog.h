@@ -2,6 +2,7 @@
 
 #include "DecodedRows.h"
 #include "ResultCaption.h"
+#include "SignedLayout.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,10 +35,15 @@ std::string joinEventRecord(const std::vector<std::string> &loadedLines);
 // in.log is then an empty file. The window writes each line followed by LF.
 std::vector<std::string> eventInLogLines(const std::vector<std::string> &loadedLines);
 
-// A rejected record (verifier exit status not 0) flags every event row, whatever the sequence check found.
-void applyVerifierVerdict(DecodedRows &rows, int verifierExitStatus);
+// A rejected record (verifier exit status not 0) flags every event row, whatever the sequence check found;
+// so does a layout problem, since then the rows are not what the signature covers.
+void applyVerifierVerdict(DecodedRows &rows, int verifierExitStatus,
+                          std::optional<LayoutProblem> layoutProblem = std::nullopt);
 
 // The label after the verifier ran, first match wins: exit status not 0, "Result: Digital signature
-// verification failed [%d]" in red; sequence errors, "Result: %d Errors" in red; an empty record, which
-// the verifier lets pass without checking anything, "Log is empty!" in red; else "Result: OK!" in green.
-ResultCaption eventCaption(int verifierExitStatus, std::int32_t errorCount, bool recordEmpty);
+// verification failed [%d]" in red; an empty record, which the verifier lets pass without checking
+// anything, "Log is empty!" in red (it has no row with text, so no sequence error either); a layout problem
+// (the rows are not exactly what the signature covers), its caption in red; sequence errors, "Result: %d
+// Errors" in red; else "Result: OK!" in green.
+ResultCaption eventCaption(int verifierExitStatus, std::int32_t errorCount, bool recordEmpty,
+                           std::optional<LayoutProblem> layoutProblem = std::nullopt);

@@ -21,8 +21,10 @@ std::vector<std::string> transactionInLogLines(std::vector<std::string> loadedLi
     return records;
 }
 
-TransactionResults decodeTransactionResults(const std::vector<std::string> &outLogLines) {
+TransactionResults decodeTransactionResults(const std::vector<std::string> &outLogLines,
+                                            std::optional<LayoutProblem> layoutProblem) {
     TransactionResults results;
+    results.layoutProblem = layoutProblem;
     results.resultLines = outLogLines.size();
 
     // Each row's text is about its line plus the type text and the number cells.
@@ -31,7 +33,7 @@ TransactionResults decodeTransactionResults(const std::vector<std::string> &outL
         textBytes += line.size() + 64;
     results.rows.reserve(outLogLines.size(), textBytes);
 
-    TransactionRowDecoder decoder;
+    TransactionRowDecoder decoder(layoutProblem.has_value());
     int gridRow = 0;
     for (const std::string &line : outLogLines) {
         const TransactionRow &row = decoder.decode(++gridRow, line);

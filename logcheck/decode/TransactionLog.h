@@ -2,9 +2,11 @@
 
 #include "DecodedRows.h"
 #include "ResultCaption.h"
+#include "SignedLayout.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,17 +22,23 @@ struct TransactionResults {
     DecodedRows rows{11};        // row i from out.log line i - 1; verdict = validity code, none for empty lines
     std::int32_t errorCount = 0; // rows whose validity code is not 0
     std::size_t resultLines = 0; // lines that out.log held
+    std::optional<LayoutProblem> layoutProblem; // what the log's layout check found, if anything
 };
 
 // The grid rows of a run from the lines of out.log, as the verifier wrote them. The verifier's exit status
-// plays no part: every row is judged by its own text.
-TransactionResults decodeTransactionResults(const std::vector<std::string> &outLogLines);
+// plays no part: every row is judged by its own text. A log whose layout failed its check (SignedLayout.h)
+// passes no row: every row that would pass gets code 8.
+TransactionResults decodeTransactionResults(const std::vector<std::string> &outLogLines,
+                                            std::optional<LayoutProblem> layoutProblem = std::nullopt);
 
 // The label after the last row: "Result: OK!" in green when no row failed, "Result: %d Errors" in red
 // otherwise. An out.log without a line fills no row and shows "Log is empty!" in red, so no caption of an
 // earlier run stays behind.
 ResultCaption transactionCaption(std::size_t resultLines, std::int32_t errorCount);
 
+// As above, except that a run with result lines whose layout check failed says why instead of counting.
 inline ResultCaption transactionCaption(const TransactionResults &results) {
+    if (results.resultLines != 0 && results.layoutProblem)
+        return layoutCaption(*results.layoutProblem);
     return transactionCaption(results.resultLines, results.errorCount);
 }

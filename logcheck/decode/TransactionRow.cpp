@@ -15,6 +15,8 @@ enum Validity : std::uint8_t {
     PubkeyError = 4,
     NotVerified = 5,
     MissingSequence = 6,
+    ReplayedRecord = 7,
+    LayoutRejected = 8,
 };
 
 // Energy of a status or commit row against the start reading, in watt-hours. Readings are never
@@ -85,7 +87,8 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     }
 
     // The error code ends where the verifier's status marker begins: "17, PUBKEY ERROR" reads 17.
-    row.cells.add(unsignedText(fieldInt32Or(fields[7], 0)).view());
+    const std::int32_t sequence = fieldInt32Or(fields[7], 0);
+    row.cells.add(unsignedText(sequence).view());
     row.cells.add(unsignedText(fieldInt32Or(upToComma(fields[8]), 0)).view());
 
     if (line.find(",OK") == std::string_view::npos)
@@ -94,6 +97,14 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
         row.validity = PubkeyError;
     if (line.find(",MISSING SEQUENCE") != std::string_view::npos)
         row.validity = MissingSequence;
+
+    // A charger never writes one number twice: the second record under a number is a copy, however
+    // well its signature verifies. Only records whose signature verified claim a number.
+    if (row.validity != NotVerified && row.validity != PubkeyError && row.validity != MissingSequence &&
+        !m_signedSequences.insert(sequence).second && row.validity == 0)
+        row.validity = ReplayedRecord;
+    if (m_layoutRejected && row.validity == 0)
+        row.validity = LayoutRejected;
 
     row.cells.add(validityText(row.validity).view());
     return row;

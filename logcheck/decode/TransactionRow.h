@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 // One grid row of a transaction log, made from one result line of out.log: the record data the verifier
 // repeats, followed by its status marker (",OK", ",ERROR", ", PUBKEY ERROR") or a missing-sequence line
@@ -21,6 +22,9 @@ std::string_view transactionTypeText(std::int32_t typeCode);
 //   3  the meter reading is no non-negative number (column 7 shows "Invalid")
 //   2  the first "WH" of the meter reading is not its last two characters
 //   1  the type code is not 1, 2 or 3
+// A row that none of these fails can still fail on what the log shows beyond it:
+//   7  an earlier record whose signature verified carries the same sequence number: a record written twice
+//   8  the log's layout lets records be checked with text other than the key line's key (see SignedLayout.h)
 struct TransactionRow {
     RowCells cells;            // columns 0 to 10; only column 0 for an empty line
     std::uint8_t validity = 0; // stays 0 for an empty line
@@ -32,6 +36,9 @@ struct TransactionRow {
 // (no start row yet), so a status row before any start row shows (w + 1) Wh.
 class TransactionRowDecoder {
 public:
+    // With layoutRejected, every row that would pass gets code 8 instead.
+    explicit TransactionRowDecoder(bool layoutRejected = false) : m_layoutRejected(layoutRejected) {}
+
     // Row gridRow (column 0 shows this number) from its result line, bytes as read. The row stays valid
     // until the next call.
     const TransactionRow &decode(int gridRow, std::string_view resultLine);
@@ -39,7 +46,10 @@ public:
     std::int64_t startReading() const { return m_startReading; }
 
 private:
+    bool m_layoutRejected;
     std::int64_t m_startReading = -1;
+    // Sequence numbers of the rows so far whose signature verified.
+    std::unordered_set<std::int32_t> m_signedSequences;
     std::string m_prepared;
     TransactionRow m_row;
 };

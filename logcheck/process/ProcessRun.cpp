@@ -60,13 +60,17 @@ void processLogFile(const std::string &path, ProcessView &view) {
 }
 
 void processTransactionLog(std::vector<std::string> &lines, ProcessView &view) {
+    // Checked before the lines are used up: a log that lets records be checked with anything but the key
+    // line's key passes no row.
+    const std::optional<LayoutProblem> layoutProblem = transactionLayoutProblem(lines);
+
     // Every record line becomes a signed record line: the key line with the record appended.
     saveLines("in.log", transactionInLogLines(std::move(lines)));
     view.runVerifier();
 
     // The grid shows what out.log holds, each line judged by its own text; the exit status is not asked.
     const std::vector<std::string> outLog = loadLines("out.log");
-    const TransactionResults results = decodeTransactionResults(outLog);
+    const TransactionResults results = decodeTransactionResults(outLog, layoutProblem);
     view.shapeGrid(static_cast<int>(transactionTitles.size()), static_cast<int>(outLog.size()) + 1, transactionTitles,
                    transactionWidthSamples);
     showRows(results.rows, view);
@@ -79,7 +83,9 @@ void processEventLog(std::vector<std::string> &lines, ProcessView &view) {
         return;
     }
 
-    // The rows and their sequence check come first; the verifier then judges the log's one signature.
+    // The rows and their sequence check come first; the verifier then judges the log's one signature, and
+    // the rows pass only if they are exactly the data that signature covers.
+    const std::optional<LayoutProblem> layoutProblem = eventLayoutProblem(lines);
     EventResults results = decodeEventLog(lines);
     view.shapeGrid(static_cast<int>(eventTitles.size()), static_cast<int>(lines.size()) - 2, eventTitles,
                    eventWidthSamples);
@@ -90,10 +96,11 @@ void processEventLog(std::vector<std::string> &lines, ProcessView &view) {
     saveLines("in.log", lines);
     const int status = view.runVerifier();
 
-    // A rejected signature turns every event row red, whatever the sequence check found.
-    if (status != 0) {
-        applyVerifierVerdict(results.rows, status);
+    // A rejected signature, or rows the signature does not cover, turn every event row red, whatever the
+    // sequence check found.
+    if (status != 0 || layoutProblem) {
+        applyVerifierVerdict(results.rows, status, layoutProblem);
         showVerdicts(results.rows, view);
     }
-    view.showCaption(eventCaption(status, results.errorCount, lines.empty()));
+    view.showCaption(eventCaption(status, results.errorCount, lines.empty(), layoutProblem));
 }

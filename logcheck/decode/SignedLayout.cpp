@@ -1,0 +1,89 @@
+#include "SignedLayout.h"
+
+#include <iterator>
+#include <string_view>
+
+namespace {
+
+// The verifier's white space: blank, tab, LF, VT, FF and CR, as the classic locale's isspace.
+bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool holdsNoKeyText(std::string_view key) {
+    return trimBlanks(key).empty();
+}
+
+} // namespace
+
+std::optional<LayoutProblem> transactionLayoutProblem(const std::vector<std::string> &loadedLines) {
+    if (loadedLines.size() < 2)
+        return std::nullopt;
+    const std::string_view keyLine = loadedLines[1];
+    const std::size_t comma = keyLine.find(',');
+    if (holdsNoKeyText(keyLine.substr(0, comma)))
+        return LayoutProblem::NoKey;
+    if (comma != std::string_view::npos && !trimBlanks(keyLine.substr(comma + 1)).empty())
+        return LayoutProblem::TextAfterKey;
+
+    for (auto line = std::next(loadedLines.begin(), 2); line != loadedLines.end(); ++line) {
+        if (keyLine.size() + line->size() > verifierLineLimit)
+            return LayoutProblem::RecordTooLong;
+        // Without the key line's comma the record's own comma must end the key; a blank line has no record.
+        const std::string_view record = trimBlanks(*line);
+        if (comma == std::string_view::npos && !record.empty() && record.front() != ',')
+            return LayoutProblem::KeyRunsIntoRecord;
+    }
+    return std::nullopt;
+}
+
+std::optional<LayoutProblem> eventLayoutProblem(const std::vector<std::string> &loadedLines) {
+    if (loadedLines.size() < 3)
+        return std::nullopt;
+    const std::string_view keyLine = loadedLines[1];
+    if (keyLine.empty() || keyLine.back() != ',' || keyLine.find(',') != keyLine.size() - 1 ||
+        holdsNoKeyText(keyLine.substr(0, keyLine.size() - 1)))
+        return LayoutProblem::TextOutsideRecord;
+
+    const auto signatureLine = std::prev(loadedLines.end());
+    for (auto line = std::next(loadedLines.begin(), 2); line != signatureLine; ++line)
+        if (line->find_first_of(std::string_view(",\0", 2)) != std::string::npos)
+            return LayoutProblem::TextOutsideRecord;
+
+    const std::string_view signature = *signatureLine;
+    if (signature.empty() || signature.front() != ',')
+        return LayoutProblem::TextOutsideRecord;
+    std::string_view hex = signature.substr(1);
+    while (!hex.empty() && isBlank(hex.back()))
+        hex.remove_suffix(1);
+    if (hex.empty())
+        return LayoutProblem::TextOutsideRecord;
+    for (const char c : hex)
+        if (isBlank(c) || c == ',' || c == '\0')
+            return LayoutProblem::TextOutsideRecord;
+    return std::nullopt;
+}
+
+ResultCaption layoutCaption(LayoutProblem problem) {
+    switch (problem) {
+    case LayoutProblem::NoKey:
+        return {"Result: Key line holds no key", CaptionColour::Red};
+    case LayoutProblem::TextAfterKey:
+        return {"Result: Key line holds text after the key", CaptionColour::Red};
+    case LayoutProblem::KeyRunsIntoRecord:
+        return {"Result: Record not separated from the key line's key", CaptionColour::Red};
+    case LayoutProblem::RecordTooLong:
+        return {"Result: Record line too long to be checked as one", CaptionColour::Red};
+    case LayoutProblem::TextOutsideRecord:
+        break;
+    }
+    return {"Result: Log holds text outside the signed record", CaptionColour::Red};
+}
