@@ -45,6 +45,11 @@ enum Option : unsigned {
     OptNoFinalNewline = 1u << 10,
     OptHeader = 1u << 11,
     OptSigned = 1u << 12,
+    OptTail = 1u << 13,
+    OptAppend = 1u << 14,
+    OptRecordOnKeyLine = 1u << 15,
+    OptKeyOnEveryRecord = 1u << 16,
+    OptCopy = 1u << 17,
 };
 
 struct OptionInfo {
@@ -68,10 +73,15 @@ constexpr OptionInfo kOptionInfos[] = {
     {OptNoFinalNewline, "--no-final-newline", false, false},
     {OptHeader, "--header", true, false},
     {OptSigned, "--signed", true, false},
+    {OptTail, "--tail", true, false},
+    {OptAppend, "--append", true, true},
+    {OptRecordOnKeyLine, "--record-on-key-line", false, false},
+    {OptKeyOnEveryRecord, "--key-on-every-record", false, false},
+    {OptCopy, "--copy", true, true},
 };
 
-constexpr unsigned kLogOptions =
-    OptKey | OptUpper | OptCount | OptFlip | OptDrop | OptWrongKey | OptLineEnds | OptNoFinalNewline | OptHeader;
+constexpr unsigned kLogOptions = OptKey | OptUpper | OptCount | OptFlip | OptDrop | OptWrongKey | OptLineEnds |
+                                 OptNoFinalNewline | OptHeader | OptTail | OptAppend | OptRecordOnKeyLine;
 
 std::string_view optionName(Option option) {
     for (const OptionInfo &info : kOptionInfos) {
@@ -171,8 +181,9 @@ void checkOneSource(const Options &options, std::initializer_list<Option> inputs
 
 // Damage that cannot apply is a slip on the command line, so it is told as one, before any slow signing.
 void checkDamage(const Options &options, std::size_t entryCount, std::string_view what) {
-    for (const auto &[indices, name] :
-         {std::pair{&options.log.damage.flip, "--flip"}, {&options.log.damage.drop, "--drop"}}) {
+    for (const auto &[indices, name] : {std::pair{&options.log.damage.flip, "--flip"},
+                                        {&options.log.damage.drop, "--drop"},
+                                        {&options.log.forgery.copy, "--copy"}}) {
         for (std::size_t index : *indices) {
             if (index >= entryCount) {
                 throw UsageError(std::string(name) + " " + std::to_string(index) + ": the log has " +
@@ -241,14 +252,15 @@ const std::vector<Command> &commands() {
         {"transaction-log",
          "--key NAME (--records FILE|- | --signed FILE|- | --count N) [--flip INDEX]...\n"
          "      [--drop INDEX]... [--wrong-key NAME] [--line-ends lf|crlf|cr] [--no-final-newline]\n"
-         "      [--header TEXT] [--upper]",
+         "      [--header TEXT] [--upper] [FORGERY OPTIONS]",
          "write a transaction log: header line, key line \"KEY,\", one \"DATA,SIGHEX\" line per record;\n"
          "      records come one per line from FILE (- for standard input), or signed already as the\n"
          "      DATA,SIGHEX lines of another log (--signed), or are made up (--count)",
-         OptKey, kLogOptions | OptRecords | OptSigned, runTransactionLog},
+         OptKey, kLogOptions | OptRecords | OptSigned | OptKeyOnEveryRecord | OptCopy, runTransactionLog},
         {"event-log",
          "--key NAME (--events FILE|- | --count N) [--flip INDEX]... [--drop INDEX]...\n"
-         "      [--wrong-key NAME] [--line-ends lf|crlf|cr] [--no-final-newline] [--header TEXT] [--upper]",
+         "      [--wrong-key NAME] [--line-ends lf|crlf|cr] [--no-final-newline] [--header TEXT] [--upper]\n"
+         "      [FORGERY OPTIONS]",
          "write an event log: header line, key line \"KEY,\", the event lines, then \",SIGHEX\" signing\n"
          "      all event lines joined; events come one per line from FILE (- for standard input) or are\n"
          "      made up (--count)",
@@ -293,6 +305,16 @@ void printHelp(std::ostream &out) {
            "  --header TEXT line 1 of the file (default \""
         << sealsign::kTransactionLogHeader << "\" or \"" << sealsign::kEventLogHeader
         << "\")\n\n"
+           "Forgery options: forms a charger never writes, where a valid signature stands beside text it does not\n"
+           "cover (for tests that such logs are refused):\n"
+           "  --tail TEXT   append TEXT to the log's last line (\",\" makes the verifier ignore what follows)\n"
+           "  --append LINE write LINE, unsigned, after the log's last line; may be given several times\n"
+           "  --record-on-key-line\n"
+           "                the key line carries a signed record, \"KEY,DATA,SIGHEX,\": record 0 of a\n"
+           "                transaction log, or an event log's whole record (its lines then stay out)\n"
+           "  --key-on-every-record\n"
+           "                transaction-log: empty key line, every record line \"KEY,DATA,SIGHEX\"\n"
+           "  --copy INDEX  transaction-log: write record INDEX once more after the last record\n\n"
            "Exit status: 0 success, 1 failure, 2 wrong command line.\n";
 }
 
@@ -399,6 +421,21 @@ Options parseOptions(const Command &command, const std::vector<std::string_view>
             break;
         case OptHeader:
             options.log.header = std::string(value);
+            break;
+        case OptTail:
+            options.log.forgery.lastLineTail = std::string(value);
+            break;
+        case OptAppend:
+            options.log.forgery.appendedLines.emplace_back(value);
+            break;
+        case OptRecordOnKeyLine:
+            options.log.forgery.recordOnKeyLine = true;
+            break;
+        case OptKeyOnEveryRecord:
+            options.log.forgery.keyOnEveryRecord = true;
+            break;
+        case OptCopy:
+            options.log.forgery.copy.push_back(parseNumber<std::size_t>(info->name, value));
             break;
         }
     }

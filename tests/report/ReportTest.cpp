@@ -50,6 +50,8 @@ private slots:
 
     void sameBytesAsTheWindowsExport_data();
     void sameBytesAsTheWindowsExport();
+    void unsignedTextNeverPasses_data();
+    void unsignedTextNeverPasses();
     void unreadableFile();
     void outputFileAndCommandLine();
 
@@ -60,6 +62,9 @@ private:
         QByteArray err;
     };
     Run report(const QStringList &args);
+    // Process and Export in the window, then sealreport on the same log: the same bytes, the exit status,
+    // the caption (in the window too) and the counts.
+    void compareWithWindow(const QByteArray &log, int status, const QString &summary);
     QString path(const QString &name) const { return m_dir->path(name); }
 
     std::unique_ptr<WorkingFolder> m_dir;
@@ -137,6 +142,12 @@ void ReportTest::sameBytesAsTheWindowsExport_data() {
         << "Result: Digital signature verification failed [154]\nrows: 0 passed, 4 failed\n";
     QTest::newRow("empty") << QByteArray("Kerva transactions export\n") << 3
                            << "Log is empty!\nrows: 0 passed, 0 failed\nNo records to export\n";
+    // Text after a record's signature is not shown: the row shows the signed data the verifier repeats.
+    sealsign::LogOptions tail;
+    tail.forgery.lastLineTail = ",not signed";
+    QTest::newRow("text after the last signature")
+        << QByteArray::fromStdString(sealsign::transactionLog(p256(), records, tail)) << 0
+        << "Result: OK!\nrows: 5 passed, 0 failed\n";
     QTest::newRow("unknown") << QByteArray("a list\nof things\n") << 3
                              << "Result: File format unknown\nrows: 0 passed, 0 failed\nNo records to export\n";
 }
@@ -145,6 +156,11 @@ void ReportTest::sameBytesAsTheWindowsExport() {
     QFETCH(QByteArray, log);
     QFETCH(int, status);
     QFETCH(QString, summary);
+    compareWithWindow(log, status, summary);
+}
+
+void ReportTest::compareWithWindow(const QByteArray &log, int status, const QString &summary) {
+    const QStringList expected = summary.split('\n', Qt::SkipEmptyParts);
     writeFileBytes(path("charger.log").toStdString(), log.toStdString());
 
     // The window: Process, then Export (or its "No records to export").
@@ -152,6 +168,11 @@ void ReportTest::sameBytesAsTheWindowsExport() {
     PTBValidate = &window;
     m_dialogAnswers = {path("charger.log").toStdString(), path("window.csv").toStdString()};
     window.Button1->click();
+    QCOMPARE(QString::fromStdString(window.ResultInfo->caption()), expected.first());
+    if (expected.size() > 1 && expected[1].startsWith("rows: 0 passed")) {
+        for (int row = 1; row < window.Grid1->rowCount(); ++row)
+            QVERIFY2(RowError.get(row) != 0, qPrintable(QString("row %1 passed").arg(row)));
+    }
     window.Button2->click();
     PTBValidate = nullptr;
     const bool windowExported = QFile::exists(path("window.csv"));
@@ -167,17 +188,98 @@ void ReportTest::sameBytesAsTheWindowsExport() {
     QCOMPARE(run.out, windowExported ? QByteArray::fromStdString(readFileBytes(path("window.csv").toStdString()))
                                      : QByteArray());
     // The caption first, the counts last but for the note on an empty grid; the key's lines between them.
-    const QStringList expected = summary.split('\n', Qt::SkipEmptyParts);
     const QStringList err = QString::fromUtf8(run.err).split('\n', Qt::SkipEmptyParts);
     QVERIFY2(err.size() >= expected.size(), run.err.constData());
     QCOMPARE(err.first(), expected.first());
     QCOMPARE(err.mid(err.size() - (expected.size() - 1)), expected.mid(1));
-    QCOMPARE(run.err.contains("\nkey: EC secp256r1, SHA-256 "), status != 3);
+    // A caption about the key line leaves open whether that line still reads as a key.
+    if (!expected.first().contains("key"))
+        QCOMPARE(run.err.contains("\nkey: EC secp256r1, SHA-256 "), status != 3);
 
     // Nothing left behind: no exchange files in the caller's folder, no private folder in TMPDIR.
     QVERIFY(!QFile::exists("in.log"));
     QVERIFY(!QFile::exists("out.log"));
     QCOMPARE(QDir(m_tmp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// Forms a charger never writes, in which a valid signature stands beside text it does not cover: whatever
+// the verifier says of the signature, no row passes, and the caption says why.
+void ReportTest::unsignedTextNeverPasses_data() {
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("summary");
+
+    const std::vector<std::string> records = sealsign::sampleTransactionRecords(4);
+    const std::vector<std::string> events = sealsign::sampleEvents(3);
+    const auto forged = [](auto &&change) {
+        sealsign::LogOptions options;
+        change(options);
+        return options;
+    };
+    const auto eventsAppended = [](std::string tail, sealsign::LineEnd lineEnd) {
+        return [tail, lineEnd](sealsign::LogOptions &options) {
+            options.lineEnd = lineEnd;
+            options.forgery.lastLineTail = tail;
+            options.forgery.appendedLines = {"2026-12-01T09:00:00Z/5/60/Forged start", "2026-12-01T09:01:00Z/6/61/x",
+                                             ""};
+        };
+    };
+    const auto tx = [&](auto &&change) {
+        return QByteArray::fromStdString(transactionLog(p256(), records, forged(change)));
+    };
+    const auto ev = [&](auto &&change) { return QByteArray::fromStdString(eventLog(p256(), events, forged(change))); };
+    const QString outside = "Result: Log holds text outside the signed record\n";
+
+    QTest::newRow("events, rows appended after the signature")
+        << ev(eventsAppended(",", sealsign::LineEnd::Lf)) << outside + "rows: 0 passed, 6 failed\n";
+    QTest::newRow("events, blanks after the final comma")
+        << ev(eventsAppended(", \t", sealsign::LineEnd::Lf)) << outside + "rows: 0 passed, 6 failed\n";
+    QTest::newRow("events, rows appended, CR LF")
+        << ev(eventsAppended(",", sealsign::LineEnd::CrLf)) << outside + "rows: 0 passed, 6 failed\n";
+    QTest::newRow("events, every row forged after a record on the key line") << ev([](sealsign::LogOptions &options) {
+        options.forgery.recordOnKeyLine = true;
+        options.forgery.appendedLines = {"2026-12-01T09:00:00Z/1/60/Forged", "2026-12-01T09:01:00Z/2/61/x", ""};
+    }) << outside + "rows: 0 passed, 2 failed\n";
+    QTest::newRow("events, empty line after the signature")
+        << ev([](sealsign::LogOptions &options) { options.forgery.appendedLines = {""}; })
+        << outside + "rows: 0 passed, 4 failed\n";
+
+    const auto garbage = [](sealsign::LogOptions &options) {
+        options.forgery.recordOnKeyLine = true;
+        options.forgery.appendedLines = {"any text", "more text"};
+    };
+    QTest::newRow("transactions, a record on the key line")
+        << tx(garbage) << "Result: Key line holds text after the key\nrows: 0 passed, 6 failed\n";
+    QTest::newRow("transactions, a record on the key line, CR LF") << tx([&](sealsign::LogOptions &options) {
+        garbage(options);
+        options.lineEnd = sealsign::LineEnd::CrLf;
+    }) << "Result: Key line holds text after the key\nrows: 0 passed, 6 failed\n";
+    const auto keyOnEveryRecord = [](sealsign::LogOptions &options) { options.forgery.keyOnEveryRecord = true; };
+    QTest::newRow("transactions, no key line, a key on every record")
+        << tx(keyOnEveryRecord) << "Result: Key line holds no key\nrows: 0 passed, 4 failed\n";
+    // The key line holds a comma and blanks only: the records still bring their own keys.
+    QByteArray commaOnly = tx(keyOnEveryRecord);
+    commaOnly.replace("export\n\n", "export\n , \n");
+    QTest::newRow("transactions, key line of a comma and blanks, a key on every record")
+        << commaOnly << "Result: Key line holds no key\nrows: 0 passed, 4 failed\n";
+    // The key line holds the first part of the key, every record line the rest of it.
+    const std::string key = p256().publicKeyBase64();
+    QByteArray splitKey = tx(keyOnEveryRecord);
+    splitKey.replace(QByteArray::fromStdString("\n" + key.substr(0, 20)), "\n");
+    splitKey.replace("export\n\n", QByteArray::fromStdString("export\n" + key.substr(0, 20) + "\n"));
+    QTest::newRow("transactions, key line without its comma, key finished by every record")
+        << splitKey << "Result: Record not separated from the key line's key\nrows: 0 passed, 4 failed\n";
+    QTest::newRow("transactions, a record copied")
+        << tx([](sealsign::LogOptions &options) { options.forgery.copy = {1}; })
+        << "Result: 1 Errors\nrows: 4 passed, 1 failed\n";
+    QTest::newRow("transactions, two records copied") << tx([](sealsign::LogOptions &options) {
+        options.forgery.copy = {3, 0};
+    }) << "Result: 2 Errors\nrows: 4 passed, 2 failed\n";
+}
+
+void ReportTest::unsignedTextNeverPasses() {
+    QFETCH(QByteArray, log);
+    QFETCH(QString, summary);
+    compareWithWindow(log, 2, summary);
 }
 
 void ReportTest::unreadableFile() {

@@ -6,6 +6,13 @@ namespace sealsign {
 
 namespace {
 
+void checkIndex(std::size_t index, std::size_t count, const char *what) {
+    if (index >= count) {
+        throw std::out_of_range("sealsign: cannot " + std::string(what) + " entry " + std::to_string(index) +
+                                " of a log with " + std::to_string(count) + " entries");
+    }
+}
+
 // Which records a damage description touches, checked against the number of records once.
 class DamagePlan {
 public:
@@ -20,10 +27,7 @@ public:
 private:
     static void mark(const std::vector<std::size_t> &indices, std::vector<bool> &marks, const char *what) {
         for (std::size_t index : indices) {
-            if (index >= marks.size()) {
-                throw std::out_of_range("sealsign: cannot " + std::string(what) + " entry " + std::to_string(index) +
-                                        " of a log with " + std::to_string(marks.size()) + " entries");
-            }
+            checkIndex(index, marks.size(), what);
             marks[index] = true;
         }
     }
@@ -46,6 +50,9 @@ public:
         m_text.append(m_lineEnd);
     }
 
+    // Appends to the last line, before its line end.
+    void tailLastLine(std::string_view tail) { m_text.insert(m_text.size() - m_lineEnd.size(), tail); }
+
     std::string finish() && {
         if (!m_finalLineEnd) {
             m_text.resize(m_text.size() - m_lineEnd.size());
@@ -58,6 +65,14 @@ private:
     bool m_finalLineEnd;
     std::string m_text;
 };
+
+// The forgery's tail on the last line written so far, then its unsigned lines.
+void finishWithForgery(LogText &text, const LogForgery &forgery) {
+    text.tailLastLine(forgery.lastLineTail);
+    for (const std::string &line : forgery.appendedLines) {
+        text.line(line);
+    }
+}
 
 std::string_view headerOf(const LogOptions &options, std::string_view usual) {
     return options.header ? std::string_view(*options.header) : usual;
@@ -112,26 +127,52 @@ std::string transactionLog(const TestKey &key, const std::vector<SignedRecord> &
         expectedBytes += record.data.size() + record.signatureHex.size() + 3;
     }
 
+    const LogForgery &forgery = options.forgery;
+    for (std::size_t index : forgery.copy) {
+        checkIndex(index, signedRecords.size(), "copy");
+    }
+    if (forgery.recordOnKeyLine && signedRecords.empty()) {
+        throw std::out_of_range("sealsign: no record to put on the key line");
+    }
+
     LogText text(options, expectedBytes);
     text.line(headerOf(options, kTransactionLogHeader));
-    text.line(keyBase64, std::string_view(","));
+    if (forgery.keyOnEveryRecord) {
+        text.line(std::string_view());
+    } else if (forgery.recordOnKeyLine) {
+        text.line(keyBase64, std::string_view(","), signedRecords.front().data, std::string_view(","),
+                  signedRecords.front().signatureHex, std::string_view(","));
+    } else {
+        text.line(keyBase64, std::string_view(","));
+    }
+    // With the key on every record, each record line starts with it.
+    const std::string recordKey = forgery.keyOnEveryRecord ? keyBase64 + "," : std::string();
     for (std::size_t i = 0; i < signedRecords.size(); ++i) {
         if (plan.dropped(i)) {
             continue;
         }
         const SignedRecord &record = signedRecords[i];
         if (plan.flipped(i)) {
-            text.line(flipOneByte(record.data), std::string_view(","), record.signatureHex);
+            text.line(recordKey, flipOneByte(record.data), std::string_view(","), record.signatureHex);
         } else {
-            text.line(record.data, std::string_view(","), record.signatureHex);
+            text.line(recordKey, record.data, std::string_view(","), record.signatureHex);
         }
     }
+    for (std::size_t index : forgery.copy) {
+        const SignedRecord &record = signedRecords[index];
+        text.line(recordKey, record.data, std::string_view(","), record.signatureHex);
+    }
+    finishWithForgery(text, forgery);
     return std::move(text).finish();
 }
 
 std::string eventLog(const TestKey &key, const std::vector<std::string> &events, const LogOptions &options) {
     checkWrongKey(key, options.damage);
     const DamagePlan plan(options.damage, events.size());
+    const LogForgery &forgery = options.forgery;
+    if (forgery.keyOnEveryRecord || !forgery.copy.empty()) {
+        throw std::invalid_argument("sealsign: an event log has one record: no key on every record, no copies");
+    }
 
     // The charger signs the events exactly as they stand in the file, joined with nothing between them.
     std::string signedData;
@@ -146,23 +187,31 @@ std::string eventLog(const TestKey &key, const std::vector<std::string> &events,
     const std::string signatureHex =
         options.damage.wrongKey ? TestKey::load(*options.damage.wrongKey).signHex(signedData, options.upperCaseHex)
                                 : key.signHex(signedData, options.upperCaseHex);
-    signedData = std::string(); // the copy is no longer needed; a million events make it large
+    if (!forgery.recordOnKeyLine) {
+        signedData = std::string(); // the copy is no longer needed; a million events make it large
+    }
 
     const std::string keyBase64 = key.publicKeyBase64();
     LogText text(options, 256 + keyBase64.size() + signatureHex.size() + eventBytes + 2 * events.size());
     text.line(headerOf(options, kEventLogHeader));
-    text.line(keyBase64, std::string_view(","));
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        if (plan.dropped(i)) {
-            continue;
+    if (forgery.recordOnKeyLine) {
+        text.line(keyBase64, std::string_view(","), signedData, std::string_view(","), signatureHex,
+                  std::string_view(","));
+    } else {
+        text.line(keyBase64, std::string_view(","));
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            if (plan.dropped(i)) {
+                continue;
+            }
+            if (plan.flipped(i)) {
+                text.line(flipOneByte(events[i]));
+            } else {
+                text.line(events[i]);
+            }
         }
-        if (plan.flipped(i)) {
-            text.line(flipOneByte(events[i]));
-        } else {
-            text.line(events[i]);
-        }
+        text.line(std::string_view(","), signatureHex);
     }
-    text.line(std::string_view(","), signatureHex);
+    finishWithForgery(text, forgery);
     return std::move(text).finish();
 }
 

@@ -33,6 +33,24 @@ struct LogDamage {
     std::optional<KeyKind> wrongKey;
 };
 
+// Forms a charger never writes, in which a valid signature stands beside text it does not cover, so that tests can
+// see such logs refused. Indices count the records as given, from 0.
+struct LogForgery {
+    // Appended to the log's last line (the signature line of an event log, the last record line of a transaction
+    // log) before its line end: "," there makes the verifier ignore whatever follows on that line.
+    std::string lastLineTail;
+    // Unsigned lines written after the log's last line, each with the log's line end.
+    std::vector<std::string> appendedLines;
+    // The key line carries a signed record after the key: "KEY,DATA,SIGHEX,". In a transaction log that is record 0,
+    // and the record lines follow as usual; in an event log it is the whole signed record, whose event lines and
+    // signature line then stay out of the file.
+    bool recordOnKeyLine = false;
+    // Transaction logs: the key line stays empty and every record line brings the key, "KEY,DATA,SIGHEX".
+    bool keyOnEveryRecord = false;
+    // Transaction logs: records written a second time, after the last record line, in the order given.
+    std::vector<std::size_t> copy;
+};
+
 struct LogOptions {
     // Line 1 of the file; nothing means the kind's usual header (see ChargerLog.h). Used as given, so a test can
     // write headers the window does not recognise.
@@ -43,6 +61,7 @@ struct LogOptions {
     // Hex digits of the signatures in upper case (the verifier takes either).
     bool upperCaseHex = false;
     LogDamage damage;
+    LogForgery forgery;
 };
 
 // The data with its last ASCII letter or digit replaced by the next one of its kind ('0'..'8' -> +1, '9' -> '0',
