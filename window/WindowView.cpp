@@ -52,7 +52,7 @@ void WindowView::showKeyLine(const std::optional<std::string> &keyLine) {
     m_window.keyPanel()->setKeyLine(keyLine);
 }
 
-int WindowView::runVerifier() {
+int WindowView::runVerifier(std::optional<std::size_t> resultLines) {
     BusyCursor busy;
-    return ProcessView::runVerifier();
+    return ProcessView::runVerifier(resultLines);
 }

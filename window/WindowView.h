@@ -16,7 +16,7 @@ public:
     void setRowFlag(int row, std::uint8_t flag) override;
     void showCaption(const ResultCaption &caption) override;
     void showKeyLine(const std::optional<std::string> &keyLine) override;
-    int runVerifier() override;
+    int runVerifier(std::optional<std::size_t> resultLines) override;
 
 private:
     TPTBValidate &m_window;

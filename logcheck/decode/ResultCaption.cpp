@@ -1,5 +1,7 @@
 #include "ResultCaption.h"
 
+#include <string_view>
+
 ResultCaption okCaption() {
     return {"Result: OK!", CaptionColour::Green};
 }
@@ -19,4 +21,18 @@ ResultCaption unknownFormatCaption() {
 ResultCaption signatureFailedCaption(int verifierExitStatus) {
     return {"Result: Digital signature verification failed [" + std::to_string(verifierExitStatus) + "]",
             CaptionColour::Red};
+}
+
+namespace {
+
+constexpr std::string_view incompletePrefix = "Result: Check incomplete (";
+
+} // namespace
+
+ResultCaption incompleteCaption(const std::string &why) {
+    return {std::string(incompletePrefix) + why + ")", CaptionColour::Red};
+}
+
+bool isIncompleteCaption(const ResultCaption &caption) {
+    return caption.colour == CaptionColour::Red && caption.text.starts_with(incompletePrefix);
 }

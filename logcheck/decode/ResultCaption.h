@@ -37,3 +37,6 @@ ResultCaption emptyLogCaption();
 ResultCaption unknownFormatCaption();
 // "Result: Digital signature verification failed [%d]" in red, with the verifier's exit status.
 ResultCaption signatureFailedCaption(int verifierExitStatus);
+// "Result: Check incomplete (%s)" in red, with why: a run that did not finish is never a pass.
+ResultCaption incompleteCaption(const std::string &why);
+bool isIncompleteCaption(const ResultCaption &caption);

@@ -3,6 +3,7 @@
 #include "TransactionRow.h"
 
 #include <iterator>
+#include <string_view>
 
 std::vector<std::string> transactionInLogLines(std::vector<std::string> loadedLines) {
     std::vector<std::string> records;
@@ -19,6 +20,17 @@ std::vector<std::string> transactionInLogLines(std::vector<std::string> loadedLi
         std::string().swap(*line);
     }
     return records;
+}
+
+std::size_t expectedResultLines(const std::vector<std::string> &inLogLines) {
+    std::size_t count = 0;
+    for (const std::string &line : inLogLines) {
+        const std::string_view text = std::string_view(line).substr(0, line.find('\0'));
+        // The verifier's white space: the classic locale's isspace.
+        if (text.find_first_not_of(" \t\n\v\f\r") != std::string_view::npos)
+            ++count;
+    }
+    return count;
 }
 
 TransactionResults decodeTransactionResults(const std::vector<std::string> &outLogLines,

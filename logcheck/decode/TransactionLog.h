@@ -18,6 +18,10 @@
 // in.log. Takes the loaded lines, header first, and uses them up; fewer than two lines give no line.
 std::vector<std::string> transactionInLogLines(std::vector<std::string> loadedLines);
 
+// The result lines the verifier writes for these in.log lines before its missing-sequence lines: one per
+// line that holds more than white space before any NUL byte (the verifier skips the others).
+std::size_t expectedResultLines(const std::vector<std::string> &inLogLines);
+
 struct TransactionResults {
     DecodedRows rows{11};        // row i from out.log line i - 1; verdict = validity code, none for empty lines
     std::int32_t errorCount = 0; // rows whose validity code is not 0

@@ -4,6 +4,7 @@
 #include "FileNames.h"
 
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +13,10 @@
 
 int VerifierExitStatus = -1;
 
-void launchVerifier(const std::string &executable, const std::string &argument, int &exitStatus) {
-    exitStatus = -1;
+namespace {
+
+// Starts the child and returns its process id.
+pid_t startVerifier(const std::string &executable, const std::string &argument) {
     struct stat info;
     if (::stat(executable.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         throw AppError("Executable not found: \"" + executable + "\"");
@@ -37,15 +40,75 @@ void launchVerifier(const std::string &executable, const std::string &argument, 
         ::execv(executable.c_str(), argv);
         ::_exit(127);
     }
+    return child;
+}
 
+} // namespace
+
+int verifierStatusFromWait(int waitStatus) {
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -waitStatus;
+}
+
+std::string verifierEndText(int exitStatus, bool cancelled) {
+    if (cancelled)
+        return "cancelled";
+    if (exitStatus == -1)
+        return "waiting for the verifier failed";
+    if (exitStatus < -1 && WIFSIGNALED(-exitStatus))
+        return "the verifier was ended by signal " + std::to_string(WTERMSIG(-exitStatus));
+    return "the verifier's exit status " + std::to_string(exitStatus);
+}
+
+void launchVerifier(const std::string &executable, const std::string &argument, int &exitStatus) {
+    exitStatus = -1;
+    VerifierProcess verifier(executable, argument);
+    verifier.wait();
+    exitStatus = verifier.exitStatus();
+}
+
+VerifierProcess::VerifierProcess(const std::string &executable, const std::string &argument)
+    : m_child(startVerifier(executable, argument)) {}
+
+VerifierProcess::~VerifierProcess() {
+    if (!m_done)
+        cancel();
+}
+
+bool VerifierProcess::reap(bool block) {
+    if (m_done)
+        return true;
     int status = 0;
     pid_t waited;
     do {
-        waited = ::waitpid(child, &status, 0);
+        waited = ::waitpid(m_child, &status, block ? 0 : WNOHANG);
     } while (waited < 0 && errno == EINTR);
-    if (waited != child)
+    if (waited == 0)
+        return false;
+    m_done = true;
+    m_exitStatus = waited == m_child ? verifierStatusFromWait(status) : -1;
+    return true;
+}
+
+bool VerifierProcess::finished() {
+    return reap(false);
+}
+
+void VerifierProcess::wait() {
+    reap(true);
+}
+
+void VerifierProcess::cancel(int graceMilliseconds) {
+    if (m_done)
         return;
-    exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -status;
+    m_cancelled = true;
+    ::kill(m_child, SIGTERM);
+    for (int waited = 0; waited < graceMilliseconds; waited += 10) {
+        if (reap(false))
+            return;
+        ::usleep(10'000);
+    }
+    ::kill(m_child, SIGKILL);
+    reap(true);
 }
 
 void RunVerifier(const std::string &fileName) {

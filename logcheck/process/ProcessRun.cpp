@@ -30,7 +30,7 @@ void showRows(const DecodedRows &rows, ProcessView &view) {
 
 } // namespace
 
-int ProcessView::runVerifier() {
+int ProcessView::runVerifier(std::optional<std::size_t>) {
     RunVerifier("in.log");
     return VerifierExitStatus;
 }
@@ -65,16 +65,36 @@ void processTransactionLog(std::vector<std::string> &lines, ProcessView &view) {
     const std::optional<LayoutProblem> layoutProblem = transactionLayoutProblem(lines);
 
     // Every record line becomes a signed record line: the key line with the record appended.
-    saveLines("in.log", transactionInLogLines(std::move(lines)));
-    view.runVerifier();
+    std::size_t resultLines = 0;
+    {
+        const std::vector<std::string> inLog = transactionInLogLines(std::move(lines));
+        resultLines = expectedResultLines(inLog);
+        saveLines("in.log", inLog);
+    }
+    const int status = view.runVerifier(resultLines);
 
-    // The grid shows what out.log holds, each line judged by its own text; the exit status is not asked.
-    const std::vector<std::string> outLog = loadLines("out.log");
+    // A verifier that was cancelled or killed may have left no out.log; one that ran to its end always
+    // leaves one, and its absence is an error.
+    const bool endedByItself = status >= 0 && !view.verifierCancelled();
+    const std::vector<std::string> outLog =
+        endedByItself || fileExists("out.log") ? loadLines("out.log") : std::vector<std::string>();
+
+    // The grid shows what out.log holds, each line judged by its own text.
     const TransactionResults results = decodeTransactionResults(outLog, layoutProblem);
     view.shapeGrid(static_cast<int>(transactionTitles.size()), static_cast<int>(outLog.size()) + 1, transactionTitles,
                    transactionWidthSamples);
     showRows(results.rows, view);
-    view.showCaption(transactionCaption(results));
+
+    // A run that did not finish is never a pass: a verifier that was ended, that could not read all of
+    // in.log or write all of out.log (155), or whose out.log stops short of the records, checked only part
+    // of the log, and the missing-sequence check may never have run.
+    std::string why;
+    if (!endedByItself || status == 155)
+        why = verifierEndText(status, view.verifierCancelled());
+    if (outLog.size() < resultLines)
+        why += (why.empty() ? "" : "; ") + std::to_string(outLog.size()) + " of " + std::to_string(resultLines) +
+               " records checked";
+    view.showCaption(why.empty() ? transactionCaption(results) : incompleteCaption(why));
 }
 
 void processEventLog(std::vector<std::string> &lines, ProcessView &view) {
@@ -94,7 +114,7 @@ void processEventLog(std::vector<std::string> &lines, ProcessView &view) {
     // The list is used up: what is left of it is the one signed record.
     lines = eventInLogLines(lines);
     saveLines("in.log", lines);
-    const int status = view.runVerifier();
+    const int status = view.runVerifier(std::nullopt);
 
     // A rejected signature, or rows the signature does not cover, turn every event row red, whatever the
     // sequence check found.
@@ -102,5 +122,9 @@ void processEventLog(std::vector<std::string> &lines, ProcessView &view) {
         applyVerifierVerdict(results.rows, status, layoutProblem);
         showVerdicts(results.rows, view);
     }
-    view.showCaption(eventCaption(status, results.errorCount, lines.empty(), layoutProblem));
+    // A verifier that was cancelled or ended by a signal gave no verdict on the signature.
+    if (status < 0 || view.verifierCancelled())
+        view.showCaption(incompleteCaption(verifierEndText(status, view.verifierCancelled())));
+    else
+        view.showCaption(eventCaption(status, results.errorCount, lines.empty(), layoutProblem));
 }

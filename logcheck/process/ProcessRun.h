@@ -34,7 +34,12 @@ public:
     // (an empty log, a file of unknown format), so that no key of an earlier run stays on show.
     virtual void showKeyLine(const std::optional<std::string> &keyLine) = 0;
     // Runs the verifier on in.log and waits; returns its exit status (RunVerifier's VerifierExitStatus).
-    virtual int runVerifier();
+    // resultLines is what a finished run writes to out.log before its missing-sequence lines, for showing
+    // progress; none for an event log, whose one signature is checked in one step. A view may run the
+    // verifier in the background and let the person cancel it.
+    virtual int runVerifier(std::optional<std::size_t> resultLines);
+    // Whether the person cancelled the last run.
+    virtual bool verifierCancelled() const { return false; }
 };
 
 // Everything after the file was picked: the file's lines loaded (an error leaves before anything has
