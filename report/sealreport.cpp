@@ -3,19 +3,25 @@
 // format; the caption and the counts go to standard error.
 
 #include "FileBytes.h"
+#include "FileNames.h"
 #include "GridExport.h"
 #include "LineList.h"
 
 #include "KeyDescription.h"
 #include "ProcessRun.h"
+#include "ResultLineCounter.h"
 #include "TableView.h"
+#include "VerifierLaunch.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -41,7 +47,7 @@ constexpr char help[] =
     "\n"
     "Exit status: 0 every row passed (\"Result: OK!\"); 2 the log was checked and something failed;\n"
     "3 an empty log or a file of unknown format; 1 the file could not be read, the verifier could not be\n"
-    "started, the output could not be written, or the command line was wrong.\n";
+    "started or did not finish the check, the output could not be written, or the command line was wrong.\n";
 
 struct Arguments {
     std::string logFile;
@@ -105,7 +111,43 @@ private:
     fs::path m_previous;
 };
 
+// The table view, with the verifier run in the background so that a person at a terminal sees how far
+// the check is: one line on standard error, rewritten in place, and gone when the run ends. In a pipe or a
+// file nothing extra is written.
+class ReportView : public TableView {
+public:
+    int runVerifier(std::optional<std::size_t> resultLines) override {
+        if (::isatty(STDERR_FILENO) == 0)
+            return TableView::runVerifier(resultLines);
+        VerifierExitStatus = -1;
+        VerifierProcess verifier(verifierPathBeside(ownExecutablePath()), "in.log");
+        ResultLineCounter results("out.log");
+        const auto start = std::chrono::steady_clock::now();
+        bool shown = false;
+        while (!verifier.finished()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+            if (elapsed < std::chrono::milliseconds(500))
+                continue;
+            if (resultLines)
+                std::fprintf(stderr, "\rChecking record %zu of %zu (%lld:%02lld)",
+                             std::min(results.count(), *resultLines), *resultLines, seconds / 60, seconds % 60);
+            else
+                std::fprintf(stderr, "\rChecking the log's signature (%lld:%02lld)", seconds / 60, seconds % 60);
+            shown = true;
+        }
+        if (shown)
+            std::fputs("\r\033[K", stderr);
+        VerifierExitStatus = verifier.exitStatus();
+        return VerifierExitStatus;
+    }
+};
+
 int statusFor(const ResultCaption &caption) {
+    // A check that did not finish proves nothing either way: a technical failure, not a result.
+    if (isIncompleteCaption(caption))
+        return statusTechnical;
     if (caption == okCaption())
         return statusOk;
     if (caption == emptyLogCaption() || caption == unknownFormatCaption())
@@ -136,7 +178,7 @@ int main(int argc, char *argv[]) {
             arguments->outputFile ? std::optional<std::string>(fs::absolute(*arguments->outputFile).string())
                                   : std::nullopt;
 
-        TableView view;
+        ReportView view;
         {
             PrivateFolder folder;
             processLogFile(logFile, view);

@@ -1,14 +1,17 @@
 #include "WindowView.h"
 
+#include "FileNames.h"
 #include "Main.h"
+#include "ResultLineCounter.h"
+#include "VerifierLaunch.h"
 #include "ui/Colors.h"
+#include "ui/RunProgress.h"
 
 #include <QApplication>
 
 namespace {
 
-// The verifier runs on the window's own thread, so the window cannot react meanwhile; the busy
-// cursor says so, and goes whatever way the run ends.
+// The wait cursor says that the window is busy with a run, and goes whatever way the run ends.
 class BusyCursor {
 public:
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -53,6 +56,21 @@ void WindowView::showKeyLine(const std::optional<std::string> &keyLine) {
 }
 
 int WindowView::runVerifier(std::optional<std::size_t> resultLines) {
+    m_cancelled = false;
+    VerifierExitStatus = -1;
+    VerifierProcess verifier(verifierPathBeside(ownExecutablePath()), "in.log");
+    ResultLineCounter results("out.log");
+
     BusyCursor busy;
-    return ProcessView::runVerifier(resultLines);
+    RunProgress progress(&m_window);
+    RunProgress::Run run;
+    run.finished = [&verifier] { return verifier.finished(); };
+    run.checked = [&results] { return results.count(); };
+    run.total = resultLines;
+    if (progress.wait(run)) {
+        m_cancelled = true;
+        verifier.cancel();
+    }
+    VerifierExitStatus = verifier.exitStatus();
+    return VerifierExitStatus;
 }

@@ -4,6 +4,10 @@
 //   probe:FILE   writes to FILE what it was given: the argument count, the argument, the working folder,
 //                the variable SEALVIEW_PROBE, and whether its standard streams are the null device
 //   interrupt    once its parent sleeps in its wait, interrupts it with SIGUSR1, then exits with 7
+//   lines:N:MS:END  writes its process id to standin.pid, then N passing transaction result lines to
+//                out.log, one every MS milliseconds, and ends as END says: exit:N or signal:N
+// The variable STANDIN_PLAN, when set, is used instead of the argument, so that a run started by Process
+// (whose argument is always in.log) can be told what to do.
 // Whatever it does, it first writes to standard output and standard error.
 
 #include <cerrno>
@@ -40,9 +44,32 @@ int main(int argc, char *argv[]) {
     std::fputs("stand-in on standard output\n", stdout);
     std::fflush(stdout);
     std::fputs("stand-in on standard error\n", stderr);
-    if (argc < 2)
+    const char *plan = std::getenv("STANDIN_PLAN");
+    if (argc < 2 && plan == nullptr)
         return 99;
-    const std::string what = argv[1];
+    const std::string what = plan != nullptr ? plan : argv[1];
+
+    if (what.rfind("lines:", 0) == 0) {
+        unsigned count = 0;
+        unsigned pause = 0;
+        char end[32] = "";
+        if (std::sscanf(what.c_str(), "lines:%u:%u:%31s", &count, &pause, end) != 3)
+            return 96;
+        std::ofstream("standin.pid") << ::getpid() << "\n";
+        std::FILE *out = std::fopen("out.log", "w");
+        if (out == nullptr)
+            return 95;
+        for (unsigned k = 1; k <= count; ++k) {
+            std::fprintf(out, "1/2026-12-01T08:00:00Z/U1/1/ID/T1/1000Wh/%u/0,OK\n", k);
+            std::fflush(out);
+            ::usleep(pause * 1000);
+        }
+        std::fclose(out);
+        const std::string ending = end;
+        if (ending.rfind("signal:", 0) == 0)
+            std::raise(std::atoi(ending.c_str() + 7));
+        return ending.rfind("exit:", 0) == 0 ? std::atoi(ending.c_str() + 5) : 94;
+    }
 
     if (what.rfind("exit:", 0) == 0)
         return std::atoi(what.c_str() + 5);

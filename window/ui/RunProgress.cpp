@@ -1,0 +1,136 @@
+#include "RunProgress.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+// Small logs are checked before the dialog would appear, so they do not make it flicker.
+constexpr int showDelayMilliseconds = 500;
+// How often the run is asked whether it has ended, and how often the text is refreshed.
+constexpr int pollMilliseconds = 20;
+constexpr int refreshMilliseconds = 250;
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+RunProgress::RunProgress(QWidget *parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("sealview"));
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+    m_text = new QLabel(this);
+    m_text->setMinimumWidth(
+        m_text->fontMetrics().horizontalAdvance(QStringLiteral("Checking record 0000000 of 0000000 (00:00)")));
+    m_bar = new QProgressBar(this);
+    m_bar->setTextVisible(false);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(m_text);
+    layout->addWidget(m_bar);
+    layout->addWidget(cancel, 0, Qt::AlignRight);
+}
+
+std::string RunProgress::progressText(std::optional<std::size_t> checked, std::optional<std::size_t> total,
+                                      long long elapsedMilliseconds) {
+    const long long seconds = elapsedMilliseconds / 1000;
+    char time[32];
+    std::snprintf(time, sizeof time, "(%lld:%02lld)", seconds / 60, seconds % 60);
+    if (!checked || !total)
+        return std::string("Checking the log's signature ") + time;
+    return "Checking record " + std::to_string(*checked) + " of " + std::to_string(*total) + " " + time;
+}
+
+void RunProgress::showProgress(const Run &run, long long elapsedMilliseconds) {
+    std::optional<std::size_t> checked;
+    if (run.total && run.checked) {
+        checked = std::min(run.checked(), *run.total);
+        // The bar counts in steps no larger than an int holds.
+        const std::size_t scale = *run.total / std::numeric_limits<int>::max() + 1;
+        m_bar->setRange(0, static_cast<int>(*run.total / scale));
+        m_bar->setValue(static_cast<int>(*checked / scale));
+    } else {
+        m_bar->setRange(0, 0);
+    }
+    m_text->setText(QString::fromStdString(progressText(checked, run.total, elapsedMilliseconds)));
+}
+
+bool RunProgress::eventFilter(QObject *watched, QEvent *event) {
+    // Input for anything but this dialog waits until the run has ended: it is dropped, not queued, so a
+    // click meant for the busy window does not act after the run.
+    if (isUserInput(event->type())) {
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        const bool mine = widget != nullptr && (widget == this || isAncestorOf(widget));
+        if (!mine)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool RunProgress::wait(const Run &run) {
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer sinceRefresh;
+    bool cancelled = false;
+    QEventLoop loop;
+    connect(this, &QDialog::rejected, &loop, [&] {
+        cancelled = true;
+        loop.quit();
+    });
+    QTimer poll;
+    poll.setInterval(pollMilliseconds);
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (run.finished()) {
+            loop.quit();
+            return;
+        }
+        if (!isVisible() && clock.elapsed() >= showDelayMilliseconds) {
+            showProgress(run, clock.elapsed());
+            show();
+            sinceRefresh.start();
+        } else if (isVisible() && sinceRefresh.elapsed() >= refreshMilliseconds) {
+            showProgress(run, clock.elapsed());
+            sinceRefresh.restart();
+        }
+    });
+
+    qApp->installEventFilter(this);
+    poll.start();
+    // The run may have ended before the loop starts; the first poll finds out.
+    loop.exec();
+    poll.stop();
+    qApp->removeEventFilter(this);
+    hide();
+    return cancelled;
+}

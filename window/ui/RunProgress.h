@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+
+// Waits for a verifier run while the event loop goes on: the window repaints and answers the desktop, and
+// input meant for it is held off until the run ends, so that nothing else happens meanwhile. A run that
+// lasts longer than about half a second gets a modal dialog that shows how far it is and offers Cancel
+// (Escape too).
+class RunProgress : public QDialog {
+    Q_OBJECT
+
+public:
+    struct Run {
+        // Polled often; true once the run has ended.
+        std::function<bool()> finished;
+        // Records checked so far, and the records in all; no count for a run checked in one step.
+        std::function<std::size_t()> checked;
+        std::optional<std::size_t> total;
+    };
+
+    explicit RunProgress(QWidget *parent);
+
+    // Returns when the run has ended or the person cancelled it; true for a cancel.
+    bool wait(const Run &run);
+
+    // "Checking record 12 of 40 (0:07)", or "Checking the log's signature (0:07)" without a count.
+    static std::string progressText(std::optional<std::size_t> checked, std::optional<std::size_t> total,
+                                    long long elapsedMilliseconds);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showProgress(const Run &run, long long elapsedMilliseconds);
+
+    QLabel *m_text;
+    QProgressBar *m_bar;
+};
