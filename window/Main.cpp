@@ -111,9 +111,13 @@ void TPTBValidate::dropEvent(QDropEvent *event) {
     if (!path)
         return;
     event->acceptProposedAction();
+    openLogFile(*path);
+}
+
+void TPTBValidate::openLogFile(const std::string &path) {
     ErrorReport::runHandler([this, &path] {
-        OpenDialog1->setFileName(*path);
-        processPickedFile(*path);
+        OpenDialog1->setFileName(path);
+        processPickedFile(path);
     });
 }
 

@@ -47,6 +47,10 @@ public:
     void ProcessTransactionLog(std::vector<std::string> &lines);
     void ProcessEventLog(std::vector<std::string> &lines);
 
+    // Process for a file named outside the open dialog (dropped, or given on the command line), as if it had
+    // been picked there; errors go to the application's error report.
+    void openLogFile(const std::string &path);
+
     // The strip under the grid that shows the log's key and lets the user confirm it.
     KeyPanel *keyPanel() const;
 

@@ -2,23 +2,135 @@
 
 #include "Main.h"
 
+#include "FileNames.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int statusUsage = 2;
+
+constexpr char usage[] = "usage: sealview [--private-folder] [LOGFILE]\n"
+                         "       sealview --help | --version\n";
+
+constexpr char help[] =
+    "Shows a charger log (transaction log or event log) row by row, with which records can be trusted.\n"
+    "A LOGFILE named here is checked at start, as if it had been picked with Process.\n"
+    "\n"
+    "The window writes the exchange files in.log and out.log into its working folder: the current folder,\n"
+    "or with --private-folder (as the desktop entry starts it) a folder of its own, sealview under\n"
+    "$XDG_STATE_HOME (default ~/.local/state), made when needed.\n";
+
+struct Arguments {
+    std::optional<std::string> logFile;
+    bool privateFolder = false;
+};
+
+// The program's own options, read before Qt sees the command line, so that they work without a display;
+// Qt's own single-dash options (-platform, -style and the like) are left to it and taken out by QApplication.
+// Returns the exit status for a command line that ends the program here.
+std::optional<int> readOwnOptions(int argc, char *argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            std::fputs("\n", stdout);
+            std::fputs(help, stdout);
+            return EXIT_SUCCESS;
+        }
+        if (arg == "--version") {
+            std::printf("sealview %s\n", SEAL_VERSION);
+            return EXIT_SUCCESS;
+        }
+        if (arg.starts_with("--") && arg != "--private-folder") {
+            std::fprintf(stderr, "sealview: unknown option %s\n%s", arg.c_str(), usage);
+            return statusUsage;
+        }
+    }
+    return std::nullopt;
+}
+
+// What is left once QApplication has taken its options: ours and at most one log file.
+std::optional<int> readRemainingArguments(const QStringList &remaining, Arguments &arguments) {
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < remaining.size(); ++i) {
+        const std::string arg = remaining[i].toStdString();
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg == "--private-folder") {
+            arguments.privateFolder = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "sealview: unknown option %s\n%s", arg.c_str(), usage);
+            return statusUsage;
+        } else if (arguments.logFile) {
+            std::fprintf(stderr, "sealview: one log file at a time\n%s", usage);
+            return statusUsage;
+        } else {
+            arguments.logFile = arg;
+        }
+    }
+    return std::nullopt;
+}
+
+// Started from the desktop, the working folder would be the home folder: the exchange files go to a
+// private folder instead, readable by this user only.
+bool enterPrivateFolder(Arguments &arguments) {
+    namespace fs = std::filesystem;
+    const std::string folder = privateWorkingFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    std::error_code error;
+    if (arguments.logFile)
+        arguments.logFile = fs::absolute(*arguments.logFile, error).string();
+    if (folder.empty()) {
+        MessageBox::showMessage("No folder to work in: neither XDG_STATE_HOME nor HOME names one");
+        return false;
+    }
+    fs::create_directories(folder, error);
+    if (!error)
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (!error)
+        fs::current_path(folder, error);
+    if (error) {
+        MessageBox::showMessage("Cannot work in the folder \"" + folder + "\": " + error.message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char *argv[]) {
+    if (const std::optional<int> status = readOwnOptions(argc, argv))
+        return *status;
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sealview"));
+    QApplication::setApplicationVersion(QStringLiteral(SEAL_VERSION));
     // Desktops match the window to the installed sealview.desktop by this name (Wayland's only way to do so).
     QApplication::setDesktopFileName(QStringLiteral("sealview"));
     // A PNG compiled in (desktop/): Qt reads PNG by itself, while an SVG icon would need Qt's separate SVG plugin.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/sealview.png")));
+
+    Arguments arguments;
+    if (const std::optional<int> status = readRemainingArguments(QApplication::arguments(), arguments))
+        return *status;
+    if (arguments.privateFolder && !enterPrivateFolder(arguments))
+        return EXIT_FAILURE;
 
     std::unique_ptr<TPTBValidate> window;
     try {
@@ -32,6 +144,14 @@ int main(int argc, char *argv[]) {
     if (ErrorReport::endRequested())
         return EXIT_FAILURE;
     window->show();
+    // The file named on the command line is processed once the window is up, as a picked one would be.
+    if (arguments.logFile) {
+        QTimer::singleShot(0, window.get(), [&window, &arguments] {
+            window->openLogFile(*arguments.logFile);
+            if (ErrorReport::endRequested())
+                QApplication::exit(EXIT_FAILURE);
+        });
+    }
     const int status = QApplication::exec();
     PTBValidate = nullptr;
     return status;

@@ -69,3 +69,11 @@ std::string withDefaultExtension(const std::string &name, const std::string &ext
         return name;
     return name + extension;
 }
+
+std::string privateWorkingFolder(const char *xdgStateHome, const char *home) {
+    if (xdgStateHome != nullptr && xdgStateHome[0] == '/')
+        return std::string(xdgStateHome) + "/sealview";
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.local/state/sealview";
+    return {};
+}

@@ -28,3 +28,8 @@ bool hasExtension(std::string_view name);
 // What a save dialog with a default extension makes of the name the user gave: the extension is added
 // to a name without one, unless a file of exactly that name exists.
 std::string withDefaultExtension(const std::string &name, const std::string &extension, bool exactNameExists);
+
+// The window's private working folder when it is started from the desktop, so that its exchange files never
+// land in the home folder: "sealview" under XDG_STATE_HOME, or under HOME's ".local/state" when that is unset,
+// empty or not an absolute path. Empty when neither gives a folder.
+std::string privateWorkingFolder(const char *xdgStateHome, const char *home);

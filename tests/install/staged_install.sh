@@ -72,13 +72,36 @@ status=0
 
 if [[ $window == yes ]]; then
     desktop=$prefix/share/applications/sealview.desktop
-    for line in '[Desktop Entry]' 'Type=Application' 'Exec=sealview' 'Icon=sealview'; do
+    for line in '[Desktop Entry]' 'Type=Application' 'Exec=sealview --private-folder %f' 'Icon=sealview'; do
         grep -qxF "$line" "$desktop" || fail "sealview.desktop has no line '$line'"
     done
     # Optional: the validator comes with desktop-file-utils, which the build does not need.
     if command -v desktop-file-validate > /dev/null; then
         desktop-file-validate "$desktop" || fail "sealview.desktop does not validate"
     fi
+
+    # Started as the desktop entry starts it, from the home folder: the file is checked at start, and the
+    # exchange files go to the private folder under ~/.local/state, never into the home folder.
+    home=$stage/home
+    mkdir -p "$home"
+    read -r -a exec_words <<< "$(sed -n 's/^Exec=//p' "$desktop")"
+    command=("$prefix/bin/${exec_words[0]}")
+    for word in "${exec_words[@]:1}"; do
+        [[ $word == %f ]] && command+=("$samples/transactions.log") || command+=("$word")
+    done
+    (cd "$home" && exec env -u XDG_STATE_HOME HOME="$home" QT_QPA_PLATFORM=offscreen "${command[@]}") 2> window.err &
+    window_pid=$!
+    state=$home/.local/state/sealview
+    for _ in $(seq 200); do
+        [[ -s $state/out.log ]] && break
+        sleep 0.1
+    done
+    sleep 0.5
+    kill "$window_pid" 2> /dev/null || fail "sealview from the desktop entry ended early: $(cat window.err)"
+    wait "$window_pid" || true
+    [[ -s $state/out.log && -s $state/in.log ]] || fail "sealview from the desktop entry checked nothing in $state"
+    [[ ! -e $home/in.log && ! -e $home/out.log ]] || fail "sealview from the desktop entry wrote into the home folder"
+    [[ $(stat -c %a "$state") == 700 ]] || fail "$state is not private to its user"
 
     grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/sealview.svg" || fail "sealview.svg is no SVG"
     # A PNG's signature, then its IHDR chunk with width and height: 256 by 256, as the folder name says.

@@ -39,6 +39,8 @@ private slots:
     void fileErrors();
     void defaultExtension_data();
     void defaultExtension();
+    void privateWorkingFolder_data();
+    void privateWorkingFolder();
 
 private:
     QTemporaryDir m_dir;
@@ -132,6 +134,30 @@ void FileRulesTest::defaultExtension() {
     QFETCH(QString, saved);
 
     QCOMPARE(QString::fromStdString(withDefaultExtension(typed.toStdString(), ".csv", exactNameExists)), saved);
+}
+
+void FileRulesTest::privateWorkingFolder_data() {
+    QTest::addColumn<QByteArray>("xdgStateHome");
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QString>("folder");
+
+    const QByteArray unset; // a null array stands for an unset variable
+    QTest::newRow("state home set") << QByteArray("/state") << QByteArray("/home/a") << "/state/sealview";
+    QTest::newRow("state home unset") << unset << QByteArray("/home/a") << "/home/a/.local/state/sealview";
+    QTest::newRow("state home empty") << QByteArray("") << QByteArray("/home/a") << "/home/a/.local/state/sealview";
+    QTest::newRow("state home relative is ignored")
+        << QByteArray("state") << QByteArray("/home/a") << "/home/a/.local/state/sealview";
+    QTest::newRow("no folder at all") << unset << unset << "";
+    QTest::newRow("relative home") << unset << QByteArray("home") << "";
+}
+
+void FileRulesTest::privateWorkingFolder() {
+    QFETCH(QByteArray, xdgStateHome);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, folder);
+    QCOMPARE(QString::fromStdString(::privateWorkingFolder(xdgStateHome.isNull() ? nullptr : xdgStateHome.constData(),
+                                                           home.isNull() ? nullptr : home.constData())),
+             folder);
 }
 
 QTEST_GUILESS_MAIN(FileRulesTest)
