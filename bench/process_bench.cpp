@@ -52,6 +52,14 @@ void writeStandIn(const QString &folder, const QString &savedOutLog, const QStri
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// CPU seconds this process has used so far, user and system; its children are not counted.
+double ownCpuSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long peakResidentKiB() {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
@@ -88,8 +96,10 @@ int main(int argc, char *argv[]) {
 
             setOwnExecutablePathForTesting(programDir + "/sealview");
             auto start = Clock::now();
+            double cpuStart = ownCpuSeconds();
             window.Button1->click();
             const double total = since(start);
+            const double cpuWithVerifier = ownCpuSeconds() - cpuStart;
             const double verifierAlone = runQuietly(verifier, "in.log", work.path().toStdString()).wallSeconds;
 
             start = Clock::now();
@@ -102,7 +112,11 @@ int main(int argc, char *argv[]) {
             const QString doneAt = QDir(standIn.path()).filePath("done-at");
             writeStandIn(standIn.path(), savedOutLog, doneAt);
             setOwnExecutablePathForTesting(QDir(standIn.path()).filePath("sealview").toStdString());
+            cpuStart = ownCpuSeconds();
             window.Button1->click();
+            // The same handler with a verifier that ends at once: what the first run's handler used beyond
+            // this went on while it waited for the verifier (polling out.log, the progress dialog).
+            const double waitingCpu = cpuWithVerifier - (ownCpuSeconds() - cpuStart);
             const double handlerEnd =
                 std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
             const double verifierEnd = std::stod(readFileBytes(doneAt.toStdString()));
@@ -120,10 +134,12 @@ int main(int argc, char *argv[]) {
             std::printf("%s: %d rows, \"%s\"\n"
                         "  Process run %.3f s: the verifier alone %.3f s, the window's own time %.3f s\n"
                         "  of that: loading the log and writing in.log %.3f s; from the verifier's return to a "
-                        "filled grid %.3f s\n  first paint %.3f s, peak memory %.0f MiB\n",
+                        "filled grid %.3f s\n  the window's CPU while it waits for the verifier %.3f s (%.1f%% of the "
+                        "verifier's time)\n"
+                        "  first paint %.3f s, peak memory %.0f MiB\n",
                         argv[i], window.Grid1->rowCount() - 1, window.ResultInfo->caption().c_str(), total,
-                        verifierAlone, total - verifierAlone, loadAndInLog, handlerEnd - verifierEnd, firstPaint,
-                        peak / 1024.0);
+                        verifierAlone, total - verifierAlone, loadAndInLog, handlerEnd - verifierEnd, waitingCpu,
+                        100.0 * waitingCpu / verifierAlone, firstPaint, peak / 1024.0);
             PTBValidate = nullptr;
         }
         QDir::setCurrent(previous);
