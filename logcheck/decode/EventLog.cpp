@@ -30,18 +30,22 @@ EventResults decodeEventLog(const std::vector<std::string> &loadedLines) {
     for (auto line = first; line != end; ++line)
         textBytes += line->size() + 32;
     results.rows.reserve(static_cast<std::size_t>(end - first), textBytes);
+    results.facts.reserve(static_cast<std::size_t>(end - first));
 
     EventRowDecoder decoder;
     int gridRow = 0;
     for (auto line = first; line != end; ++line) {
         const EventRow &row = decoder.decode(++gridRow, *line);
+        results.facts.push_back({row.sequence, row.type, row.empty});
         if (row.empty) {
             results.rows.addRow(row.cells, std::nullopt);
             continue;
         }
         results.rows.addRow(row.cells, row.sequenceError ? 1 : 0);
-        if (row.sequenceError)
+        if (row.sequenceError) {
             ++results.errorCount;
+            results.reasons.add(gridRow, eventSequenceReason(row.sequence, gridRow));
+        }
     }
     return results;
 }
@@ -79,6 +83,14 @@ std::vector<std::string> eventInLogLines(const std::vector<std::string> &loadedL
 void applyVerifierVerdict(DecodedRows &rows, int verifierExitStatus, std::optional<LayoutProblem> layoutProblem) {
     if (verifierExitStatus != 0 || layoutProblem)
         rows.setEveryVerdict(1);
+}
+
+void applyVerifierVerdict(EventResults &results, int verifierExitStatus, std::optional<LayoutProblem> layoutProblem) {
+    applyVerifierVerdict(results.rows, verifierExitStatus, layoutProblem);
+    if (verifierExitStatus != 0)
+        results.reasons.setForEveryFailedRow(rejectedSignatureReason(verifierExitStatus));
+    else if (layoutProblem)
+        results.reasons.setForEveryFailedRow(layoutReason(*layoutProblem));
 }
 
 ResultCaption eventCaption(int verifierExitStatus, std::int32_t errorCount, bool recordEmpty,

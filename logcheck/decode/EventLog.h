@@ -2,6 +2,7 @@
 
 #include "DecodedRows.h"
 #include "ResultCaption.h"
+#include "RowReason.h"
 #include "SignedLayout.h"
 
 #include <cstdint>
@@ -17,9 +18,18 @@
 // "Log is empty!" in red, without rows, in.log or verifier run. None when the run goes on.
 std::optional<ResultCaption> eventStartCaption(const std::vector<std::string> &loadedLines);
 
+// What the whole-log checks need of an event row beyond its cells.
+struct EventFacts {
+    std::int32_t sequence = -1; // -1 when no number
+    std::int32_t type = -1;     // -1 when no number
+    bool empty = false;
+};
+
 struct EventResults {
-    DecodedRows rows{4};         // grid row i from event line i (file line i + 2); verdict 1 or 0, none if empty
-    std::int32_t errorCount = 0; // rows that failed the sequence check
+    DecodedRows rows{4};           // grid row i from event line i (file line i + 2); verdict 1 or 0, none if empty
+    std::int32_t errorCount = 0;   // rows that failed the sequence check
+    std::vector<EventFacts> facts; // facts[i - 1] for row i
+    RowReasons reasons;            // of the failed rows
 };
 
 // The grid rows of the event lines, from the loaded lines, header first. Fewer than three lines give no
@@ -38,6 +48,9 @@ std::vector<std::string> eventInLogLines(const std::vector<std::string> &loadedL
 // A rejected record (verifier exit status not 0) flags every event row, whatever the sequence check found;
 // so does a layout problem, since then the rows are not what the signature covers.
 void applyVerifierVerdict(DecodedRows &rows, int verifierExitStatus,
+                          std::optional<LayoutProblem> layoutProblem = std::nullopt);
+// The same for the results, with the reason every row then shares.
+void applyVerifierVerdict(EventResults &results, int verifierExitStatus,
                           std::optional<LayoutProblem> layoutProblem = std::nullopt);
 
 // The label after the verifier ran, first match wins: exit status not 0, "Result: Digital signature

@@ -9,6 +9,7 @@ const EventRow &EventRowDecoder::decode(int gridRow, std::string_view eventLine)
     EventRow &row = m_row;
     row.cells.clear();
     row.sequence = -1;
+    row.type = -1;
     row.sequenceError = false;
 
     prepareShownLine(eventLine, m_prepared);
@@ -23,7 +24,8 @@ const EventRow &EventRowDecoder::decode(int gridRow, std::string_view eventLine)
 
     row.cells.add(decimalText(row.sequence).view());
     row.cells.add(fields[0]);
-    row.cells.add(EventTypeName(eventFieldNumber(fields[2])));
+    row.type = eventFieldNumber(fields[2]);
+    row.cells.add(EventTypeName(row.type));
     row.cells.add(fields[3]);
     return row;
 }

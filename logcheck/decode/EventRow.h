@@ -12,6 +12,7 @@
 struct EventRow {
     RowCells cells;             // columns 0 to 3: sequence number, date, type name, event text; none if empty
     std::int32_t sequence = -1; // field 2 read as a number, -1 when it is none
+    std::int32_t type = -1;     // field 3 read as a number, -1 when it is none
     bool sequenceError = false; // the sequence number is not the row's own number
     bool empty = false;         // the line is empty once trimmed: no text, no verdict, no error
 };

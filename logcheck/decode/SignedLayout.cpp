@@ -87,3 +87,19 @@ ResultCaption layoutCaption(LayoutProblem problem) {
     }
     return {"Result: Log holds text outside the signed record", CaptionColour::Red};
 }
+
+std::string layoutReason(LayoutProblem problem) {
+    switch (problem) {
+    case LayoutProblem::NoKey:
+        return "The log's key line holds no key, so each record could bring a key of its own.";
+    case LayoutProblem::TextAfterKey:
+        return "The log's key line holds text after the key, so every record would be checked as that text.";
+    case LayoutProblem::KeyRunsIntoRecord:
+        return "A record line does not start where the key line's key ends, so it would be checked with another key.";
+    case LayoutProblem::RecordTooLong:
+        return "A record line is longer than the verifier reads in one piece.";
+    case LayoutProblem::TextOutsideRecord:
+        break;
+    }
+    return "The log holds text outside the signed record.";
+}

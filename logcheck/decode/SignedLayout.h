@@ -43,3 +43,6 @@ std::optional<LayoutProblem> eventLayoutProblem(const std::vector<std::string> &
 
 // The label for a run that failed a layout check, red.
 ResultCaption layoutCaption(LayoutProblem problem);
+
+// The same as the reason every row of such a log fails, in one sentence.
+std::string layoutReason(LayoutProblem problem);

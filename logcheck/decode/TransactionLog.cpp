@@ -34,9 +34,10 @@ std::size_t expectedResultLines(const std::vector<std::string> &inLogLines) {
 }
 
 TransactionResults decodeTransactionResults(const std::vector<std::string> &outLogLines,
-                                            std::optional<LayoutProblem> layoutProblem) {
+                                            std::optional<LayoutProblem> layoutProblem, int keyParseCode) {
     TransactionResults results;
     results.layoutProblem = layoutProblem;
+    results.facts.reserve(outLogLines.size());
     results.resultLines = outLogLines.size();
 
     // Each row's text is about its line plus the type text and the number cells.
@@ -45,17 +46,25 @@ TransactionResults decodeTransactionResults(const std::vector<std::string> &outL
         textBytes += line.size() + 64;
     results.rows.reserve(outLogLines.size(), textBytes);
 
-    TransactionRowDecoder decoder(layoutProblem.has_value());
+    RowReasonContext context;
+    context.keyParseCode = keyParseCode;
+    if (layoutProblem)
+        context.layoutReason = layoutReason(*layoutProblem);
+    TransactionRowDecoder decoder(layoutProblem.has_value(), std::move(context));
     int gridRow = 0;
     for (const std::string &line : outLogLines) {
         const TransactionRow &row = decoder.decode(++gridRow, line);
+        results.facts.push_back(
+            {row.readingWh, row.type, row.sequence, row.signatureVerified, row.missingLine, row.empty});
         if (row.empty) {
             results.rows.addRow(row.cells, std::nullopt);
             continue;
         }
         results.rows.addRow(row.cells, row.validity);
-        if (row.validity != 0)
+        if (row.validity != 0) {
             ++results.errorCount;
+            results.reasons.add(gridRow, row.reason);
+        }
     }
     return results;
 }

@@ -2,6 +2,7 @@
 
 #include "DecodedRows.h"
 #include "ResultCaption.h"
+#include "RowReason.h"
 #include "SignedLayout.h"
 
 #include <cstddef>
@@ -22,10 +23,22 @@ std::vector<std::string> transactionInLogLines(std::vector<std::string> loadedLi
 // line that holds more than white space before any NUL byte (the verifier skips the others).
 std::size_t expectedResultLines(const std::vector<std::string> &inLogLines);
 
+// What the whole-log checks need of a transaction row beyond its cells.
+struct TransactionFacts {
+    std::int64_t readingWh = -1;    // -1 when no number
+    std::int32_t type = -1;         // -1 when no number
+    std::int32_t sequence = 0;      // as shown
+    bool signatureVerified = false; // the verifier accepted it
+    bool missingLine = false;       // a missing-sequence line, not a record
+    bool empty = false;             // an empty line
+};
+
 struct TransactionResults {
-    DecodedRows rows{11};        // row i from out.log line i - 1; verdict = validity code, none for empty lines
-    std::int32_t errorCount = 0; // rows whose validity code is not 0
-    std::size_t resultLines = 0; // lines that out.log held
+    DecodedRows rows{11};                // row i from out.log line i - 1; verdict = validity code, none for empty lines
+    std::vector<TransactionFacts> facts; // facts[i - 1] for row i
+    RowReasons reasons;                  // of the failed rows
+    std::int32_t errorCount = 0;         // rows whose validity code is not 0
+    std::size_t resultLines = 0;         // lines that out.log held
     std::optional<LayoutProblem> layoutProblem; // what the log's layout check found, if anything
 };
 
@@ -33,7 +46,8 @@ struct TransactionResults {
 // plays no part: every row is judged by its own text. A log whose layout failed its check (SignedLayout.h)
 // passes no row: every row that would pass gets code 8.
 TransactionResults decodeTransactionResults(const std::vector<std::string> &outLogLines,
-                                            std::optional<LayoutProblem> layoutProblem = std::nullopt);
+                                            std::optional<LayoutProblem> layoutProblem = std::nullopt,
+                                            int keyParseCode = 0);
 
 // The label after the last row: "Result: OK!" in green when no row failed, "Result: %d Errors" in red
 // otherwise. An out.log without a line fills no row and shows "Log is empty!" in red, so no caption of an

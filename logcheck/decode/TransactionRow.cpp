@@ -3,6 +3,7 @@
 #include "CellFormat.h"
 #include "FieldNumber.h"
 #include "LineFields.h"
+#include "RowReason.h"
 
 #include <limits>
 
@@ -47,6 +48,12 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     TransactionRow &row = m_row;
     row.cells.clear();
     row.validity = 0;
+    row.type = -1;
+    row.readingWh = -1;
+    row.sequence = 0;
+    row.signatureVerified = false;
+    row.missingLine = false;
+    row.reason.clear();
     row.cells.add(decimalText(gridRow).view());
 
     // The grid shows the line trimmed and with its letters raised, and judges it in that form.
@@ -58,6 +65,7 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     const auto fields = slashFields<9>(line);
 
     const std::int32_t type = fieldInt32Or(fields[0], -1);
+    row.type = type;
     if (type < 1 || type > 3)
         row.validity = BadTypeCode;
     row.cells.add(transactionTypeText(type));
@@ -71,6 +79,7 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     if (reading.size() < 2 || reading.find("WH") != reading.size() - 2)
         row.validity = BadMeterUnit;
     const std::int64_t wattHours = fieldInt64Or(reading.substr(0, reading.size() < 2 ? 0 : reading.size() - 2), -1);
+    row.readingWh = wattHours;
     if (wattHours < 0) {
         // An unreadable reading leaves the start reading as it was.
         row.validity = InvalidReading;
@@ -88,6 +97,7 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
 
     // The error code ends where the verifier's status marker begins: "17, PUBKEY ERROR" reads 17.
     const std::int32_t sequence = fieldInt32Or(fields[7], 0);
+    row.sequence = sequence;
     row.cells.add(unsignedText(sequence).view());
     row.cells.add(unsignedText(fieldInt32Or(upToComma(fields[8]), 0)).view());
 
@@ -98,13 +108,22 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     if (line.find(",MISSING SEQUENCE") != std::string_view::npos)
         row.validity = MissingSequence;
 
+    row.missingLine = row.validity == MissingSequence;
+    row.signatureVerified = row.validity != NotVerified && row.validity != PubkeyError && !row.missingLine;
+
     // A charger never writes one number twice: the second record under a number is a copy, however
     // well its signature verifies. Only records whose signature verified claim a number.
-    if (row.validity != NotVerified && row.validity != PubkeyError && row.validity != MissingSequence &&
-        !m_signedSequences.insert(sequence).second && row.validity == 0)
-        row.validity = ReplayedRecord;
+    int firstRow = 0;
+    if (row.signatureVerified) {
+        const auto [claim, claimed] = m_signedSequences.try_emplace(sequence, gridRow);
+        if (!claimed && row.validity == 0) {
+            row.validity = ReplayedRecord;
+            firstRow = claim->second;
+        }
+    }
     if (m_layoutRejected && row.validity == 0)
         row.validity = LayoutRejected;
+    row.reason = transactionRowReason(row.validity, {line, type, reading, sequence, firstRow}, m_context);
 
     row.cells.add(validityText(row.validity).view());
     return row;

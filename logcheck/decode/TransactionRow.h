@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 
 // One grid row of a transaction log, made from one result line of out.log: the record data the verifier
 // repeats, followed by its status marker (",OK", ",ERROR", ", PUBKEY ERROR") or a missing-sequence line
@@ -29,6 +30,21 @@ struct TransactionRow {
     RowCells cells;            // columns 0 to 10; only column 0 for an empty line
     std::uint8_t validity = 0; // stays 0 for an empty line
     bool empty = false;        // the line is empty once trimmed: no verdict, counts no error
+    // What the row's check found, as the whole-log checks need it.
+    std::int32_t type = -1;         // field 1 as a number, -1 when it is none
+    std::int64_t readingWh = -1;    // the meter reading in Wh, -1 when it is no number
+    std::int32_t sequence = 0;      // field 8 as shown
+    bool signatureVerified = false; // the verifier accepted the signature and the number (",OK")
+    bool missingLine = false;       // one of the verifier's missing-sequence lines, not a record
+    // For a failed row: one plain sentence that says why; empty for a row that passed.
+    std::string reason;
+};
+
+// What a row's reason needs to know beyond the row: the error code mbed TLS gave for the log's key when
+// it does not parse, and the reason every row fails when the log's layout was refused.
+struct RowReasonContext {
+    int keyParseCode = 0;
+    std::string layoutReason;
 };
 
 // Turns result lines into rows in file order. The start reading, the meter reading of the latest start
@@ -37,7 +53,8 @@ struct TransactionRow {
 class TransactionRowDecoder {
 public:
     // With layoutRejected, every row that would pass gets code 8 instead.
-    explicit TransactionRowDecoder(bool layoutRejected = false) : m_layoutRejected(layoutRejected) {}
+    explicit TransactionRowDecoder(bool layoutRejected = false, RowReasonContext context = {})
+        : m_layoutRejected(layoutRejected), m_context(std::move(context)) {}
 
     // Row gridRow (column 0 shows this number) from its result line, bytes as read. The row stays valid
     // until the next call.
@@ -47,9 +64,10 @@ public:
 
 private:
     bool m_layoutRejected;
+    RowReasonContext m_context;
     std::int64_t m_startReading = -1;
-    // Sequence numbers of the rows so far whose signature verified.
-    std::unordered_set<std::int32_t> m_signedSequences;
+    // Sequence numbers of the rows so far whose signature verified, with the first row that carried each.
+    std::unordered_map<std::int32_t, int> m_signedSequences;
     std::string m_prepared;
     TransactionRow m_row;
 };

@@ -5,6 +5,7 @@
 #include "VerifierLaunch.h"
 
 #include "EventLog.h"
+#include "KeyParseCode.h"
 #include "LogKind.h"
 #include "TransactionLog.h"
 
@@ -63,6 +64,7 @@ void processTransactionLog(std::vector<std::string> &lines, ProcessView &view) {
     // Checked before the lines are used up: a log that lets records be checked with anything but the key
     // line's key passes no row.
     const std::optional<LayoutProblem> layoutProblem = transactionLayoutProblem(lines);
+    const int keyParseCode = lines.size() >= 2 ? verifierKeyParseCode(lines[1]) : 0;
 
     // Every record line becomes a signed record line: the key line with the record appended.
     std::size_t resultLines = 0;
@@ -80,10 +82,11 @@ void processTransactionLog(std::vector<std::string> &lines, ProcessView &view) {
         endedByItself || fileExists("out.log") ? loadLines("out.log") : std::vector<std::string>();
 
     // The grid shows what out.log holds, each line judged by its own text.
-    const TransactionResults results = decodeTransactionResults(outLog, layoutProblem);
+    const TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
     view.shapeGrid(static_cast<int>(transactionTitles.size()), static_cast<int>(outLog.size()) + 1, transactionTitles,
                    transactionWidthSamples);
     showRows(results.rows, view);
+    view.showFindings(results.reasons, transactionFindings(results));
 
     // A run that did not finish is never a pass: a verifier that was ended, that could not read all of
     // in.log or write all of out.log (155), or whose out.log stops short of the records, checked only part
@@ -119,9 +122,10 @@ void processEventLog(std::vector<std::string> &lines, ProcessView &view) {
     // A rejected signature, or rows the signature does not cover, turn every event row red, whatever the
     // sequence check found.
     if (status != 0 || layoutProblem) {
-        applyVerifierVerdict(results.rows, status, layoutProblem);
+        applyVerifierVerdict(results, status, layoutProblem);
         showVerdicts(results.rows, view);
     }
+    view.showFindings(results.reasons, eventFindings(results));
     // A verifier that was cancelled or ended by a signal gave no verdict on the signature.
     if (status < 0 || view.verifierCancelled())
         view.showCaption(incompleteCaption(verifierEndText(status, view.verifierCancelled())));

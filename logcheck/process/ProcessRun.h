@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DecodedRows.h"
+#include "Findings.h"
 #include "GridLayout.h"
 #include "ResultCaption.h"
 
@@ -38,6 +39,11 @@ public:
     // progress; none for an event log, whose one signature is checked in one step. A view may run the
     // verifier in the background and let the person cancel it.
     virtual int runVerifier(std::optional<std::size_t> resultLines);
+    // Why each failed row failed, and the checks across the whole log, once its rows are shown.
+    virtual void showFindings(const RowReasons &reasons, const std::vector<Finding> &findings) {
+        (void)reasons;
+        (void)findings;
+    }
     // Whether the person cancelled the last run.
     virtual bool verifierCancelled() const { return false; }
 };

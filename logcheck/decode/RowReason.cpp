@@ -1,0 +1,115 @@
+#include "RowReason.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Numbers the verifier accepts as sequence numbers.
+constexpr std::uint32_t sequenceCapacity = 800'000;
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string hexCode(int code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s0x%04X", code < 0 ? "-" : "", static_cast<unsigned>(code < 0 ? -code : code));
+    return text;
+}
+
+// The data the verifier repeated in a result line: everything before its status marker.
+std::string_view repeatedData(std::string_view line) {
+    const std::size_t marker = line.rfind(',');
+    return marker == std::string_view::npos ? line : line.substr(0, marker);
+}
+
+} // namespace
+
+std::string RowReasons::of(int row) const {
+    const auto entry = std::lower_bound(m_rows.begin(), m_rows.end(), row,
+                                        [](const Entry &candidate, int wanted) { return candidate.row < wanted; });
+    if (entry == m_rows.end() || entry->row != row)
+        return m_everyRow;
+    return m_everyRow.empty() ? entry->text : m_everyRow + " " + entry->text;
+}
+
+std::uint32_t verifierSequenceNumber(std::string_view data) {
+    int piece = 0;
+    std::size_t start = 0;
+    while (start <= data.size()) {
+        std::size_t end = data.find('/', start);
+        if (end == std::string_view::npos)
+            end = data.size();
+        if (end > start && ++piece == 8) {
+            std::string_view text = data.substr(start, end - start);
+            while (!text.empty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r')))
+                text.remove_prefix(1);
+            bool negative = false;
+            if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+                negative = text.front() == '-';
+                text.remove_prefix(1);
+            }
+            std::uint64_t value = 0;
+            for (const char c : text) {
+                if (c < '0' || c > '9')
+                    break;
+                value = value * 10 + static_cast<std::uint64_t>(c - '0');
+                if (value > UINT32_MAX)
+                    return UINT32_MAX;
+            }
+            const auto result = static_cast<std::uint32_t>(value);
+            return negative ? 0u - result : result;
+        }
+        start = end + 1;
+    }
+    return 0;
+}
+
+std::string transactionRowReason(std::uint8_t validity, const TransactionRowFacts &facts,
+                                 const RowReasonContext &context) {
+    switch (validity) {
+    case 0:
+        return {};
+    case 1:
+        return "The transaction code " + quoted(facts.line.substr(0, facts.line.find('/'))) +
+               " is not one of the known ones (1 start, 2 status update, 3 commit).";
+    case 2:
+        return "The meter reading " + quoted(facts.reading) + " has no Wh unit.";
+    case 3:
+        return "The meter reading " + quoted(facts.reading) + " is no number of watt-hours.";
+    case 4:
+        return context.keyParseCode != 0
+                   ? "The log's key does not parse (mbed TLS error " + hexCode(context.keyParseCode) + ")."
+                   : std::string("The log's key does not parse.");
+    case 5: {
+        const std::string_view data = repeatedData(facts.line);
+        if (data.empty())
+            return "The line has no data or no signature field.";
+        const std::uint32_t number = verifierSequenceNumber(data);
+        if (number == 0 || number >= sequenceCapacity)
+            return "The signature does not verify with the log's key, or the record has no usable sequence number "
+                   "(1 to 799999).";
+        return "The signature does not verify with the log's key.";
+    }
+    case 6:
+        return "Record number " + std::to_string(facts.sequence) + " is missing.";
+    case 7:
+        return "Record number " + std::to_string(facts.sequence) + " was carried by row " +
+               std::to_string(facts.firstRowWithNumber) + " already: this is a copy.";
+    case 8:
+        return context.layoutReason;
+    default:
+        return "The row failed its check.";
+    }
+}
+
+std::string eventSequenceReason(std::int32_t sequence, int row) {
+    if (sequence < 0)
+        return "The event has no number; at row " + std::to_string(row) + " it should be " + std::to_string(row) + ".";
+    return "Event number " + std::to_string(sequence) + " stands at row " + std::to_string(row) + ".";
+}
+
+std::string rejectedSignatureReason(int verifierExitStatus) {
+    return "The log's one signature was rejected (verifier status " + std::to_string(verifierExitStatus) + ").";
+}

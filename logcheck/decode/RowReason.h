@@ -1,0 +1,51 @@
+#pragma once
+
+#include "TransactionRow.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Why a row failed, in one plain sentence built from what its check found: the verdict codes say which
+// check, these say what it found. A row that passed has no reason.
+
+// The reasons of a run's failed rows: a row's own, or failing that the one every failed row shares (a
+// rejected signature over the whole log, a refused layout).
+class RowReasons {
+public:
+    // Rows are added in increasing order.
+    void add(int row, std::string text) { m_rows.push_back({row, std::move(text)}); }
+    void setForEveryFailedRow(std::string text) { m_everyRow = std::move(text); }
+    // The reason of a failed row, the shared one first; empty for a row with none.
+    std::string of(int row) const;
+    bool empty() const { return m_rows.empty() && m_everyRow.empty(); }
+
+private:
+    struct Entry {
+        int row;
+        std::string text;
+    };
+    std::vector<Entry> m_rows;
+    std::string m_everyRow;
+};
+
+struct TransactionRowFacts {
+    std::string_view line;    // the prepared result line
+    std::int32_t type;        // field 1 as a number, -1 when it is none
+    std::string_view reading; // field 7, trimmed
+    std::int32_t sequence;    // field 8 as shown
+    int firstRowWithNumber;   // for a copy: the row that carried its number first
+};
+
+std::string transactionRowReason(std::uint8_t validity, const TransactionRowFacts &facts,
+                                 const RowReasonContext &context);
+
+// An event row whose number is not its row's.
+std::string eventSequenceReason(std::int32_t sequence, int row);
+// Every row of an event log whose one signature the verifier rejected.
+std::string rejectedSignatureReason(int verifierExitStatus);
+
+// The number the verifier reads as a record's sequence number: the 8th of its "/"-separated pieces, empty
+// pieces skipped, read as an unsigned 32-bit decimal (0 when missing).
+std::uint32_t verifierSequenceNumber(std::string_view data);

@@ -1,0 +1,347 @@
+#include "Findings.h"
+
+#include "Timestamp.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+// Collects findings; of each kind the first findingsListedPerKind are kept one by one, and the rest are
+// summed up at the end in one finding that names all their rows.
+class FindingList {
+public:
+    void add(const std::string &kind, Finding::Kind severity, std::string text, std::vector<int> rows) {
+        Overflow &overflow = m_overflow[kind];
+        if (overflow.listed < findingsListedPerKind) {
+            ++overflow.listed;
+            m_findings.push_back({severity, std::move(text), std::move(rows)});
+            return;
+        }
+        overflow.severity = severity;
+        ++overflow.more;
+        overflow.rows.insert(overflow.rows.end(), rows.begin(), rows.end());
+    }
+
+    std::vector<Finding> take() && {
+        for (auto &[kind, overflow] : m_overflow) {
+            if (overflow.more == 0)
+                continue;
+            std::sort(overflow.rows.begin(), overflow.rows.end());
+            m_findings.push_back({overflow.severity, std::to_string(overflow.more) + " more of this kind: " + kind,
+                                  std::move(overflow.rows)});
+        }
+        return std::move(m_findings);
+    }
+
+private:
+    struct Overflow {
+        std::size_t listed = 0;
+        std::size_t more = 0;
+        Finding::Kind severity = Finding::Kind::Problem;
+        std::vector<int> rows;
+    };
+    std::vector<Finding> m_findings;
+    std::map<std::string, Overflow> m_overflow;
+};
+
+std::string kilowattHours(std::int64_t wattHours) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f kWh", static_cast<double>(wattHours) / 1000.0);
+    return text;
+}
+
+std::string numberRange(std::int64_t first, std::int64_t last) {
+    return first == last ? std::to_string(first) : std::to_string(first) + "\u2013" + std::to_string(last);
+}
+
+// Numbers that follow each other as one range each: "missing 1043–1051 (9)".
+void addMissingRanges(FindingList &list, const std::string &what, std::vector<std::pair<std::int64_t, int>> missing) {
+    std::sort(missing.begin(), missing.end());
+    for (std::size_t i = 0; i < missing.size();) {
+        std::size_t j = i + 1;
+        while (j < missing.size() && missing[j].first == missing[j - 1].first + 1)
+            ++j;
+        std::vector<int> rows;
+        for (std::size_t k = i; k < j; ++k)
+            if (missing[k].second > 0)
+                rows.push_back(missing[k].second);
+        std::sort(rows.begin(), rows.end());
+        list.add("missing numbers", Finding::Kind::Problem,
+                 what + " missing: " + numberRange(missing[i].first, missing[j - 1].first) + " (" +
+                     std::to_string(j - i) + ")",
+                 std::move(rows));
+        i = j;
+    }
+}
+
+// Time stamps that do not parse, and a clock that goes back from one row to the next that has one.
+void addTimestampFindings(FindingList &list, const DecodedRows &rows, int dateColumn,
+                          const std::vector<bool> &considered) {
+    std::optional<std::int64_t> previous;
+    int previousRow = 0;
+    for (int row = 1; row <= rows.lastRow(); ++row) {
+        if (!considered[static_cast<std::size_t>(row - 1)])
+            continue;
+        const std::string_view text = rows.cell(dateColumn, row);
+        const std::optional<std::int64_t> time = parseTimestamp(text);
+        if (!time) {
+            list.add("time stamps that do not parse", Finding::Kind::Problem,
+                     "The time stamp \"" + std::string(text) + "\" of row " + std::to_string(row) + " does not parse",
+                     {row});
+            continue;
+        }
+        if (previous && *time < *previous)
+            list.add("clocks set back", Finding::Kind::Problem,
+                     "The clock goes back from " + std::string(rows.cell(dateColumn, previousRow)) + " (row " +
+                         std::to_string(previousRow) + ") to " + std::string(text) + " (row " + std::to_string(row) +
+                         ")",
+                     {previousRow, row});
+        previous = time;
+        previousRow = row;
+    }
+}
+
+struct OpenTransaction {
+    int startRow = 0;
+    std::int64_t startReading = -1;
+    bool open = false;
+};
+
+} // namespace
+
+std::vector<Finding> transactionFindings(const TransactionResults &results) {
+    FindingList list;
+    const DecodedRows &rows = results.rows;
+    const auto &facts = results.facts;
+    const int lastRow = static_cast<int>(facts.size());
+    // Only records whose signature verified speak for the charger; the others are red already.
+    std::vector<bool> signedRecord(facts.size());
+    for (int row = 1; row <= lastRow; ++row) {
+        const TransactionFacts &fact = facts[static_cast<std::size_t>(row - 1)];
+        signedRecord[static_cast<std::size_t>(row - 1)] = !fact.empty && !fact.missingLine && fact.signatureVerified;
+    }
+
+    // Sequence numbers: the gaps the verifier found, copies, and numbers out of order.
+    std::vector<std::pair<std::int64_t, int>> missing;
+    std::unordered_map<std::int32_t, int> firstRowOf;
+    std::optional<std::int32_t> previousNumber;
+    int previousRow = 0;
+    std::optional<std::int32_t> lowest;
+    std::optional<std::int32_t> highest;
+    for (int row = 1; row <= lastRow; ++row) {
+        const TransactionFacts &fact = facts[static_cast<std::size_t>(row - 1)];
+        if (fact.missingLine)
+            missing.push_back({fact.sequence, row});
+        if (!signedRecord[static_cast<std::size_t>(row - 1)])
+            continue;
+        const auto [first, isNew] = firstRowOf.try_emplace(fact.sequence, row);
+        if (!isNew)
+            list.add("numbers written twice", Finding::Kind::Problem,
+                     "Record number " + std::to_string(fact.sequence) + " appears more than once (rows " +
+                         std::to_string(first->second) + " and " + std::to_string(row) + ")",
+                     {first->second, row});
+        else if (previousNumber && fact.sequence < *previousNumber)
+            list.add("numbers out of order", Finding::Kind::Problem,
+                     "Record number " + std::to_string(fact.sequence) + " (row " + std::to_string(row) +
+                         ") comes after number " + std::to_string(*previousNumber) + " (row " +
+                         std::to_string(previousRow) + ")",
+                     {previousRow, row});
+        previousNumber = fact.sequence;
+        previousRow = row;
+        lowest = std::min(lowest.value_or(fact.sequence), fact.sequence);
+        highest = std::max(highest.value_or(fact.sequence), fact.sequence);
+    }
+    addMissingRanges(list, "Record numbers", std::move(missing));
+    if (lowest)
+        list.add("sequence limits", Finding::Kind::Note,
+                 "Records cut off before number " + std::to_string(*lowest) + " or after number " +
+                     std::to_string(*highest) + " cannot be detected: the numbers only show gaps between them",
+                 {});
+
+    // Meter readings per channel, and the transactions with their energy.
+    std::unordered_map<std::string, std::pair<std::int64_t, int>> lastReading; // channel: reading, row
+    std::map<std::string, OpenTransaction> transactions;                       // by transaction ID
+    for (int row = 1; row <= lastRow; ++row) {
+        if (!signedRecord[static_cast<std::size_t>(row - 1)])
+            continue;
+        const TransactionFacts &fact = facts[static_cast<std::size_t>(row - 1)];
+        const std::string channel(rows.cell(4, row));
+        const std::string id(rows.cell(6, row));
+        if (fact.readingWh >= 0) {
+            const auto [last, isNew] = lastReading.try_emplace(channel, fact.readingWh, row);
+            if (!isNew) {
+                if (fact.readingWh < last->second.first)
+                    list.add("readings that go down", Finding::Kind::Problem,
+                             "The meter reading on channel " + channel + " goes down from " +
+                                 std::to_string(last->second.first) + " Wh (row " +
+                                 std::to_string(last->second.second) + ") to " + std::to_string(fact.readingWh) +
+                                 " Wh (row " + std::to_string(row) + ")",
+                             {last->second.second, row});
+                last->second = {fact.readingWh, row};
+            }
+        }
+
+        OpenTransaction &transaction = transactions[id];
+        switch (fact.type) {
+        case 1:
+            if (transaction.startRow != 0)
+                list.add("transaction IDs used twice", Finding::Kind::Problem,
+                         "Transaction ID " + id + " is used twice (starts at rows " +
+                             std::to_string(transaction.startRow) + " and " + std::to_string(row) + ")",
+                         {transaction.startRow, row});
+            if (transaction.open)
+                list.add("transactions without commit", Finding::Kind::Problem,
+                         "Transaction " + id + " has no commit (start at row " + std::to_string(transaction.startRow) +
+                             ")",
+                         {transaction.startRow});
+            transaction = {row, fact.readingWh, true};
+            break;
+        case 2:
+            if (!transaction.open)
+                list.add("status updates outside a transaction", Finding::Kind::Problem,
+                         "Status update of transaction " + id + " outside a transaction (row " + std::to_string(row) +
+                             ")",
+                         {row});
+            break;
+        case 3:
+            if (!transaction.open) {
+                list.add("transactions without start", Finding::Kind::Problem,
+                         "Transaction " + id + " has no start (commit at row " + std::to_string(row) + ")", {row});
+            } else {
+                if (transaction.startReading >= 0 && fact.readingWh >= 0)
+                    list.add("transaction energy", Finding::Kind::Note,
+                             "Transaction " + id + " on channel " + channel + ": " +
+                                 kilowattHours(fact.readingWh - transaction.startReading) + " (rows " +
+                                 std::to_string(transaction.startRow) + "\u2013" + std::to_string(row) + ")",
+                             {transaction.startRow, row});
+                transaction.open = false;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    std::vector<std::pair<int, std::string>> unfinished;
+    for (const auto &[id, transaction] : transactions)
+        if (transaction.open)
+            unfinished.push_back({transaction.startRow, id});
+    std::sort(unfinished.begin(), unfinished.end());
+    for (const auto &[startRow, id] : unfinished)
+        list.add("transactions without commit", Finding::Kind::Problem,
+                 "Transaction " + id + " has no commit (start at row " + std::to_string(startRow) + ")", {startRow});
+
+    addTimestampFindings(list, rows, 2, signedRecord);
+    return std::move(list).take();
+}
+
+namespace {
+
+// Events that matter for trust in the readings, with what each means for the person checking the log.
+std::optional<std::string_view> trustNote(std::int32_t type) {
+    switch (type) {
+    case 1:
+        return "the application started: readings before and after belong to different runs";
+    case 3:
+        return "the clock was set: time stamps before and after may not compare";
+    case 33:
+        return "a meter error: readings around it may be wrong";
+    case 75:
+    case 76:
+        return "the meter was (re)initialised: check that the register continues";
+    case 35:
+        return "a firmware update failed";
+    case 78:
+    case 79:
+        return "a firmware update was done: the software that signs changed";
+    case 85:
+        return "a firmware update was requested";
+    case 84:
+        return "a metrological (PTB) parameter was changed";
+    case 81:
+        return "a power failure: a transaction may have been cut";
+    case 70:
+        return "a watchdog reset: the charger restarted on its own";
+    case 71:
+        return "security information";
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::vector<Finding> eventFindings(const EventResults &results) {
+    FindingList list;
+    const auto &facts = results.facts;
+    const int lastRow = static_cast<int>(facts.size());
+    std::vector<bool> event(facts.size());
+    for (int row = 1; row <= lastRow; ++row)
+        event[static_cast<std::size_t>(row - 1)] = !facts[static_cast<std::size_t>(row - 1)].empty;
+
+    // Event numbers: gaps, copies and numbers out of order, beside the row check.
+    std::vector<std::pair<std::int64_t, int>> missing;
+    std::unordered_map<std::int32_t, int> firstRowOf;
+    std::optional<std::int32_t> previousNumber;
+    int previousRow = 0;
+    for (int row = 1; row <= lastRow; ++row) {
+        const EventFacts &fact = facts[static_cast<std::size_t>(row - 1)];
+        if (fact.empty || fact.sequence < 0)
+            continue;
+        const auto [first, isNew] = firstRowOf.try_emplace(fact.sequence, row);
+        if (!isNew) {
+            list.add("numbers written twice", Finding::Kind::Problem,
+                     "Event number " + std::to_string(fact.sequence) + " appears more than once (rows " +
+                         std::to_string(first->second) + " and " + std::to_string(row) + ")",
+                     {first->second, row});
+        } else if (previousNumber && fact.sequence < *previousNumber) {
+            list.add("numbers out of order", Finding::Kind::Problem,
+                     "Event number " + std::to_string(fact.sequence) + " (row " + std::to_string(row) +
+                         ") comes after number " + std::to_string(*previousNumber) + " (row " +
+                         std::to_string(previousRow) + ")",
+                     {previousRow, row});
+        } else if (previousNumber && fact.sequence > *previousNumber + 1) {
+            for (std::int64_t n = *previousNumber + 1; n < fact.sequence && missing.size() < 10'000'000; ++n)
+                missing.push_back({n, 0});
+            missing.back().second = row;
+        }
+        previousNumber = fact.sequence;
+        previousRow = row;
+    }
+    addMissingRanges(list, "Event numbers", std::move(missing));
+
+    for (int row = 1; row <= lastRow; ++row) {
+        const EventFacts &fact = facts[static_cast<std::size_t>(row - 1)];
+        if (fact.empty)
+            continue;
+        if (const std::optional<std::string_view> note = trustNote(fact.type))
+            list.add("events that matter for trust", Finding::Kind::Note,
+                     "Row " + std::to_string(row) + ", " + std::string(results.rows.cell(2, row)) + ": " +
+                         std::string(*note),
+                     {row});
+    }
+    addTimestampFindings(list, results.rows, 1, event);
+    return std::move(list).take();
+}
+
+std::string rowRangesText(const std::vector<int> &rows, std::size_t maxRanges) {
+    std::string text;
+    std::size_t ranges = 0;
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i + 1;
+        while (j < rows.size() && rows[j] == rows[j - 1] + 1)
+            ++j;
+        if (ranges == maxRanges) {
+            text += ", \u2026 (" + std::to_string(rows.size()) + " rows)";
+            break;
+        }
+        text += (text.empty() ? "" : ", ") + numberRange(rows[i], rows[j - 1]);
+        ++ranges;
+        i = j;
+    }
+    return text;
+}

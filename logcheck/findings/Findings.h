@@ -1,0 +1,30 @@
+#pragma once
+
+#include "EventLog.h"
+#include "TransactionLog.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Checks across the whole log: what no single row's verdict shows, such as a meter reading that goes down,
+// a transaction that never ends or a clock set back. They name the rows they concern and never change a
+// row's verdict.
+
+struct Finding {
+    // A problem is something to look at; a note tells what the log holds (a transaction's energy, an event
+    // that matters for trust in the readings, what the sequence numbers cannot show).
+    enum class Kind { Problem, Note };
+    Kind kind;
+    std::string text;
+    std::vector<int> rows; // grid rows, in increasing order
+};
+
+// Of one kind, this many are listed one by one; the rest are summed up in one more finding.
+inline constexpr std::size_t findingsListedPerKind = 1000;
+
+std::vector<Finding> transactionFindings(const TransactionResults &results);
+std::vector<Finding> eventFindings(const EventResults &results);
+
+// Rows as a person reads them: "3", "3, 7", "3–5, 9", at most maxRanges ranges and then "… (N rows)".
+std::string rowRangesText(const std::vector<int> &rows, std::size_t maxRanges = 8);
