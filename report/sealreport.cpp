@@ -3,8 +3,10 @@
 // format; the caption and the counts go to standard error.
 
 #include "FileBytes.h"
+#include "FileDigest.h"
 #include "FileNames.h"
 #include "GridExport.h"
+#include "JsonReport.h"
 #include "LineList.h"
 
 #include "KeyDescription.h"
@@ -35,14 +37,16 @@ constexpr int statusTechnical = 1;
 constexpr int statusFailed = 2;
 constexpr int statusNothingToCheck = 3;
 
-constexpr char usage[] = "usage: sealreport [-o FILE] LOGFILE\n"
+constexpr char usage[] = "usage: sealreport [-o FILE] [--json FILE] LOGFILE\n"
                          "       sealreport --help\n";
 
 constexpr char help[] =
     "Checks a charger log (transaction log or event log) as the window's Process button does, and writes the\n"
     "result grid as ';'-separated lines to standard output, or to FILE with -o; a log without records writes\n"
-    "nothing. The result caption, the charger's key and the counts of rows that passed and failed go to\n"
-    "standard error. sealcheck_file is run from this program's folder, in a temporary folder of its own that\n"
+    "nothing. The result caption, the charger's key, the counts of rows that passed and failed and the\n"
+    "findings across the whole log go to standard error; --json FILE writes all of it, with every row's\n"
+    "verdict and reason, as one JSON document. sealcheck_file is run from this program's folder, in a temporary folder "
+    "of its own that\n"
     "is removed afterwards.\n"
     "\n"
     "Exit status: 0 every row passed (\"Result: OK!\"); 2 the log was checked and something failed;\n"
@@ -52,6 +56,7 @@ constexpr char help[] =
 struct Arguments {
     std::string logFile;
     std::optional<std::string> outputFile;
+    std::optional<std::string> jsonFile;
 };
 
 std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp) {
@@ -69,6 +74,12 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp)
                 return std::nullopt;
             }
             arguments.outputFile = argv[++i];
+        } else if (arg == "--json") {
+            if (i + 1 >= argc || arguments.jsonFile) {
+                std::fprintf(stderr, "sealreport: --json needs one file name\n");
+                return std::nullopt;
+            }
+            arguments.jsonFile = argv[++i];
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             std::fprintf(stderr, "sealreport: unknown option %s\n", arg.c_str());
             return std::nullopt;
@@ -177,6 +188,9 @@ int main(int argc, char *argv[]) {
         const std::optional<std::string> outputFile =
             arguments->outputFile ? std::optional<std::string>(fs::absolute(*arguments->outputFile).string())
                                   : std::nullopt;
+        const std::optional<std::string> jsonFile =
+            arguments->jsonFile ? std::optional<std::string>(fs::absolute(*arguments->jsonFile).string())
+                                : std::nullopt;
 
         ReportView view;
         {
@@ -194,6 +208,12 @@ int main(int argc, char *argv[]) {
                 std::fprintf(stderr, "key: not a readable public key\n");
         }
         std::fprintf(stderr, "rows: %d passed, %d failed\n", view.passedRows(), view.filledRows() - view.passedRows());
+        // Each finding's text names its rows.
+        for (const Finding &finding : view.findings())
+            std::fprintf(stderr, "%s: %s\n", finding.kind == Finding::Kind::Problem ? "finding" : "note",
+                         finding.text.c_str());
+        if (jsonFile)
+            writeFileBytes(*jsonFile, jsonReport(arguments->logFile, digestFile(logFile), view).dump(2) + "\n");
 
         // As the window's Export: a grid with its title row alone has no records to write.
         if (view.cells().rowCount() < 2) {

@@ -20,6 +20,8 @@ public:
     // The reason of a failed row, the shared one first; empty for a row with none.
     std::string of(int row) const;
     bool empty() const { return m_rows.empty() && m_everyRow.empty(); }
+    // Whether one reason fails every row: nothing the rows show is covered by the log's signature.
+    bool failsEveryRow() const { return !m_everyRow.empty(); }
 
 private:
     struct Entry {

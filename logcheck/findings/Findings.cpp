@@ -119,11 +119,16 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
     const DecodedRows &rows = results.rows;
     const auto &facts = results.facts;
     const int lastRow = static_cast<int>(facts.size());
-    // Only records whose signature verified speak for the charger; the others are red already.
+    // Only records whose signature verified speak for the charger; the others are red already. Of those,
+    // the readings, transactions and clock are judged on the rows that passed, so that a copy or a reading
+    // without its unit does not set off findings of its own.
     std::vector<bool> signedRecord(facts.size());
+    std::vector<bool> passedRecord(facts.size());
     for (int row = 1; row <= lastRow; ++row) {
         const TransactionFacts &fact = facts[static_cast<std::size_t>(row - 1)];
         signedRecord[static_cast<std::size_t>(row - 1)] = !fact.empty && !fact.missingLine && fact.signatureVerified;
+        passedRecord[static_cast<std::size_t>(row - 1)] =
+            signedRecord[static_cast<std::size_t>(row - 1)] && rows.verdict(row) == 0;
     }
 
     // Sequence numbers: the gaps the verifier found, copies, and numbers out of order.
@@ -167,7 +172,7 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
     std::unordered_map<std::string, std::pair<std::int64_t, int>> lastReading; // channel: reading, row
     std::map<std::string, OpenTransaction> transactions;                       // by transaction ID
     for (int row = 1; row <= lastRow; ++row) {
-        if (!signedRecord[static_cast<std::size_t>(row - 1)])
+        if (!passedRecord[static_cast<std::size_t>(row - 1)])
             continue;
         const TransactionFacts &fact = facts[static_cast<std::size_t>(row - 1)];
         const std::string channel(rows.cell(4, row));
@@ -235,7 +240,7 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
         list.add("transactions without commit", Finding::Kind::Problem,
                  "Transaction " + id + " has no commit (start at row " + std::to_string(startRow) + ")", {startRow});
 
-    addTimestampFindings(list, rows, 2, signedRecord);
+    addTimestampFindings(list, rows, 2, passedRecord);
     return std::move(list).take();
 }
 
@@ -245,29 +250,29 @@ namespace {
 std::optional<std::string_view> trustNote(std::int32_t type) {
     switch (type) {
     case 1:
-        return "the application started: readings before and after belong to different runs";
+        return "the charger's software started; readings before and after belong to different runs";
     case 3:
-        return "the clock was set: time stamps before and after may not compare";
+        return "the clock was set; time stamps before and after may not compare";
     case 33:
-        return "a meter error: readings around it may be wrong";
+        return "readings around a meter error may be wrong";
     case 75:
     case 76:
-        return "the meter was (re)initialised: check that the register continues";
+        return "the meter was (re)initialised; check that its register goes on from where it stood";
     case 35:
         return "a firmware update failed";
     case 78:
     case 79:
-        return "a firmware update was done: the software that signs changed";
+        return "the software that signs the records may have changed";
     case 85:
-        return "a firmware update was requested";
+        return "a firmware update was asked for";
     case 84:
-        return "a metrological (PTB) parameter was changed";
+        return "a metrological parameter changed; readings before and after may not compare";
     case 81:
-        return "a power failure: a transaction may have been cut";
+        return "a transaction running at the time may have been cut";
     case 70:
-        return "a watchdog reset: the charger restarted on its own";
+        return "the charger restarted on its own";
     case 71:
-        return "security information";
+        return "see the event text";
     default:
         return std::nullopt;
     }
@@ -276,6 +281,9 @@ std::optional<std::string_view> trustNote(std::int32_t type) {
 } // namespace
 
 std::vector<Finding> eventFindings(const EventResults &results) {
+    // With the log's one signature rejected, or rows outside it, nothing the rows show is the charger's.
+    if (results.reasons.failsEveryRow())
+        return {};
     FindingList list;
     const auto &facts = results.facts;
     const int lastRow = static_cast<int>(facts.size());

@@ -44,6 +44,7 @@ void processLogFile(const std::string &path, ProcessView &view) {
     removeFileIfExists("out.log");
 
     const LogKind kind = logKind(lines);
+    view.showLogKind(kind);
     const bool knownKind = kind == LogKind::Transactions || kind == LogKind::Events;
     view.showKeyLine(knownKind ? std::optional<std::string>(lines[1]) : std::nullopt);
     switch (kind) {

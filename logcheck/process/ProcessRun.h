@@ -3,6 +3,7 @@
 #include "DecodedRows.h"
 #include "Findings.h"
 #include "GridLayout.h"
+#include "LogKind.h"
 #include "ResultCaption.h"
 
 #include <optional>
@@ -39,6 +40,8 @@ public:
     // progress; none for an event log, whose one signature is checked in one step. A view may run the
     // verifier in the background and let the person cancel it.
     virtual int runVerifier(std::optional<std::size_t> resultLines);
+    // The kind of the loaded log, before anything else of the run is shown.
+    virtual void showLogKind(LogKind kind) { (void)kind; }
     // Why each failed row failed, and the checks across the whole log, once its rows are shown.
     virtual void showFindings(const RowReasons &reasons, const std::vector<Finding> &findings) {
         (void)reasons;

@@ -21,6 +21,11 @@ public:
     void setRowFlag(int row, std::uint8_t flag) override { m_flags.set(row, flag); }
     void showCaption(const ResultCaption &caption) override;
     void showKeyLine(const std::optional<std::string> &keyLine) override { m_keyLine = keyLine; }
+    void showLogKind(LogKind kind) override { m_kind = kind; }
+    void showFindings(const RowReasons &reasons, const std::vector<Finding> &findings) override {
+        m_reasons = reasons;
+        m_findings = findings;
+    }
 
     const CellTable &cells() const { return m_cells; }
     const RowFlagTable &rowFlags() const { return m_flags; }
@@ -29,16 +34,23 @@ public:
     // The key line of the last run that got as far as one.
     const std::optional<std::string> &keyLine() const { return m_keyLine; }
 
+    std::optional<LogKind> logKind() const { return m_kind; }
+    const RowReasons &reasons() const { return m_reasons; }
+    const std::vector<Finding> &findings() const { return m_findings; }
+
+    // Whether a data row shows a result (some text beside the row number).
+    bool isFilled(int row) const;
     // Data rows that show a result (some text beside the row number), and how many of them passed; rows
     // left empty count in neither.
     int filledRows() const;
     int passedRows() const;
 
 private:
-    bool isFilled(int row) const;
-
     CellTable m_cells;
     RowFlagTable m_flags;
     std::optional<ResultCaption> m_caption;
     std::optional<std::string> m_keyLine;
+    std::optional<LogKind> m_kind;
+    RowReasons m_reasons;
+    std::vector<Finding> m_findings;
 };

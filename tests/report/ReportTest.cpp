@@ -188,7 +188,9 @@ void ReportTest::compareWithWindow(const QByteArray &log, int status, const QStr
     QCOMPARE(run.out, windowExported ? QByteArray::fromStdString(readFileBytes(path("window.csv").toStdString()))
                                      : QByteArray());
     // The caption first, the counts last but for the note on an empty grid; the key's lines between them.
-    const QStringList err = QString::fromUtf8(run.err).split('\n', Qt::SkipEmptyParts);
+    // The findings follow the counts; they are checked on their own.
+    QStringList err = QString::fromUtf8(run.err).split('\n', Qt::SkipEmptyParts);
+    err.removeIf([](const QString &line) { return line.startsWith("finding: ") || line.startsWith("note: "); });
     QVERIFY2(err.size() >= expected.size(), run.err.constData());
     QCOMPARE(err.first(), expected.first());
     QCOMPARE(err.mid(err.size() - (expected.size() - 1)), expected.mid(1));
@@ -308,7 +310,7 @@ void ReportTest::outputFileAndCommandLine() {
     QCOMPARE(report({"charger.log", "-o"}).status, 1);
     const Run help = report({"--help"});
     QCOMPARE(help.status, 0);
-    QVERIFY(help.out.startsWith("usage: sealreport [-o FILE] LOGFILE"));
+    QVERIFY(help.out.startsWith("usage: sealreport [-o FILE] [--json FILE] LOGFILE"));
 }
 
 QTEST_MAIN(ReportTest)
