@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -189,6 +190,7 @@ void hugeLine(const std::string &verifier, const std::string &dataDir, int round
     best.wallSeconds = 1e9;
     for (int round = 0; round < rounds; ++round) {
         bestHash = std::min(bestHash, readAndHash(path));
+        malloc_trim(0);
         const QuietRun run = runQuietly(verifier, path, dataDir);
         if (run.wallSeconds < best.wallSeconds)
             best = run;
@@ -214,6 +216,7 @@ void randomBytes(const std::string &verifier, const std::string &dataDir) {
         out.close();
         fs::rename(path + ".part", path);
     }
+    malloc_trim(0);
     const QuietRun run = runQuietly(verifier, path, dataDir);
     std::printf("1 GiB of random bytes: sealcheck_file %.3f s, peak RSS %.1f MiB (goal <= 64) (exit %d)\n",
                 run.wallSeconds, run.maxResidentKiB / 1024.0, run.status);
@@ -241,10 +244,12 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "no sealcheck_file beside this program\n");
         return 1;
     }
+    // Memory first: a child's peak resident memory starts from what this process holds when it forks, and
+    // the prepared lines of the comparisons leave memory behind.
+    hugeLine(verifier, dataDir, rounds);
+    randomBytes(verifier, dataDir);
     compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::Secp256r1, 10000, rounds, 0.55, 0.95);
     compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::Rsa2048, 50000, rounds, 0.45, 0.8);
     compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::BrainpoolP256r1, 300, rounds, 0.6, 0);
-    hugeLine(verifier, dataDir, rounds);
-    randomBytes(verifier, dataDir);
     return 0;
 }
