@@ -13,6 +13,7 @@
 #include "QuietRun.h"
 #include "sealsign/TestKey.h"
 #include "text_scan.h"
+#include "thread_setting.h"
 
 #include <mbedtls/md.h>
 #include <mbedtls/pk.h>
@@ -20,13 +21,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -112,23 +116,43 @@ double plainLoop(const std::vector<PreparedLine> &lines) {
     return seconds(Clock::now() - start);
 }
 
-void compareLinesPerSecond(const std::string &verifier, const std::string &dataDir, sealsign::KeyKind kind,
-                           unsigned count, int rounds) {
+// The verifier on input with SEALCHECK_THREADS set to threads ("" leaves it unset: every CPU).
+QuietRun runWithThreads(const std::string &verifier, const std::string &input, const std::string &dataDir,
+                        const std::string &threads) {
+    if (threads.empty())
+        unsetenv("SEALCHECK_THREADS");
+    else
+        setenv("SEALCHECK_THREADS", threads.c_str(), 1);
+    const QuietRun run = runQuietly(verifier, input, dataDir);
+    unsetenv("SEALCHECK_THREADS");
+    return run;
+}
+
+void compareWithPlainLoop(const std::string &verifier, const std::string &dataDir, sealsign::KeyKind kind,
+                          unsigned count, int rounds, double goalDefault, double goalOneThread) {
     const std::string input = fs::absolute(signedFile(dataDir, kind, count)).string();
     const std::vector<PreparedLine> lines = prepare(input);
+    const char *settings[] = {"", "1", "2"};
     double bestLoop = 1e9;
-    double bestVerifier = 1e9;
+    double best[3] = {1e9, 1e9, 1e9};
     int status = 0;
     for (int round = 0; round < rounds; ++round) {
         bestLoop = std::min(bestLoop, plainLoop(lines));
-        const QuietRun run = runQuietly(verifier, input, dataDir);
-        bestVerifier = std::min(bestVerifier, run.wallSeconds);
-        status = run.status;
+        for (int i = 0; i < 3; ++i) {
+            const QuietRun run = runWithThreads(verifier, input, dataDir, settings[i]);
+            best[i] = std::min(best[i], run.wallSeconds);
+            status = std::max(status, run.status);
+        }
     }
-    std::printf(
-        "%-10s %6u lines  plain loop %9.0f lines/s  sealcheck_file %9.0f lines/s  overhead %+5.1f%%  (exit %d)\n",
-        sealsign::keyKindName(kind).c_str(), count, count / bestLoop, count / bestVerifier,
-        100.0 * (bestVerifier - bestLoop) / bestLoop, status);
+    std::printf("%-15s %6u lines  plain loop %8.0f lines/s (%.2f s)  (exit %d)\n", sealsign::keyKindName(kind).c_str(),
+                count, count / bestLoop, bestLoop, status);
+    std::printf("    default threads (%u CPUs): %8.0f lines/s, ratio %.2f (goal <= %.2f)\n",
+                sealcheck::available_cpus(), count / best[0], best[0] / bestLoop, goalDefault);
+    std::printf("    SEALCHECK_THREADS=1:      %8.0f lines/s, ratio %.2f", count / best[1], best[1] / bestLoop);
+    if (goalOneThread > 0)
+        std::printf(" (goal <= %.2f)", goalOneThread);
+    std::printf("\n    SEALCHECK_THREADS=2:      %8.0f lines/s, ratio %.2f, %.2f times 1 thread\n", count / best[2],
+                best[2] / bestLoop, best[1] / best[2]);
 }
 
 // Reading the file and hashing it, the least any check of it must do.
@@ -166,14 +190,36 @@ void hugeLine(const std::string &verifier, const std::string &dataDir, int round
     best.wallSeconds = 1e9;
     for (int round = 0; round < rounds; ++round) {
         bestHash = std::min(bestHash, readAndHash(path));
+        malloc_trim(0);
         const QuietRun run = runQuietly(verifier, path, dataDir);
         if (run.wallSeconds < best.wallSeconds)
             best = run;
     }
-    std::printf("one line, %zu-byte data field: sealcheck_file %.3f s, peak RSS %.1f MiB (exit %d); "
+    std::printf("one line, %zu-byte data field: sealcheck_file %.3f s, peak RSS %.1f MiB (goal <= 120) (exit %d); "
                 "read + SHA-256 alone %.3f s; ratio %.2f\n",
                 dataSize, best.wallSeconds, best.maxResidentKiB / 1024.0, best.status, bestHash,
                 best.wallSeconds / bestHash);
+}
+
+// 1 GiB of random bytes: lines of every length and mostly garbage, none of which may pile up in memory.
+void randomBytes(const std::string &verifier, const std::string &dataDir) {
+    const std::string path = fs::absolute(dataDir + "/random-1GiB.bin").string();
+    if (!fs::exists(path)) {
+        std::ofstream out(path + ".part", std::ios::binary);
+        std::mt19937_64 random(20261215);
+        std::vector<std::uint64_t> block(1 << 17);
+        for (int i = 0; i < 1024; ++i) {
+            for (std::uint64_t &word : block)
+                word = random();
+            out.write(reinterpret_cast<const char *>(block.data()), static_cast<std::streamsize>(block.size() * 8));
+        }
+        out.close();
+        fs::rename(path + ".part", path);
+    }
+    malloc_trim(0);
+    const QuietRun run = runQuietly(verifier, path, dataDir);
+    std::printf("1 GiB of random bytes: sealcheck_file %.3f s, peak RSS %.1f MiB (goal <= 64) (exit %d)\n",
+                run.wallSeconds, run.maxResidentKiB / 1024.0, run.status);
 }
 
 } // namespace
@@ -186,6 +232,7 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     const std::string dataDir = argc > 1 ? argv[1] : "bench-data";
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     fs::create_directories(dataDir);
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -197,8 +244,12 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "no sealcheck_file beside this program\n");
         return 1;
     }
-    compareLinesPerSecond(verifier, dataDir, sealsign::KeyKind::Secp256r1, 10000, 5);
-    compareLinesPerSecond(verifier, dataDir, sealsign::KeyKind::Rsa2048, 50000, 5);
-    hugeLine(verifier, dataDir, 3);
+    // Memory first: a child's peak resident memory starts from what this process holds when it forks, and
+    // the prepared lines of the comparisons leave memory behind.
+    hugeLine(verifier, dataDir, rounds);
+    randomBytes(verifier, dataDir);
+    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::Secp256r1, 10000, rounds, 0.55, 0.95);
+    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::Rsa2048, 50000, rounds, 0.45, 0.8);
+    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::BrainpoolP256r1, 300, rounds, 0.6, 0);
     return 0;
 }

@@ -4,16 +4,12 @@
 #include "text_scan.h"
 
 #include <mbedtls/md.h>
-#include <mbedtls/pk.h>
 
 #include <cstring>
 
 namespace sealcheck {
 
 namespace {
-
-constexpr char pem_begin[] = "-----BEGIN PUBLIC KEY-----\r\n";
-constexpr char pem_end[] = "\r\n-----END PUBLIC KEY-----\r\n";
 
 struct record_fields {
     char *key = nullptr;
@@ -49,87 +45,87 @@ record_fields split_record_line(char *line) {
     return fields;
 }
 
-// The key field wrapped as a PEM public key, lines ended by CR LF, zero-terminated, in state.pem_text.
-// Returns its length counting the terminating zero.
-std::size_t form_pem_text(const char *key_field, std::size_t key_length, run_state &state) {
-    const std::size_t size = sizeof pem_begin - 1 + key_length + sizeof pem_end - 1 + 1;
-    if (state.pem_text.size() < size)
-        state.pem_text.resize(size);
-    char *p = state.pem_text.data();
-    std::memcpy(p, pem_begin, sizeof pem_begin - 1);
-    p += sizeof pem_begin - 1;
-    std::memcpy(p, key_field, key_length);
-    p += key_length;
-    std::memcpy(p, pem_end, sizeof pem_end); // with its terminating zero
-    return size;
-}
-
 } // namespace
 
-void verify_record_line(char *line, run_state &state) {
-    mbedtls_pk_context key;
-    mbedtls_pk_init(&key);
-
+line_check check_record_line(char *line, line_checker &checker) {
+    line_check check;
     const record_fields fields = split_record_line(line);
-    if (fields.signature == nullptr) {
+    check.data = fields.data;
+    check.data_length = fields.data_length;
+    if (fields.signature == nullptr)
+        return check;
+
+    check.code = parse_key_field(checker, fields.key, fields.key_length);
+    if (check.code != 0) {
+        check.what = line_check::outcome::key_error;
+        return check;
+    }
+
+    // Digest over exactly the data field's bytes.
+    unsigned char digest[32];
+    const mbedtls_md_info_t *sha256 = mbedtls_md_info_from_type(MBEDTLS_MD_SHA256);
+    check.code = mbedtls_md(sha256, reinterpret_cast<const unsigned char *>(fields.data), fields.data_length, digest);
+    if (check.code != 0) {
+        check.what = line_check::outcome::digest_error;
+        return check;
+    }
+
+    // Signature: trimmed, decoded from hex, verified.
+    trim_whitespace(fields.signature);
+    check.signature = fields.signature;
+    const std::size_t hex_length = std::strlen(fields.signature);
+    if (checker.signature_bytes.size() < hex_length / 2 + 1)
+        checker.signature_bytes.resize(hex_length / 2 + 1);
+    const std::size_t signature_length =
+        decode_hex_signature(fields.signature, hex_length, checker.signature_bytes.data());
+    check.what = line_check::outcome::checked;
+    check.valid = signature_verifies(checker, digest, checker.signature_bytes.data(), signature_length);
+    return check;
+}
+
+void apply_record_line(const line_check &check, run_state &state) {
+    if (check.what == line_check::outcome::too_few_fields) {
         // Without a data field and a signature field nothing can be checked. The line still gets
         // its one result line and counts as an error, so such a run never ends in success.
-        if (fields.data != nullptr)
-            std::fwrite(fields.data, 1, fields.data_length, state.result_file);
+        if (check.data != nullptr)
+            std::fwrite(check.data, 1, check.data_length, state.result_file);
         std::fputs(",ERROR\n", state.result_file);
         ++state.error_count;
         state.last_result = 0;
         return;
     }
 
-    // Key: the PEM text's length counts its terminating zero, which tells mbed TLS to read it as PEM.
-    const std::size_t pem_length = form_pem_text(fields.key, fields.key_length, state);
     std::fflush(state.console);
-    int ret =
-        mbedtls_pk_parse_public_key(&key, reinterpret_cast<const unsigned char *>(state.pem_text.data()), pem_length);
-    if (ret != 0) {
-        state.last_result = ret;
-        std::fprintf(state.result_file, "%s, PUBKEY ERROR\n", fields.data);
+    if (check.what == line_check::outcome::key_error) {
+        state.last_result = check.code;
+        std::fprintf(state.result_file, "%s, PUBKEY ERROR\n", check.data);
         return;
     }
 
     // The data field goes to the result file before the sequence tokenizing cuts it up.
-    std::fwrite(fields.data, 1, fields.data_length, state.result_file);
+    std::fwrite(check.data, 1, check.data_length, state.result_file);
     std::fflush(state.console);
-
-    // Digest over exactly the data field's bytes.
-    unsigned char digest[32];
-    const mbedtls_md_info_t *sha256 = mbedtls_md_info_from_type(MBEDTLS_MD_SHA256);
-    ret = mbedtls_md(sha256, reinterpret_cast<const unsigned char *>(fields.data), fields.data_length, digest);
-    if (ret != 0) {
-        state.last_result = ret;
+    if (check.what == line_check::outcome::digest_error) {
+        state.last_result = check.code;
         std::fputs(",ERROR\n", state.result_file);
-        mbedtls_pk_free(&key);
         return;
     }
 
-    // Signature: trimmed, shown, decoded from hex.
-    trim_whitespace(fields.signature);
-    std::fprintf(state.console, "\n[%s][%s]", fields.data, fields.signature);
-    const std::size_t hex_length = std::strlen(fields.signature);
-    if (state.signature_bytes.size() < hex_length / 2 + 1)
-        state.signature_bytes.resize(hex_length / 2 + 1);
-    const std::size_t signature_length =
-        decode_hex_signature(fields.signature, hex_length, state.signature_bytes.data());
-
-    // Verify; digest length 0 stands for the length of the SHA-256 digest.
-    ret = mbedtls_pk_verify(&key, MBEDTLS_MD_SHA256, digest, 0, state.signature_bytes.data(), signature_length);
-    if (ret != 0) {
+    std::fprintf(state.console, "\n[%s][%s]", check.data, check.signature);
+    if (!check.valid) {
         ++state.error_count;
         std::fputs(",ERROR\n", state.result_file);
         std::fprintf(state.console, "\nmbedtls_pk_verify error at line %d", static_cast<int>(state.line_number));
     } else {
-        record_sequence(fields.data, state);
+        record_sequence(check.data, state);
     }
 
     ++state.line_number;
     state.last_result = 0;
-    mbedtls_pk_free(&key);
+}
+
+void verify_record_line(char *line, run_state &state) {
+    apply_record_line(check_record_line(line, state.checker), state);
 }
 
 } // namespace sealcheck

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "line_checker.h"
+
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 namespace sealcheck {
 
@@ -26,10 +27,10 @@ struct run_state {
     std::int32_t last_result = 0;
     sequence_tracker tracker;
 
-    // Work areas of one line. They grow to the longest key and signature seen and are then reused,
-    // so no line is refused for its length and a warm run allocates nothing per line.
-    std::vector<char> pem_text;
-    std::vector<unsigned char> signature_bytes;
+    // Work areas and the last key of the thread that reads the input. They grow to the longest key and
+    // signature seen and are then reused, so no line is refused for its length and a warm run allocates
+    // nothing per line.
+    line_checker checker;
 };
 
 void clear_sequence_tracker(sequence_tracker &tracker);

@@ -1,11 +1,15 @@
 #include "verifier_run.h"
 
+#include "line_pipeline.h"
 #include "record_line.h"
 #include "run_state.h"
 #include "sequence_check.h"
 #include "text_scan.h"
+#include "thread_setting.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -37,9 +41,34 @@ std::FILE *open_input(const char *name) {
     return input;
 }
 
+// Every line in turn, or with more than one thread through the pipeline, which gives the same results.
+void verify_lines(std::FILE *input, run_state &state, unsigned threads) {
+    std::optional<line_pipeline> pipeline;
+    if (threads > 1) {
+        pipeline.emplace(state, threads);
+        if (pipeline->worker_count() == 0)
+            pipeline.reset();
+    }
+    while (std::fgets(line_buffer, sizeof line_buffer, input) != nullptr) {
+        trim_whitespace(line_buffer);
+        if (line_buffer[0] == '\0')
+            continue;
+        if (pipeline)
+            pipeline->add(line_buffer, std::strlen(line_buffer));
+        else
+            verify_record_line(line_buffer, state);
+    }
+    if (pipeline)
+        pipeline->finish();
+}
+
 } // namespace
 
 int run_verifier(int argc, const char *const argv[], std::FILE *console) {
+    return run_verifier(argc, argv, console, 0);
+}
+
+int run_verifier(int argc, const char *const argv[], std::FILE *console, unsigned threads) {
     run_state &state = the_run_state;
     reset_run_state(state);
     reset_next_token();
@@ -76,12 +105,9 @@ int run_verifier(int argc, const char *const argv[], std::FILE *console) {
     state.result_file = result_file;
     state.last_result = 0;
 
-    while (std::fgets(line_buffer, sizeof line_buffer, input) != nullptr) {
-        trim_whitespace(line_buffer);
-        if (line_buffer[0] == '\0')
-            continue;
-        verify_record_line(line_buffer, state);
-    }
+    if (threads == 0)
+        threads = check_thread_count(std::getenv("SEALCHECK_THREADS"), available_cpus(), stderr);
+    verify_lines(input, state, threads);
     const bool read_failed = std::ferror(input) != 0;
 
     check_sequence_gaps(state);

@@ -25,7 +25,8 @@ void collectOutLog(const TempDir &dir, VerifierOutcome &outcome) {
 
 } // namespace
 
-VerifierOutcome runVerifierInProcess(const std::string &inputBytes, const std::vector<std::string> &extraArgs) {
+VerifierOutcome runVerifierInProcess(const std::string &inputBytes, const std::vector<std::string> &extraArgs,
+                                     unsigned threads) {
     TempDir dir;
     writeFile(dir.file("in.log"), inputBytes);
     std::vector<const char *> argv = {"sealcheck", "in.log"};
@@ -38,7 +39,7 @@ VerifierOutcome runVerifierInProcess(const std::string &inputBytes, const std::v
     VerifierOutcome outcome;
     {
         WorkingDirectory cwd(dir.path());
-        outcome.result = sealcheck::run_verifier(static_cast<int>(argv.size()), argv.data(), console);
+        outcome.result = sealcheck::run_verifier(static_cast<int>(argv.size()), argv.data(), console, threads);
     }
     std::fclose(console);
     outcome.console.assign(buffer, size);

@@ -20,7 +20,9 @@ struct VerifierOutcome {
 // Lines are joined with LF and a final LF. extraArgs follow the input file name "in.log".
 std::string asInputFile(const std::vector<std::string> &lines);
 
-VerifierOutcome runVerifierInProcess(const std::string &inputBytes, const std::vector<std::string> &extraArgs = {});
+// threads: how many threads check lines; 0 as the program decides (SEALCHECK_THREADS or every CPU).
+VerifierOutcome runVerifierInProcess(const std::string &inputBytes, const std::vector<std::string> &extraArgs = {},
+                                     unsigned threads = 0);
 VerifierOutcome runVerifierBinary(const std::string &inputBytes, const std::vector<std::string> &extraArgs = {});
 
 // The built verifier.

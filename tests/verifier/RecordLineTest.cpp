@@ -214,3 +214,39 @@ TEST(RecordLine, KeyFieldLongerThan455CharactersVerifies) {
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.outLog, d + ",OK\n");
 }
+
+// A key is parsed once for a run of lines that carry it; a key field that differs in any way from the one
+// before, even as its beginning or with something added, is a key of its own.
+TEST(RecordLine, EachLineIsCheckedWithItsOwnKey) {
+    const std::string k = p256().publicKeyBase64();
+    std::string oneCharChanged = k;
+    oneCharChanged[k.size() / 2] = oneCharChanged[k.size() / 2] == 'A' ? 'B' : 'A';
+    const std::string d2 = transactionRecord("2");
+    const std::string s2 = p256().signHex(d2);
+    const struct {
+        const char *name;
+        std::string line;
+        std::string resultLine;
+    } cases[] = {
+        {"the same key", k + "," + d2 + "," + s2, d2 + ",OK"},
+        {"its beginning", k.substr(0, k.size() - 4) + "," + d2 + "," + s2, d2 + ", PUBKEY ERROR"},
+        {"with more after it", k + "AAAA," + d2 + "," + s2, d2 + ", PUBKEY ERROR"},
+        {"another key of the same kind", key(KeyKind::Secp256k1).publicKeyBase64() + "," + d2 + "," + s2,
+         d2 + ",ERROR"},
+        {"another key kind", key(KeyKind::Rsa2048).recordLine(d2), d2 + ",OK"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const VerifierOutcome run = runVerifierInProcess(asInputFile(
+            {p256().recordLine(transactionRecord("1")), c.line, p256().recordLine(transactionRecord("3"))}));
+        const std::vector<std::string> lines = splitLines(run.outLog); // then the numbers missing, if any
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[0], transactionRecord("1") + ",OK");
+        EXPECT_EQ(lines[1], c.resultLine);
+        EXPECT_EQ(lines[2], transactionRecord("3") + ",OK");
+    }
+    // One character changed: the point is off the curve, or another point; either way it is not the key.
+    const VerifierOutcome changed = runVerifierInProcess(
+        asInputFile({p256().recordLine(transactionRecord("1")), oneCharChanged + "," + d2 + "," + s2}));
+    EXPECT_EQ(splitLines(changed.outLog).at(1).find(",OK"), std::string::npos);
+}
