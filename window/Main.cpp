@@ -7,15 +7,20 @@
 #include "LineList.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
+#include "ui/FindingsPanel.h"
 #include "ui/KeyPanel.h"
 #include "ui/MessageBox.h"
 
 #include "ProcessRun.h"
 #include "WindowView.h"
 
+#include <algorithm>
+
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QShortcut>
 #include <QUrl>
 
 TPTBValidate *PTBValidate = nullptr;
@@ -47,11 +52,119 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     setAcceptDrops(true);
     // The key strip goes under the grid and the window grows by its height, so that every component of
     // the stored layout keeps its place and size.
+    auto *findings = new FindingsPanel(this);
+    layout()->addWidget(findings);
     auto *keys = new KeyPanel(this);
     layout()->addWidget(keys);
-    resize(width(), height() + KeyPanel::stripHeight);
+    resize(width(), height() + FindingsPanel::stripHeight + KeyPanel::stripHeight);
     layout()->activate();
     finishCreation();
+
+    Grid1->setRowToolTip([this](int row) { return rowReason(row); });
+    Grid1->setRowMark([this](int row) { return rowMark(row); });
+    connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrentRowDetail(); });
+    connect(findings, &FindingsPanel::nextProblem, this, [this] { goToNextProblem(); });
+    connect(findings, &FindingsPanel::previousProblem, this, [this] { goToPreviousProblem(); });
+    connect(findings, &FindingsPanel::problemsOnlyChanged, this, [this](bool on) { setProblemsOnly(on); });
+    connect(findings, &FindingsPanel::findingChosen, this, [this](int index) {
+        if (index >= 0 && static_cast<std::size_t>(index) < m_findings.size() &&
+            !m_findings[static_cast<std::size_t>(index)].rows.empty())
+            Grid1->goToRow(m_findings[static_cast<std::size_t>(index)].rows.front());
+    });
+    auto *next = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    connect(next, &QShortcut::activated, this, [this] { goToNextProblem(); });
+    auto *previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
+    connect(previous, &QShortcut::activated, this, [this] { goToPreviousProblem(); });
+}
+
+FindingsPanel *TPTBValidate::findingsPanel() const {
+    return component<FindingsPanel>("FindingsPanel1");
+}
+
+void TPTBValidate::showFindings(const RowReasons &reasons, const std::vector<Finding> &findings) {
+    m_reasons = reasons;
+    m_findings = findings;
+    m_findingOfRow.clear();
+    std::vector<FindingsPanel::Entry> entries;
+    for (std::size_t i = 0; i < m_findings.size(); ++i) {
+        const Finding &finding = m_findings[i];
+        entries.push_back({finding.text, finding.kind == Finding::Kind::Problem});
+        if (finding.kind == Finding::Kind::Problem)
+            for (const int row : finding.rows)
+                m_findingOfRow.try_emplace(row, i);
+    }
+    m_problemRows.clear();
+    for (int row = 1; row < Grid1->rowCount(); ++row)
+        if (rowMark(row) == RowMark::Failed || rowMark(row) == RowMark::Finding)
+            m_problemRows.push_back(row);
+    findingsPanel()->setFindings(entries);
+    Grid1->refreshRowMarks();
+    if (findingsPanel()->problemsOnly()->isChecked())
+        setProblemsOnly(true);
+    showCurrentRowDetail();
+}
+
+void TPTBValidate::clearFindings() {
+    showFindings(RowReasons(), {});
+}
+
+std::string TPTBValidate::rowReason(int row) const {
+    return RowError.get(row) != 0 ? m_reasons.of(row) : std::string();
+}
+
+RowMark TPTBValidate::rowMark(int row) const {
+    // A row without text beside its number has no verdict to show.
+    bool filled = false;
+    for (int col = 1; col < Grid1->colCount() && !filled; ++col)
+        filled = !Grid1->cell(col, row).empty();
+    if (!filled)
+        return RowMark::None;
+    if (RowError.get(row) != 0)
+        return RowMark::Failed;
+    return m_findingOfRow.contains(row) ? RowMark::Finding : RowMark::Passed;
+}
+
+void TPTBValidate::showCurrentRowDetail() {
+    const int row = Grid1->currentRow();
+    std::string detail;
+    if (row > 0) {
+        const std::string reason = rowReason(row);
+        const auto finding = m_findingOfRow.find(row);
+        if (!reason.empty())
+            detail = "Row " + std::to_string(row) + " failed: " + reason;
+        else if (finding != m_findingOfRow.end())
+            detail = "Row " + std::to_string(row) + ": " + m_findings[finding->second].text;
+        else if (rowMark(row) == RowMark::Passed)
+            detail = "Row " + std::to_string(row) + " passed.";
+    }
+    findingsPanel()->setDetail(detail);
+}
+
+void TPTBValidate::goToNextProblem() {
+    if (m_problemRows.empty())
+        return;
+    const auto next = std::upper_bound(m_problemRows.begin(), m_problemRows.end(), Grid1->currentRow());
+    Grid1->goToRow(next != m_problemRows.end() ? *next : m_problemRows.front());
+}
+
+void TPTBValidate::goToPreviousProblem() {
+    if (m_problemRows.empty())
+        return;
+    const auto next = std::lower_bound(m_problemRows.begin(), m_problemRows.end(), Grid1->currentRow());
+    Grid1->goToRow(next != m_problemRows.begin() ? *std::prev(next) : m_problemRows.back());
+}
+
+void TPTBValidate::setProblemsOnly(bool on) {
+    Grid1->setUpdatesEnabled(false);
+    auto problem = m_problemRows.begin();
+    for (int row = 1; row < Grid1->rowCount(); ++row) {
+        while (problem != m_problemRows.end() && *problem < row)
+            ++problem;
+        const bool isProblem = problem != m_problemRows.end() && *problem == row;
+        if (Grid1->isRowHidden(row - 1) != (on && !isProblem))
+            Grid1->setRowHidden(row - 1, on && !isProblem);
+    }
+    Grid1->setUpdatesEnabled(true);
 }
 
 FormHandlers TPTBValidate::handlers() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Findings.h"
 #include "RowFlags.h"
+#include "RowReason.h"
 #include "ui/FileDialogs.h"
+#include "ui/FindingsPanel.h"
 #include "ui/Form.h"
 #include "ui/KeyPanel.h"
 #include "ui/Label.h"
@@ -11,6 +14,7 @@
 #include <QPushButton>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The window: a Process button that checks a charger log, an Export button that saves the grid, the
@@ -53,6 +57,21 @@ public:
 
     // The strip under the grid that shows the log's key and lets the user confirm it.
     KeyPanel *keyPanel() const;
+    // The strip under the grid with the current row's reason and the findings across the whole log.
+    FindingsPanel *findingsPanel() const;
+
+    // A Process run's reasons and findings, once its rows are in the grid; cleared when a run starts.
+    void showFindings(const RowReasons &reasons, const std::vector<Finding> &findings);
+    void clearFindings();
+    // Why a data row failed, empty for a row that passed.
+    std::string rowReason(int row) const;
+    // The rows to look at: failed rows and rows a problem finding names, in order.
+    const std::vector<int> &problemRows() const { return m_problemRows; }
+    // F8 and Shift+F8: the next or previous problem row from the current row, wrapping around.
+    void goToNextProblem();
+    void goToPreviousProblem();
+    // Hides the rows that passed and that no problem names; Export still writes every row.
+    void setProblemsOnly(bool on);
 
 protected:
     // A log file dropped onto the window is processed as if it had been picked in the open dialog.
@@ -61,6 +80,14 @@ protected:
 
 private:
     FormHandlers handlers();
+    void showCurrentRowDetail();
+    RowMark rowMark(int row) const;
+
+    RowReasons m_reasons;
+    std::vector<Finding> m_findings;
+    std::vector<int> m_problemRows;
+    // For each row a problem finding names, the first such finding.
+    std::unordered_map<int, std::size_t> m_findingOfRow;
     // Process for a file already chosen: in the open dialog, or by a drop.
     void processPickedFile(const std::string &path);
 };

@@ -24,6 +24,11 @@ public:
 
 void WindowView::cutToTitleRow() {
     m_window.Grid1->setRowCount(1);
+    m_window.clearFindings();
+}
+
+void WindowView::showFindings(const RowReasons &reasons, const std::vector<Finding> &findings) {
+    m_window.showFindings(reasons, findings);
 }
 
 void WindowView::shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,

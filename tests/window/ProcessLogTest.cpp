@@ -13,9 +13,11 @@
 #include "sealsign/SampleLogs.h"
 #include "sealsign/TestKey.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QListWidget>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +83,7 @@ private slots:
     void eventRecordOfTheExample();
     void droppedFileIsProcessed();
     void keyIsShownAndCanBeConfirmed();
+    void problemsAreExplainedAndFound();
 
 private:
     // Presses Process with the given log picked in the open dialog.
@@ -352,6 +355,69 @@ void ProcessLogTest::keyIsShownAndCanBeConfirmed() {
     QCOMPARE(keys.verdictText(), std::string());
     process("neither kind of log\nKEY,\n");
     QCOMPARE(keys.descriptionText(), std::string("Charger key: none"));
+}
+
+// A failed row says why in its tooltip and the detail line; F8 and Shift+F8 walk the failed rows and the
+// rows a finding names, wrapping around; "Show problems only" hides the rest from view but not from Export;
+// every row's verdict shows as a shape in its header.
+void ProcessLogTest::problemsAreExplainedAndFound() {
+    // Record 2 damaged (so number 2 is also missing), record 4 written twice.
+    LogOptions options;
+    options.damage.flip = {1};
+    options.forgery.copy = {3};
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(6), options));
+    QCOMPARE(column(10), (QStringList{"Yes", "No(5)", "Yes", "Yes", "Yes", "Yes", "No(7)", "No(6)"}));
+    TPTBValidate &w = *m_window;
+    StringGrid &grid = *w.Grid1;
+
+    const QAbstractItemModel &model = *grid.model();
+    QCOMPARE(model.data(model.index(1, 3), Qt::ToolTipRole).toString(),
+             QString("The signature does not verify with the log's key."));
+    QCOMPARE(model.data(model.index(7, 3), Qt::ToolTipRole).toString(), QString("Record number 2 is missing."));
+    QVERIFY(!model.data(model.index(0, 3), Qt::ToolTipRole).isValid());
+    const QList<RowMark> marks = {RowMark::Passed, RowMark::Failed, RowMark::Passed, RowMark::Finding,
+                                  RowMark::Passed, RowMark::Passed, RowMark::Failed, RowMark::Failed};
+    for (int row = 1; row <= 8; ++row) {
+        QCOMPARE(grid.rowMark(row), marks[row - 1]);
+        QVERIFY(model.headerData(row - 1, Qt::Vertical, Qt::DecorationRole).isValid());
+    }
+    QCOMPARE(w.problemRows(), (std::vector<int>{2, 4, 7, 8}));
+    QVERIFY(w.findingsPanel()->list()->item(0)->text().startsWith("Problem: Record number 4 appears more than once"));
+
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QList<int> visited;
+    for (int press = 0; press < 5; ++press) {
+        QTest::keyClick(&w, Qt::Key_F8);
+        visited << grid.currentRow();
+    }
+    QCOMPARE(visited, (QList<int>{2, 4, 7, 8, 2}));
+    QCOMPARE(w.findingsPanel()->detailText(),
+             std::string("Row 2 failed: The signature does not verify with the log's key."));
+    QTest::keyClick(&w, Qt::Key_F8, Qt::ShiftModifier);
+    QCOMPARE(grid.currentRow(), 8);
+    QTest::keyClick(&w, Qt::Key_F8, Qt::ShiftModifier);
+    QTest::keyClick(&w, Qt::Key_F8, Qt::ShiftModifier);
+    QCOMPARE(grid.currentRow(), 4);
+    QCOMPARE(w.findingsPanel()->detailText(),
+             std::string("Row 4: Record number 4 appears more than once (rows 4 and 7)"));
+
+    // Choosing a finding goes to its first row.
+    w.findingsPanel()->list()->setCurrentRow(1);
+    emit w.findingsPanel()->findingChosen(1);
+    QCOMPARE(grid.currentRow(), 8);
+
+    w.findingsPanel()->problemsOnly()->setChecked(true);
+    QList<int> shown;
+    for (int row = 1; row <= 8; ++row)
+        if (!grid.isRowHidden(row - 1))
+            shown << row;
+    QCOMPARE(shown, (QList<int>{2, 4, 7, 8}));
+    m_nextFile = m_dir->path("all.csv").toStdString();
+    w.Button2->click();
+    QCOMPARE(QString::fromStdString(readFileBytes(m_dir->path("all.csv").toStdString())).count('\n'), 9);
+    w.findingsPanel()->problemsOnly()->setChecked(false);
+    QVERIFY(!grid.isRowHidden(0));
 }
 
 QTEST_MAIN(ProcessLogTest)

@@ -1,7 +1,7 @@
 #include "StringGrid.h"
 
-#include "ErrorReport.h"
 #include "AppError.h"
+#include "ErrorReport.h"
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>
@@ -40,6 +40,8 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             return text(index.column() + 1, index.row() + 1);
+        case Qt::ToolTipRole:
+            return toolTip(index.row() + 1);
         default:
             return {};
         }
@@ -51,6 +53,10 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             return text(col, row);
+        case Qt::DecorationRole:
+            return orientation == Qt::Vertical ? markIcon(m_grid.rowMark(row)) : QVariant();
+        case Qt::ToolTipRole:
+            return orientation == Qt::Vertical ? toolTip(row) : QVariant();
         case Qt::ForegroundRole: {
             QHeaderView *header = orientation == Qt::Horizontal ? m_grid.horizontalHeader() : m_grid.verticalHeader();
             const QColor standard = header->palette().color(QPalette::ButtonText);
@@ -117,7 +123,44 @@ public:
         markChanged(row);
     }
 
+    void refreshRowHeaders() {
+        if (rowCount() > 0)
+            emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    }
+
 private:
+    QVariant toolTip(int row) const {
+        const std::string tip = m_grid.rowToolTip(row);
+        return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));
+    }
+
+    // Shapes rather than colours, drawn once: a tick, a cross, a triangle with a bar.
+    static QVariant markIcon(RowMark mark) {
+        static const std::array<QPixmap, 4> icons = [] {
+            std::array<QPixmap, 4> made;
+            for (int kind = 1; kind < 4; ++kind) {
+                QPixmap pixmap(12, 12);
+                pixmap.fill(Qt::transparent);
+                QPainter painter(&pixmap);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(QPen(QColor(0, 0, 0), 2));
+                if (kind == static_cast<int>(RowMark::Passed)) {
+                    painter.drawPolyline(QPolygonF({QPointF(1.5, 6.5), QPointF(4.5, 10), QPointF(10.5, 2)}));
+                } else if (kind == static_cast<int>(RowMark::Failed)) {
+                    painter.drawLine(QPointF(2, 2), QPointF(10, 10));
+                    painter.drawLine(QPointF(10, 2), QPointF(2, 10));
+                } else {
+                    painter.setPen(QPen(QColor(0, 0, 0), 1.2));
+                    painter.drawPolygon(QPolygonF({QPointF(6, 1), QPointF(11, 11), QPointF(1, 11)}));
+                    painter.drawLine(QPointF(6, 4.5), QPointF(6, 8));
+                }
+                made[static_cast<std::size_t>(kind)] = pixmap;
+            }
+            return made;
+        }();
+        return mark == RowMark::None ? QVariant() : QVariant(icons[static_cast<std::size_t>(mark)]);
+    }
+
     QVariant text(int col, int row) const {
         if (col >= m_cells.colCount() || row >= m_cells.rowCount())
             return {};
@@ -280,6 +323,23 @@ void StringGrid::selectRows(int firstRow, int lastRow) {
         throw AppError("Grid rows out of range: " + std::to_string(firstRow) + " to " + std::to_string(lastRow));
     const QItemSelection rows(m_model->index(firstRow - 1, 0), m_model->index(lastRow - 1, colCount() - 2));
     selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void StringGrid::refreshRowMarks() {
+    m_model->refreshRowHeaders();
+}
+
+int StringGrid::currentRow() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+void StringGrid::goToRow(int row) {
+    if (row < 1 || row >= rowCount() || colCount() < 2)
+        return;
+    const QModelIndex target = m_model->index(row - 1, 0);
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(target);
 }
 
 void StringGrid::setFixedRows(int count) {

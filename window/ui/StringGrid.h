@@ -33,6 +33,10 @@ private:
 // Called before each cell is painted, with the grid as sender and the cell's column and row.
 using PrepareCanvasHandler = std::function<void(QObject *sender, int aCol, int aRow, GridDrawState aState)>;
 
+// A row's verdict as a shape in its header, so that it reads without colour: a tick for a passed row, a
+// cross for a failed one, a triangle for a row that a finding names.
+enum class RowMark { None, Passed, Failed, Finding };
+
 // A grid of text cells addressed by column and row. Row 0 is the title row and column 0 the numbering
 // column; both stay in place while the rest scrolls, so they are drawn by the view's two headers, and
 // cell (0, 0) by its corner. The cells live in a model, not in widgets, so a grid of a million rows costs
@@ -88,6 +92,18 @@ public:
     GridCanvas &canvas() { return m_canvas; }
     void setPrepareCanvas(PrepareCanvasHandler handler) { m_prepareCanvas = std::move(handler); }
 
+    // A data row's tooltip text (empty: none) and header mark; the grid asks as it shows them.
+    void setRowToolTip(std::function<std::string(int row)> hook) { m_rowToolTip = std::move(hook); }
+    void setRowMark(std::function<RowMark(int row)> hook) { m_rowMark = std::move(hook); }
+    std::string rowToolTip(int row) const { return m_rowToolTip ? m_rowToolTip(row) : std::string(); }
+    RowMark rowMark(int row) const { return m_rowMark ? m_rowMark(row) : RowMark::None; }
+    // Shows the marks and tooltips anew after they changed.
+    void refreshRowMarks();
+
+    // The data row with the current cell, 0 for none; and making a row the current one, selected and in view.
+    int currentRow() const;
+    void goToRow(int row);
+
     // The font colour the cell's text is painted in: standard, unless the hook changes it.
     QColor prepareCanvas(int col, int row, GridDrawState state, const QColor &standard);
 
@@ -102,6 +118,8 @@ private:
     QAbstractButton *m_corner = nullptr;
     GridCanvas m_canvas;
     PrepareCanvasHandler m_prepareCanvas;
+    std::function<std::string(int row)> m_rowToolTip;
+    std::function<RowMark(int row)> m_rowMark;
     int m_defaultColWidth = 64;
     int m_numberColWidth = 64;
 };
