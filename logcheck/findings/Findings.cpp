@@ -32,8 +32,9 @@ public:
             if (overflow.more == 0)
                 continue;
             std::sort(overflow.rows.begin(), overflow.rows.end());
-            m_findings.push_back({overflow.severity, std::to_string(overflow.more) + " more of this kind: " + kind,
-                                  std::move(overflow.rows)});
+            std::string text =
+                std::to_string(overflow.more) + " more " + kind + " (rows " + rowRangesText(overflow.rows) + ")";
+            m_findings.push_back({overflow.severity, std::move(text), std::move(overflow.rows)});
         }
         return std::move(m_findings);
     }

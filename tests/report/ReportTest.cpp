@@ -12,7 +12,11 @@
 #include "sealsign/SampleLogs.h"
 #include "sealsign/TestKey.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +56,7 @@ private slots:
     void sameBytesAsTheWindowsExport();
     void unsignedTextNeverPasses_data();
     void unsignedTextNeverPasses();
+    void jsonReport();
     void unreadableFile();
     void outputFileAndCommandLine();
 
@@ -282,6 +287,50 @@ void ReportTest::unsignedTextNeverPasses() {
     QFETCH(QByteArray, log);
     QFETCH(QString, summary);
     compareWithWindow(log, 2, summary);
+}
+
+// The JSON report, parsed back: the file, the key, the caption and counts, every row with its verdict and
+// the reason of a failed one, and the findings with their rows.
+void ReportTest::jsonReport() {
+    const std::string clean = sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3));
+    writeFileBytes(path("clean.log").toStdString(), clean);
+    writeFileBytes(path("damaged.log").toStdString(),
+                   sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3), flipped(1)));
+    QCOMPARE(report({"--json", "clean.json", "clean.log"}).status, 0);
+    QCOMPARE(report({"--json", "damaged.json", "damaged.log"}).status, 2);
+
+    const auto load = [this](const char *name) {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    };
+    const QJsonObject good = load("clean.json");
+    QCOMPARE(good["format"].toString(), QString("sealreport"));
+    QCOMPARE(good["version"].toInt(), 1);
+    QCOMPARE(good["file"]["name"].toString(), QString("clean.log"));
+    QCOMPARE(good["file"]["size"].toInteger(), static_cast<qint64>(clean.size()));
+    QCOMPARE(good["file"]["sha256"].toString(),
+             QString(QCryptographicHash::hash(QByteArray::fromStdString(clean), QCryptographicHash::Sha256).toHex()));
+    QCOMPARE(good["kind"].toString(), QString("transactions"));
+    QCOMPARE(good["key"]["kind"].toString(), QString("EC secp256r1"));
+    QVERIFY(good["key"]["fingerprint"].toString().startsWith("B2EF 0DE7"));
+    QCOMPARE(good["caption"]["text"].toString(), QString("Result: OK!"));
+    QCOMPARE(good["counts"]["passed"].toInt(), 3);
+    QCOMPARE(good["rows"].toArray().size(), 3);
+    QCOMPARE(good["rows"][0]["verdict"].toString(), QString("Yes"));
+    QVERIFY(!good["rows"][0].toObject().contains("reason"));
+    QCOMPARE(good["findings"][1]["text"].toString(), QString("Transaction T000101 on channel 1: 2.25 kWh (rows 1–3)"));
+    QCOMPARE(good["findings"][1]["rows"].toArray(), (QJsonArray{1, 3}));
+
+    const QJsonObject bad = load("damaged.json");
+    QCOMPARE(bad["caption"]["text"].toString(), QString("Result: 2 Errors"));
+    QCOMPARE(bad["counts"]["failed"].toInt(), 2);
+    const QJsonObject second = bad["rows"][1].toObject();
+    QCOMPARE(second["passed"].toBool(), false);
+    QCOMPARE(second["verdict"].toString(), QString("No(5)"));
+    QCOMPARE(second["reason"].toString(), QString("The signature does not verify with the log's key."));
+    QCOMPARE(bad["rows"][3]["reason"].toString(), QString("Record number 2 is missing."));
+    QCOMPARE(bad["findings"][0]["kind"].toString(), QString("problem"));
+    QCOMPARE(bad["findings"][0]["text"].toString(), QString("Record numbers missing: 2 (1)"));
 }
 
 void ReportTest::unreadableFile() {

@@ -1,0 +1,191 @@
+// Checks across the whole log, on result lines as the verifier writes them and event lines as the charger
+// writes them: the finding's text and rows, one table per kind; row verdicts stay as the rows decide them.
+#include "Findings.h"
+#include "Timestamp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A verified result line: type/date/unit/channel/id/transaction/reading/sequence/error.
+std::string ok(int type, const std::string &date, int channel, const std::string &transaction, int wattHours,
+               int sequence) {
+    return std::to_string(type) + "/" + date + "/U1/" + std::to_string(channel) + "/ID/" + transaction + "/" +
+           std::to_string(wattHours) + "Wh/" + std::to_string(sequence) + "/0,OK";
+}
+
+struct Expected {
+    Finding::Kind kind;
+    std::string text;
+    std::vector<int> rows;
+};
+
+void expectFindings(const std::vector<Finding> &found, const std::vector<Expected> &expected) {
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(found[i].text);
+        EXPECT_EQ(found[i].kind, expected[i].kind);
+        EXPECT_EQ(found[i].text, expected[i].text);
+        EXPECT_EQ(found[i].rows, expected[i].rows);
+    }
+}
+
+const std::string t0 = "2026-11-30T08:00:00Z";
+const std::string t1 = "2026-11-30T08:15:00Z";
+const std::string t2 = "2026-11-30T08:30:00Z";
+const std::string limits1to3 =
+    "Records cut off before number 1 or after number 3 cannot be detected: the numbers only show gaps between them";
+
+} // namespace
+
+TEST(Findings, Transactions) {
+    using K = Finding::Kind;
+    const struct {
+        const char *name;
+        std::vector<std::string> outLog;
+        std::vector<Expected> findings;
+    } cases[] = {
+        {"one clean transaction, its energy",
+         {ok(1, t0, 1, "T1", 1000, 1), ok(2, t1, 1, "T1", 1500, 2), ok(3, t2, 1, "T1", 3250, 3)},
+         {{K::Note, limits1to3, {}}, {K::Note, "Transaction T1 on channel 1: 2.25 kWh (rows 1\u20133)", {1, 3}}}},
+        {"a reading that goes down within a transaction",
+         {ok(1, t0, 1, "T1", 1000, 1), ok(2, t1, 1, "T1", 900, 2), ok(3, t2, 1, "T1", 3250, 3)},
+         {{K::Note, limits1to3, {}},
+          {K::Problem, "The meter reading on channel 1 goes down from 1000 Wh (row 1) to 900 Wh (row 2)", {1, 2}},
+          {K::Note, "Transaction T1 on channel 1: 2.25 kWh (rows 1\u20133)", {1, 3}}}},
+        {"a reading that goes down from one transaction to the next",
+         {ok(1, t0, 1, "T1", 1000, 1), ok(3, t1, 1, "T1", 2000, 2), ok(1, t2, 1, "T2", 1500, 3)},
+         {{K::Note, limits1to3, {}},
+          {K::Note, "Transaction T1 on channel 1: 1.00 kWh (rows 1\u20132)", {1, 2}},
+          {K::Problem, "The meter reading on channel 1 goes down from 2000 Wh (row 2) to 1500 Wh (row 3)", {2, 3}},
+          {K::Problem, "Transaction T2 has no commit (start at row 3)", {3}}}},
+        {"other channels keep their own register",
+         {ok(1, t0, 1, "T1", 5000, 1), ok(1, t1, 2, "T2", 100, 2), ok(3, t2, 1, "T1", 6000, 3)},
+         {{K::Note, limits1to3, {}},
+          {K::Note, "Transaction T1 on channel 1: 1.00 kWh (rows 1\u20133)", {1, 3}},
+          {K::Problem, "Transaction T2 has no commit (start at row 2)", {2}}}},
+        {"no start, status outside, an ID used twice",
+         {ok(2, t0, 1, "T9", 1000, 1), ok(3, t0, 1, "T8", 1000, 2), ok(1, t1, 1, "T7", 1000, 3),
+          ok(3, t1, 1, "T7", 1000, 4), ok(1, t2, 1, "T7", 1000, 5), ok(3, t2, 1, "T7", 1000, 6)},
+         {{K::Note,
+           "Records cut off before number 1 or after number 6 cannot be detected: the numbers only show gaps between "
+           "them",
+           {}},
+          {K::Problem, "Status update of transaction T9 outside a transaction (row 1)", {1}},
+          {K::Problem, "Transaction T8 has no start (commit at row 2)", {2}},
+          {K::Note, "Transaction T7 on channel 1: 0.00 kWh (rows 3\u20134)", {3, 4}},
+          {K::Problem, "Transaction ID T7 is used twice (starts at rows 3 and 5)", {3, 5}},
+          {K::Note, "Transaction T7 on channel 1: 0.00 kWh (rows 5\u20136)", {5, 6}}}},
+        {"numbers missing, copied and out of order",
+         {ok(1, t0, 1, "T1", 1000, 1), ok(2, t1, 1, "T1", 1100, 5), ok(2, t1, 1, "T1", 1100, 5),
+          ok(2, t2, 1, "T1", 1200, 4), "///////2/,MISSING SEQUENCE", "///////3/,MISSING SEQUENCE"},
+         {{K::Problem, "Record number 5 appears more than once (rows 2 and 3)", {2, 3}},
+          {K::Problem, "Record number 4 (row 4) comes after number 5 (row 3)", {3, 4}},
+          {K::Problem, "Record numbers missing: 2\u20133 (2)", {5, 6}},
+          {K::Note,
+           "Records cut off before number 1 or after number 5 cannot be detected: the numbers only show gaps between "
+           "them",
+           {}},
+          {K::Problem, "Transaction T1 has no commit (start at row 1)", {1}}}},
+        {"a clock set back, a time stamp that does not parse",
+         {ok(1, t1, 1, "T1", 1000, 1), ok(2, t0, 1, "T1", 1100, 2), ok(3, "yesterday", 1, "T1", 1200, 3)},
+         {{K::Note, limits1to3, {}},
+          {K::Note, "Transaction T1 on channel 1: 0.20 kWh (rows 1\u20133)", {1, 3}},
+          {K::Problem, "The clock goes back from 2026-11-30T08:15:00Z (row 1) to 2026-11-30T08:00:00Z (row 2)", {1, 2}},
+          {K::Problem, "The time stamp \"YESTERDAY\" of row 3 does not parse", {3}}}},
+        {"rows that failed set off nothing",
+         {ok(1, t0, 1, "T1", 1000, 1), "2/" + t1 + "/U1/1/ID/T1/10Wh/2/0,ERROR", ok(3, t2, 1, "T1", 3000, 3)},
+         {{K::Note, limits1to3, {}}, {K::Note, "Transaction T1 on channel 1: 2.00 kWh (rows 1\u20133)", {1, 3}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TransactionResults results = decodeTransactionResults(c.outLog);
+        expectFindings(transactionFindings(results), c.findings);
+    }
+}
+
+TEST(Findings, Events) {
+    using K = Finding::Kind;
+    const std::vector<std::string> header = {"eventlog2", "KEY,"};
+    const auto log = [&](std::vector<std::string> events) {
+        std::vector<std::string> lines = header;
+        lines.insert(lines.end(), events.begin(), events.end());
+        lines.push_back(",SIG");
+        return lines;
+    };
+    const struct {
+        const char *name;
+        std::vector<std::string> lines;
+        std::vector<Expected> findings;
+    } cases[] = {
+        {"events that matter for trust",
+         log({t0 + "/1/3/clock", t1 + "/2/84/param", t2 + "/3/60/start"}),
+         {{K::Note, "Row 1, Timeset: the clock was set; time stamps before and after may not compare", {1}},
+          {K::Note,
+           "Row 2, PTB parameter change detected: a metrological parameter changed; readings before and after may not "
+           "compare",
+           {2}}}},
+        {"numbers missing, twice and out of order",
+         log({t0 + "/1/60/a", t0 + "/4/60/b", t0 + "/4/60/c", t0 + "/2/60/d"}),
+         {{K::Problem, "Event number 4 appears more than once (rows 2 and 3)", {2, 3}},
+          {K::Problem, "Event number 2 (row 4) comes after number 4 (row 3)", {3, 4}},
+          {K::Problem, "Event numbers missing: 2\u20133 (2)", {2}}}},
+        {"a clock set back",
+         log({t1 + "/1/60/a", t0 + "/2/60/b"}),
+         {{K::Problem,
+           "The clock goes back from 2026-11-30T08:15:00Z (row 1) to 2026-11-30T08:00:00Z (row 2)",
+           {1, 2}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const EventResults results = decodeEventLog(c.lines);
+        expectFindings(eventFindings(results), c.findings);
+    }
+
+    // A rejected signature leaves nothing the rows show to judge.
+    EventResults rejected = decodeEventLog(log({t1 + "/1/3/a", t0 + "/2/60/b"}));
+    applyVerifierVerdict(rejected, 154);
+    EXPECT_TRUE(eventFindings(rejected).empty());
+    EXPECT_EQ(rejected.reasons.of(1), "The log's one signature was rejected (verifier status 154).");
+}
+
+TEST(Findings, ManyOfOneKindAreSummedUp) {
+    std::vector<std::string> outLog;
+    for (int i = 0; i < 1003; ++i)
+        outLog.push_back(ok(1, t0, 1, "T" + std::to_string(i), 1000, i + 1));
+    const std::vector<Finding> findings = transactionFindings(decodeTransactionResults(outLog));
+    ASSERT_EQ(findings.size(), 1 + 1000 + 1u);
+    EXPECT_EQ(findings.back().text, "3 more transactions without commit (rows 1001\u20131003)");
+    EXPECT_EQ(findings.back().rows, (std::vector<int>{1001, 1002, 1003}));
+}
+
+TEST(Findings, Timestamps) {
+    const struct {
+        const char *text;
+        std::optional<std::int64_t> seconds;
+    } cases[] = {
+        {"1970-01-01T00:00:00Z", 0},
+        {"2026-11-30T08:15:00Z", 1796026500},
+        {"2026-11-30T09:15:00+01:00", 1796026500},
+        {"2026-11-30 08:15:00.250Z", 1796026500},
+        {"2024-02-29T00:00:00Z", 1709164800},
+        {"2026-02-29T00:00:00Z", std::nullopt},
+        {"2026-11-30T24:00:00Z", std::nullopt},
+        {"2026-11-30T08:15:00", std::nullopt},
+        {"2026-11-30", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseTimestamp(c.text), c.seconds);
+    }
+}
+
+TEST(Findings, RowRanges) {
+    EXPECT_EQ(rowRangesText({3}), "3");
+    EXPECT_EQ(rowRangesText({3, 4, 5, 9}), "3\u20135, 9");
+    EXPECT_EQ(rowRangesText({1, 3, 5, 7}, 2), "1, 3, \u2026 (4 rows)");
+}
