@@ -18,6 +18,7 @@
 #include "ui/MessageBox.h"
 
 #include "EventLog.h"
+#include "Findings.h"
 #include "LogKind.h"
 #include "TransactionLog.h"
 
@@ -129,6 +130,21 @@ int main(int argc, char *argv[]) {
                       kind == LogKind::Transactions ? transactionInLogLines(std::move(lines)) : eventInLogLines(lines));
             const double loadAndInLog = since(start);
 
+            // The checks across the whole log alone, on rows decoded beforehand.
+            double findingsSeconds = 0;
+            std::size_t findingCount = 0;
+            if (kind == LogKind::Transactions) {
+                const TransactionResults results = decodeTransactionResults(loadLines("out.log"));
+                start = Clock::now();
+                findingCount = transactionFindings(results).size();
+                findingsSeconds = since(start);
+            } else if (kind == LogKind::Events) {
+                const EventResults results = decodeEventLog(loadLines(picked));
+                start = Clock::now();
+                findingCount = eventFindings(results).size();
+                findingsSeconds = since(start);
+            }
+
             // An event log fills its grid before the verifier runs, so for it the window's own time, the run
             // less the verifier, is the figure that counts; a transaction log fills it afterwards.
             std::printf("%s: %d rows, \"%s\"\n"
@@ -136,10 +152,10 @@ int main(int argc, char *argv[]) {
                         "  of that: loading the log and writing in.log %.3f s; from the verifier's return to a "
                         "filled grid %.3f s\n  the window's CPU while it waits for the verifier %.3f s (%.1f%% of the "
                         "verifier's time)\n"
-                        "  first paint %.3f s, peak memory %.0f MiB\n",
+                        "  the findings alone %.3f s (%zu findings)\n  first paint %.3f s, peak memory %.0f MiB\n",
                         argv[i], window.Grid1->rowCount() - 1, window.ResultInfo->caption().c_str(), total,
                         verifierAlone, total - verifierAlone, loadAndInLog, handlerEnd - verifierEnd, waitingCpu,
-                        100.0 * waitingCpu / verifierAlone, firstPaint, peak / 1024.0);
+                        100.0 * waitingCpu / verifierAlone, findingsSeconds, findingCount, firstPaint, peak / 1024.0);
             PTBValidate = nullptr;
         }
         QDir::setCurrent(previous);
