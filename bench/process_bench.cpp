@@ -108,6 +108,18 @@ int main(int argc, char *argv[]) {
             QCoreApplication::processEvents();
             const double firstPaint = since(start);
 
+            // F8 from the first row, and "Show problems only" on and off.
+            start = Clock::now();
+            window.goToNextProblem();
+            QCoreApplication::processEvents();
+            const double nextProblem = since(start);
+            start = Clock::now();
+            window.setProblemsOnly(true);
+            QCoreApplication::processEvents();
+            window.setProblemsOnly(false);
+            QCoreApplication::processEvents();
+            const double problemsOnly = since(start);
+
             const QString savedOutLog = QDir(standIn.path()).filePath("saved-out.log");
             QFile::copy("out.log", savedOutLog);
             const QString doneAt = QDir(standIn.path()).filePath("done-at");
@@ -152,10 +164,12 @@ int main(int argc, char *argv[]) {
                         "  of that: loading the log and writing in.log %.3f s; from the verifier's return to a "
                         "filled grid %.3f s\n  the window's CPU while it waits for the verifier %.3f s (%.1f%% of the "
                         "verifier's time)\n"
-                        "  the findings alone %.3f s (%zu findings)\n  first paint %.3f s, peak memory %.0f MiB\n",
+                        "  the findings alone %.3f s (%zu findings); F8 %.3f s over %zu problem rows; problems only on "
+                        "and off %.3f s\n  first paint %.3f s, peak memory %.0f MiB\n",
                         argv[i], window.Grid1->rowCount() - 1, window.ResultInfo->caption().c_str(), total,
                         verifierAlone, total - verifierAlone, loadAndInLog, handlerEnd - verifierEnd, waitingCpu,
-                        100.0 * waitingCpu / verifierAlone, findingsSeconds, findingCount, firstPaint, peak / 1024.0);
+                        100.0 * waitingCpu / verifierAlone, findingsSeconds, findingCount, nextProblem,
+                        window.problemRows().size(), problemsOnly, firstPaint, peak / 1024.0);
             PTBValidate = nullptr;
         }
         QDir::setCurrent(previous);
