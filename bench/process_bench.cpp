@@ -14,12 +14,11 @@
 
 #include "FileBytes.h"
 #include "FileNames.h"
-#include "LineList.h"
+#include "LogFile.h"
 #include "ui/MessageBox.h"
 
-#include "EventLog.h"
+#include "InLogFile.h"
 #include "LogKind.h"
-#include "TransactionLog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -123,10 +122,11 @@ int main(int argc, char *argv[]) {
             const long peak = peakResidentKiB();
 
             start = Clock::now();
-            std::vector<std::string> lines = loadLines(picked);
-            const LogKind kind = logKind(lines);
-            saveLines("in-again.log",
-                      kind == LogKind::Transactions ? transactionInLogLines(std::move(lines)) : eventInLogLines(lines));
+            const LineStore lines = loadLogFile(picked);
+            if (logKind(lines) == LogKind::Transactions)
+                saveTransactionInLog("in-again.log", lines);
+            else
+                saveEventInLog("in-again.log", lines);
             const double loadAndInLog = since(start);
 
             // An event log fills its grid before the verifier runs, so for it the window's own time, the run
