@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +27,18 @@ LineStore::LineStore(LineSpan lines) {
         appendText(line);
         endLine();
     }
+}
+
+LineStore::LineStore(LineStore &&other) noexcept
+    : m_bytes(std::move(other.m_bytes)), m_size(std::exchange(other.m_size, 0)),
+      m_capacity(std::exchange(other.m_capacity, 0)), m_ends(std::exchange(other.m_ends, {})) {}
+
+LineStore &LineStore::operator=(LineStore &&other) noexcept {
+    m_bytes = std::move(other.m_bytes);
+    m_size = std::exchange(other.m_size, 0);
+    m_capacity = std::exchange(other.m_capacity, 0);
+    m_ends = std::exchange(other.m_ends, {});
+    return *this;
 }
 
 void LineStore::reserveBytes(std::size_t bytes) {

@@ -23,6 +23,9 @@ public:
     LineStore() = default;
     // The lines copied; more than maxBytes: "File too large".
     explicit LineStore(LineSpan lines);
+    // A store moved from is empty.
+    LineStore(LineStore &&other) noexcept;
+    LineStore &operator=(LineStore &&other) noexcept;
 
     std::size_t size() const { return m_ends.size(); }
     bool empty() const { return m_ends.empty(); }

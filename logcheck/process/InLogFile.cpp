@@ -25,6 +25,16 @@ std::size_t saveTransactionInLog(const std::string &path, LineSpan loadedLines) 
     return resultLines;
 }
 
+std::uint64_t transactionInLogBytes(LineSpan loadedLines) {
+    if (loadedLines.size() < 2)
+        return 0;
+    const std::uint64_t records = loadedLines.size() - 2;
+    std::uint64_t bytes = records * (loadedLines[1].size() + 1);
+    for (std::size_t i = 2; i < loadedLines.size(); ++i)
+        bytes += loadedLines[i].size();
+    return bytes;
+}
+
 bool saveEventInLog(const std::string &path, LineSpan loadedLines) {
     LineWriter inLog(path);
     bool empty = true;

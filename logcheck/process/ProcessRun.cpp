@@ -1,5 +1,6 @@
 #include "ProcessRun.h"
 
+#include "AppError.h"
 #include "FileBytes.h"
 #include "InLogFile.h"
 #include "LogFile.h"
@@ -42,11 +43,15 @@ void processLogFile(const std::string &path, ProcessView &view) {
 }
 
 void processLoadedLog(LineStore &lines, ProcessView &view) {
+    const LogKind kind = logKind(lines);
+    if (kind == LogKind::Transactions && transactionInLogBytes(lines) > inLogByteLimit)
+        throw AppError("Log too large: its key line, once for each of its records, would take more than " +
+                       std::to_string(inLogByteLimit >> 30) + " GiB");
+
     view.cutToTitleRow();
     removeFileIfExists("in.log");
     removeFileIfExists("out.log");
 
-    const LogKind kind = logKind(lines);
     const bool knownKind = kind == LogKind::Transactions || kind == LogKind::Events;
     view.showKeyLine(knownKind ? std::optional<std::string>(std::string(lines[1])) : std::nullopt);
     switch (kind) {

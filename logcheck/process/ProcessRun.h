@@ -48,7 +48,8 @@ public:
 void processLogFile(const std::string &path, ProcessView &view);
 
 // The run on a log already loaded: the grid cut to its title row, in.log and out.log removed, and the
-// branch for the log's kind. The lines are used up.
+// branch for the log's kind. The lines are used up. A transaction log whose in.log would take more than
+// inLogByteLimit is refused first, with "Log too large" and why.
 void processLoadedLog(LineStore &lines, ProcessView &view);
 
 // The branches. Each takes the loaded lines, header line first, with the grid at its title row and no

@@ -353,6 +353,9 @@ void ReportTest::hostileInput_data() {
         << QStringList{"lines.log"} << none << "" << 1 << "sealreport: Log too large: \"@/lines.log\"" + tooManyLines;
     QTest::newRow("only line ends on standard input")
         << QStringList{"-"} << lineEnds << "" << 1 << "sealreport: Log too large: \"standard input\"" + tooManyLines;
+    QTest::newRow("a long key line over many records")
+        << QStringList{"longkey.log"} << none << "" << 1
+        << "sealreport: Log too large: its key line, once for each of its records, would take more than 2 GiB";
     QTest::newRow("a device") << QStringList{"/dev/zero"} << none << "" << 1
                               << "sealreport: Unable to open file \"/dev/zero\": a device, not a file";
     QTest::newRow("a FIFO with a writer") << QStringList{"fifo.log"} << none << "" << 1
@@ -386,6 +389,9 @@ void ReportTest::hostileInput() {
     writeFileBytes(path("charger.log").toStdString(), log);
     writeFileBytes(path("-x.log").toStdString(), log);
     writeFileBytes(path("lines.log").toStdString(), std::string(logLineLimit + 1, '\n'));
+    // 2048 copies of a 1 MiB key line come to just over 2 GiB.
+    writeFileBytes(path("longkey.log").toStdString(),
+                   "Kerva transactions export\n" + std::string(1 << 20, 'K') + ",\n" + std::string(2048, '\n'));
     // The test holds the FIFO open for reading and writing, so a reader would find a writer and data, and
     // would then wait for more for ever.
     QCOMPARE(::mkfifo(path("fifo.log").toLocal8Bit().constData(), 0600), 0);
