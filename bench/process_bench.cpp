@@ -14,11 +14,12 @@
 
 #include "FileBytes.h"
 #include "FileNames.h"
-#include "LineList.h"
+#include "LogFile.h"
 #include "ui/MessageBox.h"
 
 #include "EventLog.h"
 #include "Findings.h"
+#include "InLogFile.h"
 #include "LogKind.h"
 #include "TransactionLog.h"
 
@@ -136,22 +137,24 @@ int main(int argc, char *argv[]) {
             const long peak = peakResidentKiB();
 
             start = Clock::now();
-            std::vector<std::string> lines = loadLines(picked);
+            const LineStore lines = loadLogFile(picked);
             const LogKind kind = logKind(lines);
-            saveLines("in-again.log",
-                      kind == LogKind::Transactions ? transactionInLogLines(std::move(lines)) : eventInLogLines(lines));
+            if (kind == LogKind::Transactions)
+                saveTransactionInLog("in-again.log", lines);
+            else
+                saveEventInLog("in-again.log", lines);
             const double loadAndInLog = since(start);
 
             // The checks across the whole log alone, on rows decoded beforehand.
             double findingsSeconds = 0;
             std::size_t findingCount = 0;
             if (kind == LogKind::Transactions) {
-                const TransactionResults results = decodeTransactionResults(loadLines("out.log"));
+                const TransactionResults results = decodeTransactionResults(loadLogFile("out.log"));
                 start = Clock::now();
                 findingCount = transactionFindings(results).size();
                 findingsSeconds = since(start);
             } else if (kind == LogKind::Events) {
-                const EventResults results = decodeEventLog(loadLines(picked));
+                const EventResults results = decodeEventLog(lines);
                 start = Clock::now();
                 findingCount = eventFindings(results).size();
                 findingsSeconds = since(start);

@@ -22,12 +22,16 @@ const char *kindName(std::optional<LogKind> kind) {
 
 } // namespace
 
-nlohmann::json jsonReport(const std::string &fileName, const FileDigest &digest, const TableView &view) {
+nlohmann::json jsonReport(const std::string &fileName, const std::optional<FileDigest> &digest, const TableView &view) {
     using nlohmann::json;
     json report;
     report["format"] = "sealreport";
     report["version"] = 1;
-    report["file"] = {{"name", fileName}, {"size", digest.size}, {"sha256", digest.sha256}};
+    report["file"] = {{"name", fileName}, {"size", nullptr}, {"sha256", nullptr}};
+    if (digest) {
+        report["file"]["size"] = digest->size;
+        report["file"]["sha256"] = digest->sha256;
+    }
     report["kind"] = kindName(view.logKind());
 
     report["key"] = nullptr;

@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 
 // The machine-readable report of one run, format version 1 (the README describes every field): the file,
 // the log kind, the key, the caption, the counts, every row's verdict with its reason, and the findings.
-nlohmann::json jsonReport(const std::string &fileName, const FileDigest &digest, const TableView &view);
+// The file's size and digest are null for a log read from standard input.
+nlohmann::json jsonReport(const std::string &fileName, const std::optional<FileDigest> &digest, const TableView &view);

@@ -8,6 +8,8 @@
 #include "GridExport.h"
 #include "JsonReport.h"
 #include "LineList.h"
+#include "LogFile.h"
+#include "PrivateFolder.h"
 
 #include "KeyDescription.h"
 #include "ProcessRun.h"
@@ -37,17 +39,20 @@ constexpr int statusTechnical = 1;
 constexpr int statusFailed = 2;
 constexpr int statusNothingToCheck = 3;
 
-constexpr char usage[] = "usage: sealreport [-o FILE] [--json FILE] LOGFILE\n"
+constexpr char usage[] = "usage: sealreport [-o FILE] [--json FILE] [--] LOGFILE\n"
                          "       sealreport --help\n";
 
+// The help names the log limits as they are.
+static_assert(logLineLimit == 2'000'000 && logByteLimit == std::size_t{512} << 20);
 constexpr char help[] =
     "Checks a charger log (transaction log or event log) as the window's Process button does, and writes the\n"
     "result grid as ';'-separated lines to standard output, or to FILE with -o; a log without records writes\n"
     "nothing. The result caption, the charger's key, the counts of rows that passed and failed and the\n"
     "findings across the whole log go to standard error; --json FILE writes all of it, with every row's\n"
-    "verdict and reason, as one JSON document. sealcheck_file is run from this program's folder, in a temporary folder "
-    "of its own that\n"
-    "is removed afterwards.\n"
+    "verdict and reason, as one JSON document. sealcheck_file is run from this program's folder, in a\n"
+    "temporary folder of its own that is removed afterwards. LOGFILE - reads the log from standard input;\n"
+    "-- ends the options, so that a log whose name starts with - can follow. A log may have at most 2000000\n"
+    "lines and 512 MiB.\n"
     "\n"
     "Exit status: 0 every row passed (\"Result: OK!\"); 2 the log was checked and something failed;\n"
     "3 an empty log or a file of unknown format; 1 the file could not be read, the verifier could not be\n"
@@ -62,33 +67,40 @@ struct Arguments {
 std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp) {
     Arguments arguments;
     bool haveLog = false;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+            if (haveLog) {
+                std::fprintf(stderr, "sealreport: one log file at a time\n");
+                return std::nullopt;
+            }
+            if (arg.empty()) {
+                std::fprintf(stderr, "sealreport: the log file name is empty\n");
+                return std::nullopt;
+            }
+            arguments.logFile = arg;
+            haveLog = true;
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
             wantsHelp = true;
             return std::nullopt;
-        }
-        if (arg == "-o") {
-            if (i + 1 >= argc || arguments.outputFile) {
+        } else if (arg == "-o") {
+            if (i + 1 >= argc || arguments.outputFile || argv[i + 1][0] == '\0') {
                 std::fprintf(stderr, "sealreport: -o needs one file name\n");
                 return std::nullopt;
             }
             arguments.outputFile = argv[++i];
         } else if (arg == "--json") {
-            if (i + 1 >= argc || arguments.jsonFile) {
+            if (i + 1 >= argc || arguments.jsonFile || argv[i + 1][0] == '\0') {
                 std::fprintf(stderr, "sealreport: --json needs one file name\n");
                 return std::nullopt;
             }
             arguments.jsonFile = argv[++i];
-        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            std::fprintf(stderr, "sealreport: unknown option %s\n", arg.c_str());
-            return std::nullopt;
-        } else if (haveLog) {
-            std::fprintf(stderr, "sealreport: one log file at a time\n");
-            return std::nullopt;
         } else {
-            arguments.logFile = arg;
-            haveLog = true;
+            std::fprintf(stderr, "sealreport: unknown option %s (a log named so goes after --)\n", arg.c_str());
+            return std::nullopt;
         }
     }
     if (!haveLog) {
@@ -98,40 +110,28 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp)
     return arguments;
 }
 
-// A private working folder for in.log and out.log, so that nothing in the caller's folder is touched.
-class PrivateFolder {
-public:
-    PrivateFolder() {
-        std::string pattern = (fs::temp_directory_path() / "sealreport-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("Cannot create a temporary folder");
-        m_path = pattern;
-        m_previous = fs::current_path();
-        fs::current_path(m_path);
-    }
-    ~PrivateFolder() {
-        std::error_code ignored;
-        fs::current_path(m_previous, ignored);
-        fs::remove_all(m_path, ignored);
-    }
-    PrivateFolder(const PrivateFolder &) = delete;
-    PrivateFolder &operator=(const PrivateFolder &) = delete;
-
-private:
-    fs::path m_path;
-    fs::path m_previous;
-};
-
 // The table view, with the verifier run in the background so that a person at a terminal sees how far
 // the check is: one line on standard error, rewritten in place, and gone when the run ends. In a pipe or a
 // file nothing extra is written.
 class ReportView : public TableView {
 public:
     int runVerifier(std::optional<std::size_t> resultLines) override {
-        if (::isatty(STDERR_FILENO) == 0)
-            return TableView::runVerifier(resultLines);
         VerifierExitStatus = -1;
         VerifierProcess verifier(verifierPathBeside(ownExecutablePath()), "in.log");
+        // A signal that ends this program ends the verifier first, so that its folder can go.
+        PrivateFolder::setRunningVerifier(verifier.pid());
+        VerifierExitStatus = ::isatty(STDERR_FILENO) != 0 ? showProgress(verifier, resultLines) : waitFor(verifier);
+        PrivateFolder::setRunningVerifier(0);
+        return VerifierExitStatus;
+    }
+
+private:
+    static int waitFor(VerifierProcess &verifier) {
+        verifier.wait();
+        return verifier.exitStatus();
+    }
+
+    static int showProgress(VerifierProcess &verifier, std::optional<std::size_t> resultLines) {
         ResultLineCounter results("out.log");
         const auto start = std::chrono::steady_clock::now();
         bool shown = false;
@@ -150,8 +150,7 @@ public:
         }
         if (shown)
             std::fputs("\r\033[K", stderr);
-        VerifierExitStatus = verifier.exitStatus();
-        return VerifierExitStatus;
+        return verifier.exitStatus();
     }
 };
 
@@ -184,7 +183,6 @@ int main(int argc, char *argv[]) {
 
     try {
         // Names given relative to the caller's folder keep meaning that inside the private folder.
-        const std::string logFile = fs::absolute(arguments->logFile).string();
         const std::optional<std::string> outputFile =
             arguments->outputFile ? std::optional<std::string>(fs::absolute(*arguments->outputFile).string())
                                   : std::nullopt;
@@ -192,10 +190,14 @@ int main(int argc, char *argv[]) {
             arguments->jsonFile ? std::optional<std::string>(fs::absolute(*arguments->jsonFile).string())
                                 : std::nullopt;
 
+        // The log is read whole before the private folder is made: a pipe that never ends, or is never
+        // written, leaves nothing behind when the program is stopped.
+        LineStore lines = arguments->logFile == "-" ? readLogStream(STDIN_FILENO, "standard input")
+                                                    : loadLogFile(fs::absolute(arguments->logFile).string());
         ReportView view;
         {
             PrivateFolder folder;
-            processLogFile(logFile, view);
+            processLoadedLog(lines, view);
         }
 
         const ResultCaption &caption = view.caption().value();
@@ -213,7 +215,14 @@ int main(int argc, char *argv[]) {
             std::fprintf(stderr, "%s: %s\n", finding.kind == Finding::Kind::Problem ? "finding" : "note",
                          finding.text.c_str());
         if (jsonFile)
-            writeFileBytes(*jsonFile, jsonReport(arguments->logFile, digestFile(logFile), view).dump(2) + "\n");
+            // Standard input cannot be read a second time for its digest.
+            writeFileBytes(*jsonFile, jsonReport(arguments->logFile,
+                                                 arguments->logFile == "-"
+                                                     ? std::nullopt
+                                                     : std::optional(digestFile(fs::absolute(arguments->logFile))),
+                                                 view)
+                                              .dump(2) +
+                                          "\n");
 
         // As the window's Export: a grid with its title row alone has no records to write.
         if (view.cells().rowCount() < 2) {

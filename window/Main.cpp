@@ -236,12 +236,16 @@ void TPTBValidate::openLogFile(const std::string &path) {
 
 void TPTBValidate::ProcessTransactionLog(std::vector<std::string> &lines) {
     WindowView view(*this);
-    processTransactionLog(lines, view);
+    LineStore store(lines);
+    std::vector<std::string>().swap(lines);
+    processTransactionLog(store, view);
 }
 
 void TPTBValidate::ProcessEventLog(std::vector<std::string> &lines) {
     WindowView view(*this);
-    processEventLog(lines, view);
+    LineStore store(lines);
+    std::vector<std::string>().swap(lines);
+    processEventLog(store, view);
 }
 
 void TPTBValidate::Button2Click(QObject *) {

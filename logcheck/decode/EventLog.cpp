@@ -12,13 +12,13 @@ constexpr std::size_t minimumLines = 3;
 
 } // namespace
 
-std::optional<ResultCaption> eventStartCaption(const std::vector<std::string> &loadedLines) {
+std::optional<ResultCaption> eventStartCaption(LineSpan loadedLines) {
     if (loadedLines.size() < minimumLines)
         return emptyLogCaption();
     return std::nullopt;
 }
 
-EventResults decodeEventLog(const std::vector<std::string> &loadedLines) {
+EventResults decodeEventLog(LineSpan loadedLines) {
     EventResults results;
     if (loadedLines.size() < minimumLines)
         return results;
@@ -50,7 +50,25 @@ EventResults decodeEventLog(const std::vector<std::string> &loadedLines) {
     return results;
 }
 
-std::string joinEventRecord(const std::vector<std::string> &loadedLines) {
+void forEachEventRecordPiece(LineSpan loadedLines, const std::function<void(std::string_view)> &piece) {
+    if (loadedLines.size() < 2)
+        return;
+    // Lines split at every line end hold no CR or LF, so each line usually goes in as one piece.
+    for (auto line = std::next(loadedLines.begin()); line != loadedLines.end(); ++line) {
+        const std::string_view text = *line;
+        std::size_t start = 0;
+        for (std::size_t stop = text.find_first_of("\r\n"); stop != std::string_view::npos;
+             stop = text.find_first_of("\r\n", start)) {
+            if (stop > start)
+                piece(text.substr(start, stop - start));
+            start = stop + 1;
+        }
+        if (start < text.size())
+            piece(text.substr(start));
+    }
+}
+
+std::string joinEventRecord(LineSpan loadedLines) {
     std::string record;
     if (loadedLines.size() < 2)
         return record;
@@ -58,21 +76,11 @@ std::string joinEventRecord(const std::vector<std::string> &loadedLines) {
     for (auto line = std::next(loadedLines.begin()); line != loadedLines.end(); ++line)
         size += line->size();
     record.reserve(size);
-    // Lines split at every line end hold no CR or LF, so each line usually goes in as one piece.
-    for (auto line = std::next(loadedLines.begin()); line != loadedLines.end(); ++line) {
-        const std::string_view text = *line;
-        std::size_t start = 0;
-        for (std::size_t stop = text.find_first_of("\r\n"); stop != std::string_view::npos;
-             stop = text.find_first_of("\r\n", start)) {
-            record.append(text.substr(start, stop - start));
-            start = stop + 1;
-        }
-        record.append(text.substr(start));
-    }
+    forEachEventRecordPiece(loadedLines, [&record](std::string_view text) { record.append(text); });
     return record;
 }
 
-std::vector<std::string> eventInLogLines(const std::vector<std::string> &loadedLines) {
+std::vector<std::string> eventInLogLines(LineSpan loadedLines) {
     std::vector<std::string> lines;
     std::string record = joinEventRecord(loadedLines);
     if (!record.empty())

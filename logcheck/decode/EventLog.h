@@ -1,13 +1,16 @@
 #pragma once
 
 #include "DecodedRows.h"
+#include "LineSpan.h"
 #include "ResultCaption.h"
 #include "RowReason.h"
 #include "SignedLayout.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // An event log: header line, key line (the key and the comma that ends it), event lines, and the
@@ -16,7 +19,7 @@
 
 // A run needs the header, the key line and the signature line: with fewer lines it ends at once with
 // "Log is empty!" in red, without rows, in.log or verifier run. None when the run goes on.
-std::optional<ResultCaption> eventStartCaption(const std::vector<std::string> &loadedLines);
+std::optional<ResultCaption> eventStartCaption(LineSpan loadedLines);
 
 // What the whole-log checks need of an event row beyond its cells.
 struct EventFacts {
@@ -34,16 +37,28 @@ struct EventResults {
 
 // The grid rows of the event lines, from the loaded lines, header first. Fewer than three lines give no
 // row.
-EventResults decodeEventLog(const std::vector<std::string> &loadedLines);
+EventResults decodeEventLog(LineSpan loadedLines);
 
 // The signed record: every line after the header (key line, each event line including empty ones,
 // signature line) joined in file order with nothing between them and every CR and LF removed. The event
 // lines go in byte for byte as read, neither trimmed nor raised.
-std::string joinEventRecord(const std::vector<std::string> &loadedLines);
+std::string joinEventRecord(LineSpan loadedLines);
+// The same for a list of strings, a braced list of texts included.
+inline std::string joinEventRecord(const std::vector<std::string> &loadedLines) {
+    return joinEventRecord(LineSpan(loadedLines));
+}
+
+// The signed record in the pieces it is joined from, in order, for writing it out without building it;
+// no piece is empty.
+void forEachEventRecordPiece(LineSpan loadedLines, const std::function<void(std::string_view)> &piece);
 
 // The lines of in.log: the joined record as its one line, or no line when the record is empty, so that
 // in.log is then an empty file. The window writes each line followed by LF.
-std::vector<std::string> eventInLogLines(const std::vector<std::string> &loadedLines);
+std::vector<std::string> eventInLogLines(LineSpan loadedLines);
+// The same for a list of strings, a braced list of texts included.
+inline std::vector<std::string> eventInLogLines(const std::vector<std::string> &loadedLines) {
+    return eventInLogLines(LineSpan(loadedLines));
+}
 
 // A rejected record (verifier exit status not 0) flags every event row, whatever the sequence check found;
 // so does a layout problem, since then the rows are not what the signature covers.

@@ -2,7 +2,7 @@
 
 #include "AsciiText.h"
 
-LogKind logKind(const std::vector<std::string> &lines) {
+LogKind logKind(LineSpan lines) {
     if (lines.size() < 2)
         return LogKind::Empty;
     const std::string header = lowerAsciiLetters(lines.front());

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "LineSpan.h"
 #include "ResultCaption.h"
 
 #include <optional>
-#include <string>
-#include <vector>
 
 // The common start of a Process run: which kind of charger log the loaded lines hold.
 enum class LogKind {
@@ -16,7 +15,7 @@ enum class LogKind {
 
 // Only the header line (line 1) is read, with its letters A-Z lowered. "transactions" is tested first,
 // so a header naming both kinds is a transaction log.
-LogKind logKind(const std::vector<std::string> &lines);
+LogKind logKind(LineSpan lines);
 
 // The caption that ends a run right at the start, or none when the run goes on into a log branch.
 std::optional<ResultCaption> startCaption(LogKind kind);

@@ -24,7 +24,7 @@ bool holdsNoKeyText(std::string_view key) {
 
 } // namespace
 
-std::optional<LayoutProblem> transactionLayoutProblem(const std::vector<std::string> &loadedLines) {
+std::optional<LayoutProblem> transactionLayoutProblem(LineSpan loadedLines) {
     if (loadedLines.size() < 2)
         return std::nullopt;
     const std::string_view keyLine = loadedLines[1];
@@ -45,7 +45,7 @@ std::optional<LayoutProblem> transactionLayoutProblem(const std::vector<std::str
     return std::nullopt;
 }
 
-std::optional<LayoutProblem> eventLayoutProblem(const std::vector<std::string> &loadedLines) {
+std::optional<LayoutProblem> eventLayoutProblem(LineSpan loadedLines) {
     if (loadedLines.size() < 3)
         return std::nullopt;
     const std::string_view keyLine = loadedLines[1];
@@ -55,7 +55,7 @@ std::optional<LayoutProblem> eventLayoutProblem(const std::vector<std::string> &
 
     const auto signatureLine = std::prev(loadedLines.end());
     for (auto line = std::next(loadedLines.begin(), 2); line != signatureLine; ++line)
-        if (line->find_first_of(std::string_view(",\0", 2)) != std::string::npos)
+        if (line->find_first_of(std::string_view(",\0", 2)) != std::string_view::npos)
             return LayoutProblem::TextOutsideRecord;
 
     const std::string_view signature = *signatureLine;

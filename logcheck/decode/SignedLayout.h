@@ -1,11 +1,10 @@
 #pragma once
 
+#include "LineSpan.h"
 #include "ResultCaption.h"
 
 #include <cstddef>
 #include <optional>
-#include <string>
-#include <vector>
 
 // What a signature covers depends on where the verifier splits a signed record line: at its first two commas
 // into key, data and signature, with everything after a third comma ignored. A log whose lines put text of
@@ -34,12 +33,12 @@ enum class LayoutProblem {
 inline constexpr std::size_t verifierLineLimit = 104'857'599;
 
 // The loaded lines of a transaction log, header first: the first problem found, or none.
-std::optional<LayoutProblem> transactionLayoutProblem(const std::vector<std::string> &loadedLines);
+std::optional<LayoutProblem> transactionLayoutProblem(LineSpan loadedLines);
 
 // The loaded lines of an event log, header first, at least three of them: the problem, or none. Passes only
 // when the key line is the key and one comma, the event lines hold no comma and no NUL, and the signature
 // line is one comma and the signature, with nothing but blanks after it.
-std::optional<LayoutProblem> eventLayoutProblem(const std::vector<std::string> &loadedLines);
+std::optional<LayoutProblem> eventLayoutProblem(LineSpan loadedLines);
 
 // The label for a run that failed a layout check, red.
 ResultCaption layoutCaption(LayoutProblem problem);

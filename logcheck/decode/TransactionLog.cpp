@@ -22,19 +22,34 @@ std::vector<std::string> transactionInLogLines(std::vector<std::string> loadedLi
     return records;
 }
 
-std::size_t expectedResultLines(const std::vector<std::string> &inLogLines) {
+namespace {
+
+// Text before the first NUL byte, which ends a line for the verifier, that is more than its white space (the
+// classic locale's isspace).
+bool holdsText(std::string_view line, bool &endsAtNul) {
+    const std::size_t nul = line.find('\0');
+    endsAtNul = nul != std::string_view::npos;
+    return line.substr(0, nul).find_first_not_of(" \t\n\v\f\r") != std::string_view::npos;
+}
+
+} // namespace
+
+std::size_t expectedResultLines(LineSpan inLogLines) {
     std::size_t count = 0;
-    for (const std::string &line : inLogLines) {
-        const std::string_view text = std::string_view(line).substr(0, line.find('\0'));
-        // The verifier's white space: the classic locale's isspace.
-        if (text.find_first_not_of(" \t\n\v\f\r") != std::string_view::npos)
+    bool endsAtNul = false;
+    for (const std::string_view line : inLogLines)
+        if (holdsText(line, endsAtNul))
             ++count;
-    }
     return count;
 }
 
-TransactionResults decodeTransactionResults(const std::vector<std::string> &outLogLines,
-                                            std::optional<LayoutProblem> layoutProblem, int keyParseCode) {
+bool verifierChecksRecord(std::string_view keyLine, std::string_view recordLine) {
+    bool endsAtNul = false;
+    return holdsText(keyLine, endsAtNul) || (!endsAtNul && holdsText(recordLine, endsAtNul));
+}
+
+TransactionResults decodeTransactionResults(LineSpan outLogLines, std::optional<LayoutProblem> layoutProblem,
+                                            int keyParseCode) {
     TransactionResults results;
     results.layoutProblem = layoutProblem;
     results.facts.reserve(outLogLines.size());
@@ -42,7 +57,7 @@ TransactionResults decodeTransactionResults(const std::vector<std::string> &outL
 
     // Each row's text is about its line plus the type text and the number cells.
     std::size_t textBytes = 0;
-    for (const std::string &line : outLogLines)
+    for (const std::string_view line : outLogLines)
         textBytes += line.size() + 64;
     results.rows.reserve(outLogLines.size(), textBytes);
 
@@ -52,7 +67,7 @@ TransactionResults decodeTransactionResults(const std::vector<std::string> &outL
         context.layoutReason = layoutReason(*layoutProblem);
     TransactionRowDecoder decoder(layoutProblem.has_value(), std::move(context));
     int gridRow = 0;
-    for (const std::string &line : outLogLines) {
+    for (const std::string_view line : outLogLines) {
         const TransactionRow &row = decoder.decode(++gridRow, line);
         results.facts.push_back(
             {row.readingWh, row.type, row.sequence, row.signatureVerified, row.missingLine, row.empty});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DecodedRows.h"
+#include "LineSpan.h"
 #include "ResultCaption.h"
 #include "RowReason.h"
 #include "SignedLayout.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A transaction log: header line, key line, then one record line per charging step.
@@ -21,7 +23,10 @@ std::vector<std::string> transactionInLogLines(std::vector<std::string> loadedLi
 
 // The result lines the verifier writes for these in.log lines before its missing-sequence lines: one per
 // line that holds more than white space before any NUL byte (the verifier skips the others).
-std::size_t expectedResultLines(const std::vector<std::string> &inLogLines);
+std::size_t expectedResultLines(LineSpan inLogLines);
+
+// Whether the verifier writes a result line for the in.log line made of this key line and record line.
+bool verifierChecksRecord(std::string_view keyLine, std::string_view recordLine);
 
 // What the whole-log checks need of a transaction row beyond its cells.
 struct TransactionFacts {
@@ -45,7 +50,7 @@ struct TransactionResults {
 // The grid rows of a run from the lines of out.log, as the verifier wrote them. The verifier's exit status
 // plays no part: every row is judged by its own text. A log whose layout failed its check (SignedLayout.h)
 // passes no row: every row that would pass gets code 8.
-TransactionResults decodeTransactionResults(const std::vector<std::string> &outLogLines,
+TransactionResults decodeTransactionResults(LineSpan outLogLines,
                                             std::optional<LayoutProblem> layoutProblem = std::nullopt,
                                             int keyParseCode = 0);
 

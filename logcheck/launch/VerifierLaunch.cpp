@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,10 +25,15 @@ pid_t startVerifier(const std::string &executable, const std::string &argument) 
     // Everything the child needs is made before the fork: between fork and exec the child may only use
     // calls that are safe there, since other threads of this process may hold locks.
     char *const argv[] = {const_cast<char *>(executable.c_str()), const_cast<char *>(argument.c_str()), nullptr};
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child < 0)
         throw AppError("Failed to Fork process");
     if (child == 0) {
+        // No verifier outlives the program that waits for it, even one ended by SIGKILL, which has no
+        // chance to end it; a parent already gone before this call leaves the child to end itself.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit(127);
         // The verifier's console report is not wanted: all three standard streams go to the null device,
         // and no other file of the window program stays open in the verifier.
         const int nullDevice = ::open("/dev/null", O_RDWR);

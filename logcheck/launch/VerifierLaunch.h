@@ -45,6 +45,8 @@ public:
     // The mapped status once finished() is true or wait() or cancel() returned; -1 before, and -1 when
     // waiting for the child failed.
     int exitStatus() const { return m_exitStatus; }
+    // The child's process id; once the child is reaped, it may be another process's.
+    pid_t pid() const { return m_child; }
 
 private:
     // One waitpid; true when the child is gone (status collected, or the wait failed).

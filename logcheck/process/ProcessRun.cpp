@@ -1,7 +1,9 @@
 #include "ProcessRun.h"
 
+#include "AppError.h"
 #include "FileBytes.h"
-#include "LineList.h"
+#include "InLogFile.h"
+#include "LogFile.h"
 #include "VerifierLaunch.h"
 
 #include "EventLog.h"
@@ -37,16 +39,23 @@ int ProcessView::runVerifier(std::optional<std::size_t>) {
 }
 
 void processLogFile(const std::string &path, ProcessView &view) {
-    std::vector<std::string> lines = loadLines(path);
+    LineStore lines = loadLogFile(path);
+    processLoadedLog(lines, view);
+}
+
+void processLoadedLog(LineStore &lines, ProcessView &view) {
+    const LogKind kind = logKind(lines);
+    if (kind == LogKind::Transactions && transactionInLogBytes(lines) > inLogByteLimit)
+        throw AppError("Log too large: its key line, once for each of its records, would take more than " +
+                       std::to_string(inLogByteLimit >> 30) + " GiB");
 
     view.cutToTitleRow();
     removeFileIfExists("in.log");
     removeFileIfExists("out.log");
 
-    const LogKind kind = logKind(lines);
     view.showLogKind(kind);
     const bool knownKind = kind == LogKind::Transactions || kind == LogKind::Events;
-    view.showKeyLine(knownKind ? std::optional<std::string>(lines[1]) : std::nullopt);
+    view.showKeyLine(knownKind ? std::optional<std::string>(std::string(lines[1])) : std::nullopt);
     switch (kind) {
     case LogKind::Transactions:
         processTransactionLog(lines, view);
@@ -61,26 +70,21 @@ void processLogFile(const std::string &path, ProcessView &view) {
     }
 }
 
-void processTransactionLog(std::vector<std::string> &lines, ProcessView &view) {
+void processTransactionLog(LineStore &lines, ProcessView &view) {
     // Checked before the lines are used up: a log that lets records be checked with anything but the key
     // line's key passes no row.
     const std::optional<LayoutProblem> layoutProblem = transactionLayoutProblem(lines);
     const int keyParseCode = lines.size() >= 2 ? verifierKeyParseCode(lines[1]) : 0;
 
     // Every record line becomes a signed record line: the key line with the record appended.
-    std::size_t resultLines = 0;
-    {
-        const std::vector<std::string> inLog = transactionInLogLines(std::move(lines));
-        resultLines = expectedResultLines(inLog);
-        saveLines("in.log", inLog);
-    }
+    const std::size_t resultLines = saveTransactionInLog("in.log", lines);
+    lines = LineStore();
     const int status = view.runVerifier(resultLines);
 
     // A verifier that was cancelled or killed may have left no out.log; one that ran to its end always
     // leaves one, and its absence is an error.
     const bool endedByItself = status >= 0 && !view.verifierCancelled();
-    const std::vector<std::string> outLog =
-        endedByItself || fileExists("out.log") ? loadLines("out.log") : std::vector<std::string>();
+    const LineStore outLog = endedByItself || fileExists("out.log") ? loadLineStore("out.log") : LineStore();
 
     // The grid shows what out.log holds, each line judged by its own text.
     const TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
@@ -101,7 +105,7 @@ void processTransactionLog(std::vector<std::string> &lines, ProcessView &view) {
     view.showCaption(why.empty() ? transactionCaption(results) : incompleteCaption(why));
 }
 
-void processEventLog(std::vector<std::string> &lines, ProcessView &view) {
+void processEventLog(LineStore &lines, ProcessView &view) {
     if (const std::optional<ResultCaption> empty = eventStartCaption(lines)) {
         view.showCaption(*empty);
         return;
@@ -115,9 +119,9 @@ void processEventLog(std::vector<std::string> &lines, ProcessView &view) {
                    eventWidthSamples);
     showRows(results.rows, view);
 
-    // The list is used up: what is left of it is the one signed record.
-    lines = eventInLogLines(lines);
-    saveLines("in.log", lines);
+    // The lines are used up: in.log holds the one signed record they make.
+    const bool recordEmpty = saveEventInLog("in.log", lines);
+    lines = LineStore();
     const int status = view.runVerifier(std::nullopt);
 
     // A rejected signature, or rows the signature does not cover, turn every event row red, whatever the
@@ -131,5 +135,5 @@ void processEventLog(std::vector<std::string> &lines, ProcessView &view) {
     if (status < 0 || view.verifierCancelled())
         view.showCaption(incompleteCaption(verifierEndText(status, view.verifierCancelled())));
     else
-        view.showCaption(eventCaption(status, results.errorCount, lines.empty(), layoutProblem));
+        view.showCaption(eventCaption(status, results.errorCount, recordEmpty, layoutProblem));
 }

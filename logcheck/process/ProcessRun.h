@@ -3,6 +3,7 @@
 #include "DecodedRows.h"
 #include "Findings.h"
 #include "GridLayout.h"
+#include "LineStore.h"
 #include "LogKind.h"
 #include "ResultCaption.h"
 
@@ -51,11 +52,17 @@ public:
     virtual bool verifierCancelled() const { return false; }
 };
 
-// Everything after the file was picked: the file's lines loaded (an error leaves before anything has
-// changed), the grid cut to its title row, in.log and out.log removed, and the branch for the log's kind.
+// Everything after the file was picked: the file's lines loaded (loadLogFile: a regular file within the
+// log limits; an error leaves before anything has changed), then processLoadedLog.
 void processLogFile(const std::string &path, ProcessView &view);
 
+// The run on a log already loaded: the grid cut to its title row, in.log and out.log removed, and the
+// branch for the log's kind. The lines are used up. A transaction log whose in.log would take more than
+// inLogByteLimit is refused first, with "Log too large" and why.
+void processLoadedLog(LineStore &lines, ProcessView &view);
+
 // The branches. Each takes the loaded lines, header line first, with the grid at its title row and no
-// exchange files in the folder; the lines are used up.
-void processTransactionLog(std::vector<std::string> &lines, ProcessView &view);
-void processEventLog(std::vector<std::string> &lines, ProcessView &view);
+// exchange files in the folder; the lines are used up, and their memory is given back once in.log holds
+// them.
+void processTransactionLog(LineStore &lines, ProcessView &view);
+void processEventLog(LineStore &lines, ProcessView &view);

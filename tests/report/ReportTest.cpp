@@ -1,11 +1,13 @@
 // sealreport end to end: the same log gives the same grid bytes as the window's Export, the exit status
-// sums the run up, and nothing is left in the caller's folder or the temporary folder.
+// sums the run up, and nothing is left in the caller's folder or the temporary folder, also when the
+// input is hostile or the program is ended by a signal.
 
 #include "Main.h"
 #include "WorkingFolder.h"
 
 #include "FileBytes.h"
 #include "FileNames.h"
+#include "LogFile.h"
 #include "ui/MessageBox.h"
 
 #include "sealsign/ChargerLog.h"
@@ -21,10 +23,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using sealsign::KeyKind;
 
@@ -59,6 +67,10 @@ private slots:
     void jsonReport();
     void unreadableFile();
     void outputFileAndCommandLine();
+    void hostileInput_data();
+    void hostileInput();
+    void endedBySignal_data();
+    void endedBySignal();
 
 private:
     struct Run {
@@ -66,7 +78,9 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    Run report(const QStringList &args);
+    // Standard input: the null device, or these bytes through a pipe, or the file named by stdinFile.
+    Run report(const QStringList &args, const std::optional<QByteArray> &piped = std::nullopt,
+               const QString &stdinFile = {});
     // Process and Export in the window, then sealreport on the same log: the same bytes, the exit status,
     // the caption (in the window too) and the counts.
     void compareWithWindow(const QByteArray &log, int status, const QString &summary);
@@ -112,13 +126,20 @@ void ReportTest::cleanupTestCase() {
     MessageBox::setTestHook(nullptr);
 }
 
-ReportTest::Run ReportTest::report(const QStringList &args) {
+ReportTest::Run ReportTest::report(const QStringList &args, const std::optional<QByteArray> &piped,
+                                   const QString &stdinFile) {
     QProcess process;
     process.setWorkingDirectory(m_dir->path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TMPDIR", m_tmp->path());
     process.setProcessEnvironment(environment);
+    if (!piped)
+        process.setStandardInputFile(stdinFile.isEmpty() ? QProcess::nullDevice() : stdinFile);
     process.start(QString(SEAL_PROGRAM_DIR) + "/sealreport", args);
+    if (piped) {
+        process.write(*piped);
+        process.closeWriteChannel();
+    }
     Run run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -359,7 +380,129 @@ void ReportTest::outputFileAndCommandLine() {
     QCOMPARE(report({"charger.log", "-o"}).status, 1);
     const Run help = report({"--help"});
     QCOMPARE(help.status, 0);
-    QVERIFY(help.out.startsWith("usage: sealreport [-o FILE] [--json FILE] LOGFILE"));
+    QVERIFY(help.out.startsWith("usage: sealreport [-o FILE] [--json FILE] [--] LOGFILE"));
+}
+
+// What a careless or hostile user may give: files that are not files, logs beyond the limits, names that
+// look like options. Each gets a plain message and exit status 1, at once, or is read as it should be; and
+// nothing stays in the temporary folder. "@" stands for the caller's folder.
+void ReportTest::hostileInput_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("piped"); // standard input through a pipe; a null array for none
+    QTest::addColumn<QString>("stdinFile");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray none;
+    const QByteArray lineEnds(static_cast<qsizetype>(logLineLimit) + 1, '\n');
+    const QString tooManyLines = " has more than " + QString::number(logLineLimit) + " lines; at most " +
+                                 QString::number(logLineLimit) + " lines and 512 MiB are checked";
+    const QByteArray log =
+        QByteArray::fromStdString(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+
+    QTest::newRow("only line ends, one more than a log may have")
+        << QStringList{"lines.log"} << none << "" << 1 << "sealreport: Log too large: \"@/lines.log\"" + tooManyLines;
+    QTest::newRow("only line ends on standard input")
+        << QStringList{"-"} << lineEnds << "" << 1 << "sealreport: Log too large: \"standard input\"" + tooManyLines;
+    QTest::newRow("a long key line over many records")
+        << QStringList{"longkey.log"} << none << "" << 1
+        << "sealreport: Log too large: its key line, once for each of its records, would take more than 2 GiB";
+    QTest::newRow("a device") << QStringList{"/dev/zero"} << none << "" << 1
+                              << "sealreport: Unable to open file \"/dev/zero\": a device, not a file";
+    QTest::newRow("a FIFO with a writer") << QStringList{"fifo.log"} << none << "" << 1
+                                          << "sealreport: Unable to open file \"@/fifo.log\": a pipe, not a file";
+    QTest::newRow("a device on standard input")
+        << QStringList{"-"} << none << "/dev/zero" << 1
+        << "sealreport: Unable to read standard input: a device, not a file or a pipe";
+    QTest::newRow("standard input, a pipe") << QStringList{"-"} << log << "" << 0 << "Result: OK!";
+    QTest::newRow("standard input, a file") << QStringList{"-"} << none << "@/charger.log" << 0 << "Result: OK!";
+    QTest::newRow("a name starting with a dash, after --")
+        << QStringList{"--", "-x.log"} << none << "" << 0 << "Result: OK!";
+    QTest::newRow("a name starting with a dash, without --")
+        << QStringList{"-x.log"} << none << "" << 1
+        << "sealreport: unknown option -x.log (a log named so goes after --)";
+    QTest::newRow("two logs after --") << QStringList{"--", "charger.log", "-x.log"} << none << "" << 1
+                                       << "sealreport: one log file at a time";
+    QTest::newRow("-o with an empty name")
+        << QStringList{"-o", "", "charger.log"} << none << "" << 1 << "sealreport: -o needs one file name";
+    QTest::newRow("an empty log name") << QStringList{""} << none << "" << 1
+                                       << "sealreport: the log file name is empty";
+}
+
+void ReportTest::hostileInput() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, piped);
+    QFETCH(QString, stdinFile);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+
+    const std::string log = sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3));
+    writeFileBytes(path("charger.log").toStdString(), log);
+    writeFileBytes(path("-x.log").toStdString(), log);
+    writeFileBytes(path("lines.log").toStdString(), std::string(logLineLimit + 1, '\n'));
+    // 2048 copies of a 1 MiB key line come to just over 2 GiB.
+    writeFileBytes(path("longkey.log").toStdString(),
+                   "Kerva transactions export\n" + std::string(1 << 20, 'K') + ",\n" + std::string(2048, '\n'));
+    // The test holds the FIFO open for reading and writing, so a reader would find a writer and data, and
+    // would then wait for more for ever.
+    QCOMPARE(::mkfifo(path("fifo.log").toLocal8Bit().constData(), 0600), 0);
+    const int fifo = ::open(path("fifo.log").toLocal8Bit().constData(), O_RDWR | O_NONBLOCK);
+    QVERIFY(fifo >= 0);
+    QCOMPARE(::write(fifo, log.data(), 100), 100);
+
+    const Run run = report(args, piped.isNull() ? std::nullopt : std::optional<QByteArray>(piped),
+                           stdinFile.replace('@', m_dir->path()));
+    ::close(fifo);
+
+    QCOMPARE(run.status, status);
+    QCOMPARE(QString::fromUtf8(run.err).section('\n', 0, 0), message.replace('@', m_dir->path()));
+    QCOMPARE(run.out, status == 0 ? report({"charger.log"}).out : QByteArray());
+    QCOMPARE(QDir(m_tmp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// Ended while the verifier runs (a stand-in that writes a result line every tenth of a second): the
+// verifier is ended, the private folder goes, and sealreport ends by the same signal.
+void ReportTest::endedBySignal_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void ReportTest::endedBySignal() {
+    QFETCH(int, signal);
+
+    const QTemporaryDir programs;
+    QVERIFY(QFile::copy(QStringLiteral(STANDIN_PROGRAM), QDir(programs.path()).filePath("sealcheck_file")));
+    QVERIFY(QFile::copy(QString(SEAL_PROGRAM_DIR) + "/sealreport", QDir(programs.path()).filePath("sealreport")));
+    for (const char *name : {"sealcheck_file", "sealreport"})
+        QVERIFY(QFile::setPermissions(QDir(programs.path()).filePath(name), QFile::ReadOwner | QFile::ExeOwner));
+    writeFileBytes(path("charger.log").toStdString(),
+                   sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", m_tmp->path());
+    environment.insert("STANDIN_PLAN", "lines:100000:100:exit:0");
+    process.setProcessEnvironment(environment);
+    process.start(QDir(programs.path()).filePath("sealreport"), {"charger.log"});
+
+    // The stand-in writes its process id into the folder it runs in.
+    const QDir tmp(m_tmp->path());
+    const auto standInPidFile = [&tmp] {
+        const QStringList folders = tmp.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return folders.size() == 1 ? tmp.filePath(folders.first() + "/standin.pid") : QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(standInPidFile()).size() > 0, 30000);
+    const pid_t standIn = std::stoi(readFileBytes(standInPidFile().toStdString()));
+
+    QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), signal);
+    QCOMPARE(tmp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(::kill(standIn, 0) != 0 && errno == ESRCH);
 }
 
 QTEST_MAIN(ReportTest)

@@ -6,6 +6,7 @@
 
 #include "FileBytes.h"
 #include "FileNames.h"
+#include "LogFile.h"
 #include "ui/Colors.h"
 #include "ui/MessageBox.h"
 
@@ -26,6 +27,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 using sealsign::KeyKind;
 using sealsign::LogOptions;
@@ -84,6 +87,8 @@ private slots:
     void droppedFileIsProcessed();
     void keyIsShownAndCanBeConfirmed();
     void problemsAreExplainedAndFound();
+    void refusedFiles_data();
+    void refusedFiles();
 
 private:
     // Presses Process with the given log picked in the open dialog.
@@ -418,6 +423,48 @@ void ProcessLogTest::problemsAreExplainedAndFound() {
     QCOMPARE(QString::fromStdString(readFileBytes(m_dir->path("all.csv").toStdString())).count('\n'), 9);
     w.findingsPanel()->problemsOnly()->setChecked(false);
     QVERIFY(!grid.isRowHidden(0));
+}
+
+// Files that are not logs to hold: each is refused with a message before anything changes, at once (a FIFO
+// without a writer is not waited for), and the window stays usable. "@" stands for the test's folder.
+void ProcessLogTest::refusedFiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    const QString limits = "; at most " + QString::number(logLineLimit) + " lines and 512 MiB are checked";
+    QTest::newRow("a device") << "/dev/zero"
+                              << "Unable to open file \"/dev/zero\": a device, not a file";
+    QTest::newRow("a FIFO") << "@/fifo.log"
+                            << "Unable to open file \"@/fifo.log\": a pipe, not a file";
+    QTest::newRow("more lines than a log may have")
+        << "@/lines.log"
+        << "Log too large: \"@/lines.log\" has more than " + QString::number(logLineLimit) + " lines" + limits;
+    QTest::newRow("more bytes than a log may have")
+        << "@/large.log"
+        << "Log too large: \"@/large.log\" has more than " + QString::number(logByteLimit) + " bytes" + limits;
+}
+
+void ProcessLogTest::refusedFiles() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    writeFileBytes(m_dir->path("lines.log").toStdString(), std::string(logLineLimit + 1, '\n'));
+    QFile large(m_dir->path("large.log"));
+    QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(static_cast<qint64>(logByteLimit) + 1));
+    large.close();
+    QCOMPARE(::mkfifo(m_dir->path("fifo.log").toLocal8Bit().constData(), 0600), 0);
+
+    process(sealsign::eventLog(p256(), events({1, 2, 3})));
+    m_nextFile = name.replace('@', m_dir->path()).toStdString();
+    m_window->Button1->click();
+    QCOMPARE(m_boxes, std::vector<std::string>{message.replace('@', m_dir->path()).toStdString()});
+    m_boxes.clear();
+    QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
+    QCOMPARE(m_window->Grid1->rowCount(), 4);
+    QVERIFY(QFile::exists("in.log"));
+
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(2)));
+    QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
+    QCOMPARE(m_window->Grid1->rowCount(), 3);
 }
 
 QTEST_MAIN(ProcessLogTest)

@@ -1,9 +1,11 @@
-// Line lists, whole-file reads and writes with their error texts, and the save dialog's extension rule.
+// Line lists, packed or not, whole-file reads and writes with their error texts, the limits a reader keeps,
+// and the save dialog's extension rule.
 
 #include "AppError.h"
 #include "FileBytes.h"
 #include "FileNames.h"
 #include "LineList.h"
+#include "LineStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,9 @@
 
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +31,13 @@ std::vector<std::string> lineVector(const QList<QByteArray> &lines) {
     return result;
 }
 
+std::vector<std::string> storedLines(const LineStore &store) {
+    std::vector<std::string> result;
+    for (const std::string_view line : store.lines())
+        result.emplace_back(line);
+    return result;
+}
+
 } // namespace
 
 class FileRulesTest : public QObject {
@@ -34,6 +46,8 @@ class FileRulesTest : public QObject {
 private slots:
     void splitLines_data();
     void splitLines();
+    void readLimits_data();
+    void readLimits();
     void savedLinesEndInLineFeeds();
     void fileErrors_data();
     void fileErrors();
@@ -61,6 +75,11 @@ void FileRulesTest::splitLines_data() {
     QTest::newRow("empty lines inside are kept") << QByteArray("a\n\n\nb") << QList<QByteArray>{"a", "", "", "b"};
     QTest::newRow("bytes unchanged") << QByteArray("\xEF\xBB\xBF \t\xFF\0x  \n", 11)
                                      << QList<QByteArray>{QByteArray("\xEF\xBB\xBF \t\xFF\0x  ", 10)};
+    // A file is read 64 KiB at a time: a line end may begin in one read and end in the next.
+    const QByteArray filled(65535, 'a');
+    QTest::newRow("CR LF across two reads") << filled + "\r\nb" << QList<QByteArray>{filled, "b"};
+    QTest::newRow("CR at the end of a read, then text") << filled + "\rb" << QList<QByteArray>{filled, "b"};
+    QTest::newRow("CR at the end of a read, then CR LF") << filled + "\r\r\n" << QList<QByteArray>{filled, ""};
 }
 
 void FileRulesTest::splitLines() {
@@ -72,6 +91,44 @@ void FileRulesTest::splitLines() {
     const std::string path = QDir(m_dir.path()).filePath("lines.txt").toStdString();
     writeFileBytes(path, bytes(file));
     QCOMPARE(loadLines(path), lineVector(lines));
+    QCOMPARE(storedLines(loadLineStore(path)), lineVector(lines));
+}
+
+void FileRulesTest::readLimits_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qulonglong>("byteLimit");
+    QTest::addColumn<qulonglong>("lineLimit");
+    QTest::addColumn<int>("hit");
+
+    const int none = static_cast<int>(LineLimitHit::None);
+    const int overBytes = static_cast<int>(LineLimitHit::Bytes);
+    const int overLines = static_cast<int>(LineLimitHit::Lines);
+    QTest::newRow("as many lines as allowed") << QByteArray("a\nb\nc\n") << 0ull << 3ull << none;
+    QTest::newRow("a last line without its end is one too many")
+        << QByteArray("a\nb\nc\nd") << 0ull << 3ull << overLines;
+    QTest::newRow("only line ends, one too many") << QByteArray("\n\n\n\n") << 0ull << 3ull << overLines;
+    QTest::newRow("CR LF is one line end") << QByteArray("a\r\nb\r\nc\r\n") << 0ull << 3ull << none;
+    QTest::newRow("as many bytes as allowed") << QByteArray("abc\n") << 4ull << 0ull << none;
+    QTest::newRow("one byte too many") << QByteArray("abc\nd") << 4ull << 0ull << overBytes;
+    QTest::newRow("line ends count as bytes") << QByteArray("\r\n\r\n") << 3ull << 0ull << overBytes;
+}
+
+void FileRulesTest::readLimits() {
+    QFETCH(QByteArray, file);
+    QFETCH(qulonglong, byteLimit);
+    QFETCH(qulonglong, lineLimit);
+    QFETCH(int, hit);
+
+    const std::string path = QDir(m_dir.path()).filePath("limited.txt").toStdString();
+    writeFileBytes(path, bytes(file));
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    LineLimitHit limitHit = LineLimitHit::None;
+    const LineStore store = readLineStore(fd, {byteLimit, lineLimit}, limitHit);
+    ::close(fd);
+    QCOMPARE(static_cast<int>(limitHit), hit);
+    if (limitHit == LineLimitHit::None)
+        QCOMPARE(storedLines(store), ::splitLines(bytes(file)));
 }
 
 void FileRulesTest::savedLinesEndInLineFeeds() {

@@ -1,0 +1,148 @@
+#include "LineStore.h"
+
+#include "AppError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void LineStore::Free::operator()(char *bytes) const {
+    std::free(bytes);
+}
+
+LineStore::LineStore(LineSpan lines) {
+    std::size_t bytes = 0;
+    for (const std::string_view line : lines)
+        bytes += line.size();
+    reserveBytes(bytes);
+    m_ends.reserve(lines.size());
+    for (const std::string_view line : lines) {
+        appendText(line);
+        endLine();
+    }
+}
+
+LineStore::LineStore(LineStore &&other) noexcept
+    : m_bytes(std::move(other.m_bytes)), m_size(std::exchange(other.m_size, 0)),
+      m_capacity(std::exchange(other.m_capacity, 0)), m_ends(std::exchange(other.m_ends, {})) {}
+
+LineStore &LineStore::operator=(LineStore &&other) noexcept {
+    m_bytes = std::move(other.m_bytes);
+    m_size = std::exchange(other.m_size, 0);
+    m_capacity = std::exchange(other.m_capacity, 0);
+    m_ends = std::exchange(other.m_ends, {});
+    return *this;
+}
+
+void LineStore::reserveBytes(std::size_t bytes) {
+    if (bytes <= m_capacity)
+        return;
+    if (bytes > maxBytes)
+        throw AppError("File too large");
+    void *grown = std::realloc(m_bytes.get(), bytes);
+    if (grown == nullptr)
+        throw std::bad_alloc();
+    static_cast<void>(m_bytes.release());
+    m_bytes.reset(static_cast<char *>(grown));
+    m_capacity = bytes;
+}
+
+void LineStore::appendText(std::string_view text) {
+    if (text.empty())
+        return;
+    if (text.size() > maxBytes - m_size)
+        throw AppError("File too large");
+    if (m_size + text.size() > m_capacity)
+        reserveBytes(std::min(maxBytes, std::max({m_size + text.size(), m_capacity * 2, std::size_t{1} << 16})));
+    std::memcpy(m_bytes.get() + m_size, text.data(), text.size());
+    m_size += text.size();
+}
+
+void LineStore::endLine() {
+    m_ends.push_back(static_cast<std::uint32_t>(m_size));
+}
+
+LineStore readLineStore(int fd, const LineLimits &limits, LineLimitHit &limitHit, off_t expectedBytes) {
+    limitHit = LineLimitHit::None;
+    LineStore store;
+    // A regular file's size is known: its text fits in one block taken at once, and no more.
+    if (expectedBytes > 0)
+        store.reserveBytes(std::min(static_cast<std::size_t>(expectedBytes), LineStore::maxBytes));
+    std::size_t bytesRead = 0;
+    // A CR at the end of one read may be the first half of a CR LF whose LF comes with the next.
+    bool afterCr = false;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw AppError("Stream read error");
+        if (n == 0)
+            break;
+        const std::size_t count = static_cast<std::size_t>(n);
+        if (limits.bytes != 0 && count > limits.bytes - bytesRead) {
+            limitHit = LineLimitHit::Bytes;
+            return store;
+        }
+        bytesRead += count;
+
+        const std::string_view chunk(buffer, count);
+        std::size_t start = 0;
+        while (start < chunk.size()) {
+            const std::size_t stop = chunk.find_first_of("\r\n", start);
+            if (stop == std::string_view::npos) {
+                store.appendText(chunk.substr(start));
+                afterCr = false;
+                break;
+            }
+            store.appendText(chunk.substr(start, stop - start));
+            // The LF of a CR LF ends no line of its own: the CR before it did.
+            const bool secondHalf = afterCr && stop == start && chunk[stop] == '\n';
+            if (!secondHalf) {
+                if (limits.lines != 0 && store.size() == limits.lines) {
+                    limitHit = LineLimitHit::Lines;
+                    return store;
+                }
+                store.endLine();
+            }
+            afterCr = !secondHalf && chunk[stop] == '\r';
+            start = stop + 1;
+        }
+    }
+    // A last line without a line end still counts; a line end at the very end adds no empty line.
+    if (store.lineOpen()) {
+        if (limits.lines != 0 && store.size() == limits.lines) {
+            limitHit = LineLimitHit::Lines;
+            return store;
+        }
+        store.endLine();
+    }
+    return store;
+}
+
+LineStore loadLineStore(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        throw AppError("Unable to open file \"" + path + "\"");
+    }
+    try {
+        LineLimitHit limitHit = LineLimitHit::None;
+        LineStore store = readLineStore(fd, {}, limitHit, S_ISREG(info.st_mode) ? info.st_size : 0);
+        ::close(fd);
+        return store;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}

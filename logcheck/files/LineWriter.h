@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A file written line by line through a buffer, for files too large to be built in memory first (in.log
+// holds the key line once per record). Created, or emptied, when the writer is made; errors as
+// writeFileBytes raises them (FileBytes.h): "Unable to create file" with the quoted name, "Stream write
+// error" for a write or a close that fails.
+class LineWriter {
+public:
+    explicit LineWriter(const std::string &path);
+    // Closes the file; an error then goes unreported, so call close() to learn of it.
+    ~LineWriter();
+    LineWriter(const LineWriter &) = delete;
+    LineWriter &operator=(const LineWriter &) = delete;
+
+    void append(std::string_view text);
+    void endLine() { append("\n"); }
+    // Writes what is buffered and closes the file.
+    void close();
+
+private:
+    void flush();
+
+    int m_fd = -1;
+    std::string m_buffer;
+};

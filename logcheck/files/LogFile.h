@@ -1,0 +1,29 @@
+#pragma once
+
+#include "LineStore.h"
+
+#include <cstddef>
+#include <string>
+
+// Reading a charger log to check it, for the window and sealreport alike. A log is held whole while it is
+// checked, so what a file can make the programs take is bounded: a log may have at most logLineLimit lines
+// and logByteLimit bytes, checked as it is read, so that a file beyond them is refused at once rather than
+// after minutes. Both lie well beyond what a charger writes: its sequence numbers stop below 800,000, and
+// 800,000 RSA-signed records take less than 512 MiB.
+inline constexpr std::size_t logLineLimit = 2'000'000;
+inline constexpr std::size_t logByteLimit = std::size_t{512} << 20;
+
+// The lines of the log file at path; it must be a regular file. Errors (AppError), before anything else is
+// done: "Unable to open file" with the quoted name (missing, unreadable, a folder), the same followed by
+// ": a device, not a file" (or a pipe, or a socket) for what is not a regular file, "Stream read error",
+// and the text of tooLargeMessage beyond a limit.
+LineStore loadLogFile(const std::string &path);
+
+// The lines of a log read from an open stream, standard input say: a regular file, a pipe or a socket,
+// under the same limits; a device (a terminal included) or a folder is refused with "Unable to read", the
+// name and what it is. name stands for the stream in messages.
+LineStore readLogStream(int fd, const std::string &name);
+
+// "Log too large: \"NAME\" has more than 2000000 lines; at most 2000000 lines and 512 MiB are checked",
+// or "more than 536870912 bytes" the same way.
+std::string tooLargeMessage(const std::string &name, LineLimitHit limitHit);

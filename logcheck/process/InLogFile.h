@@ -1,0 +1,28 @@
+#pragma once
+
+#include "LineSpan.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Writing in.log straight from the loaded lines, one record at a time: a transaction log's in.log repeats
+// the key line for every record and may be several times the log's size, so it is never built in memory.
+// The bytes are those of transactionInLogLines and eventInLogLines written with an LF after each line.
+// Errors as LineWriter raises them.
+
+// A transaction log's in.log, from the loaded lines, header first: one line per record line, the key line
+// followed directly by the record line. Returns the result lines the verifier will write for it before its
+// missing-sequence lines (expectedResultLines).
+std::size_t saveTransactionInLog(const std::string &path, LineSpan loadedLines);
+
+// The most in.log may take: a transaction log within the log limits may still have a long key line over many
+// record lines, and every copy of it would go to the disk. 800,000 RSA-signed records take less than 1 GiB.
+inline constexpr std::uint64_t inLogByteLimit = std::uint64_t{2} << 30;
+
+// The bytes saveTransactionInLog would write.
+std::uint64_t transactionInLogBytes(LineSpan loadedLines);
+
+// An event log's in.log, from the loaded lines, header first: the joined signed record as its one line, or
+// an empty file when the record is empty. Returns whether it was empty.
+bool saveEventInLog(const std::string &path, LineSpan loadedLines);

@@ -1,0 +1,74 @@
+// in.log written straight from the loaded lines holds the bytes of the decoders' in.log lines, each followed
+// by LF, and the count of records the verifier will check.
+#include "InLogFile.h"
+
+#include "FileBytes.h"
+#include "LineList.h"
+#include "LineStore.h"
+
+#include "EventLog.h"
+#include "TransactionLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A fresh folder for the file, removed afterwards.
+class InLogFile : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "in_log_test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    std::string inLog() const { return (m_folder / "in.log").string(); }
+
+private:
+    std::filesystem::path m_folder;
+};
+
+struct Log {
+    const char *name;
+    std::vector<std::string> loaded;
+};
+
+// Shapes that each branch treats differently: no record, blank records, a key line ending at a NUL byte,
+// lines that still hold line ends, an empty record.
+const Log logs[] = {
+    {"no key line", {"Transactions"}},
+    {"no record line", {"Transactions", "KEY,"}},
+    {"records, blank ones too", {"Transactions", "KEY,", "1/a,S1", "", " \t", "2/b,S2"}},
+    {"blank key line", {"Transactions", " ", "", "x", "\t"}},
+    {"key line ending at a NUL byte", {"Transactions", std::string(" \0KEY,", 6), "1/a,S1"}},
+    {"lines that still hold line ends", {"EventLog2", "K,\r\n", "D1/1/60/T1\r", "\n", ",S"}},
+    {"empty record", {"EventLog2", "", "", ""}},
+};
+
+} // namespace
+
+TEST_F(InLogFile, TransactionInLogAsTheDecoderMakesIt) {
+    for (const Log &log : logs) {
+        SCOPED_TRACE(log.name);
+        // The same lines as the packed store a loaded log comes in, and as strings.
+        const LineStore store(log.loaded);
+        const std::vector<std::string> expected = transactionInLogLines(log.loaded);
+        EXPECT_EQ(saveTransactionInLog(inLog(), store), expectedResultLines(expected));
+        EXPECT_EQ(readFileBytes(inLog()), joinLines(expected));
+        EXPECT_EQ(transactionInLogBytes(store), joinLines(expected).size());
+    }
+}
+
+TEST_F(InLogFile, EventInLogAsTheDecoderMakesIt) {
+    for (const Log &log : logs) {
+        SCOPED_TRACE(log.name);
+        const std::vector<std::string> expected = eventInLogLines(log.loaded);
+        EXPECT_EQ(saveEventInLog(inLog(), LineStore(log.loaded)), expected.empty());
+        EXPECT_EQ(readFileBytes(inLog()), joinLines(expected));
+    }
+}
