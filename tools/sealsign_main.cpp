@@ -50,6 +50,7 @@ enum Option : unsigned {
     OptRecordOnKeyLine = 1u << 15,
     OptKeyOnEveryRecord = 1u << 16,
     OptCopy = 1u << 17,
+    OptSet = 1u << 18,
 };
 
 struct OptionInfo {
@@ -78,10 +79,11 @@ constexpr OptionInfo kOptionInfos[] = {
     {OptRecordOnKeyLine, "--record-on-key-line", false, false},
     {OptKeyOnEveryRecord, "--key-on-every-record", false, false},
     {OptCopy, "--copy", true, true},
+    {OptSet, "--set", true, true},
 };
 
 constexpr unsigned kLogOptions = OptKey | OptUpper | OptCount | OptFlip | OptDrop | OptWrongKey | OptLineEnds |
-                                 OptNoFinalNewline | OptHeader | OptTail | OptAppend | OptRecordOnKeyLine;
+                                 OptNoFinalNewline | OptHeader | OptTail | OptAppend | OptRecordOnKeyLine | OptSet;
 
 std::string_view optionName(Option option) {
     for (const OptionInfo &info : kOptionInfos) {
@@ -315,6 +317,11 @@ void printHelp(std::ostream &out) {
            "  --key-on-every-record\n"
            "                transaction-log: empty key line, every record line \"KEY,DATA,SIGHEX\"\n"
            "  --copy INDEX  transaction-log: write record INDEX once more after the last record\n\n"
+           "Findings options: what the checks across a log look for, properly signed:\n"
+           "  --set INDEX:FIELD=TEXT\n"
+           "                before signing, set \"/\"-field FIELD (from 1) of record (event) INDEX to TEXT: a\n"
+           "                reading that goes down (field 7), a clock set back (field 2; an event's field 1),\n"
+           "                a transaction without commit (field 1), a given event code (an event's field 3)\n\n"
            "Exit status: 0 success, 1 failure, 2 wrong command line.\n";
 }
 
@@ -434,6 +441,19 @@ Options parseOptions(const Command &command, const std::vector<std::string_view>
         case OptKeyOnEveryRecord:
             options.log.forgery.keyOnEveryRecord = true;
             break;
+        case OptSet: {
+            // INDEX:FIELD=TEXT
+            const std::size_t colon = value.find(':');
+            const std::size_t equals = value.find('=');
+            if (colon == std::string_view::npos || equals == std::string_view::npos || equals < colon) {
+                throw UsageError("--set takes INDEX:FIELD=TEXT, not '" + std::string(value) + "'");
+            }
+            options.log.edits.push_back(
+                {parseNumber<std::size_t>(info->name, value.substr(0, colon)),
+                 parseNumber<std::size_t>(info->name, value.substr(colon + 1, equals - colon - 1)),
+                 std::string(value.substr(equals + 1))});
+            break;
+        }
         case OptCopy:
             options.log.forgery.copy.push_back(parseNumber<std::size_t>(info->name, value));
             break;

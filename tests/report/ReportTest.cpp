@@ -64,6 +64,8 @@ private slots:
     void sameBytesAsTheWindowsExport();
     void unsignedTextNeverPasses_data();
     void unsignedTextNeverPasses();
+    void findingsOnSignedLogs_data();
+    void findingsOnSignedLogs();
     void jsonReport();
     void unreadableFile();
     void outputFileAndCommandLine();
@@ -308,6 +310,47 @@ void ReportTest::unsignedTextNeverPasses() {
     QFETCH(QByteArray, log);
     QFETCH(QString, summary);
     compareWithWindow(log, 2, summary);
+}
+
+// Logs signed as the charger would sign them, whose every row passes, while a check across the whole log
+// finds something: the verdicts and the export stay as the window shows them, and the finding is told.
+void ReportTest::findingsOnSignedLogs_data() {
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("finding");
+
+    // Three records of one transaction: readings 1000, 1900 and 3250 Wh at 08:00, 08:15 and 08:30.
+    const auto tx = [](std::vector<sealsign::FieldEdit> edits) {
+        sealsign::LogOptions options;
+        options.edits = std::move(edits);
+        return QByteArray::fromStdString(
+            sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3), options));
+    };
+    QTest::newRow("a reading that goes down")
+        << tx({{1, 7, "900Wh"}}) << "Result: OK!\nrows: 3 passed, 0 failed\n"
+        << "finding: The meter reading on channel 1 goes down from 1000 Wh (row 1) to 900 Wh (row 2)";
+    QTest::newRow("a transaction without commit") << tx({{2, 1, "2"}}) << "Result: OK!\nrows: 3 passed, 0 failed\n"
+                                                  << "finding: Transaction T000101 has no commit (start at row 1)";
+    QTest::newRow("a clock set back")
+        << tx({{1, 2, "2026-11-30T07:45:00Z"}}) << "Result: OK!\nrows: 3 passed, 0 failed\n"
+        << "finding: The clock goes back from 2026-11-30T08:00:00Z (row 1) to 2026-11-30T07:45:00Z (row 2)";
+    QTest::newRow("the energy of a transaction") << tx({}) << "Result: OK!\nrows: 3 passed, 0 failed\n"
+                                                 << "note: Transaction T000101 on channel 1: 2.25 kWh (rows 1\u20133)";
+    sealsign::LogOptions clockSet;
+    clockSet.edits = {{1, 3, "3"}};
+    QTest::newRow("an event that matters for trust")
+        << QByteArray::fromStdString(sealsign::eventLog(p256(), sealsign::sampleEvents(2), clockSet))
+        << "Result: OK!\nrows: 2 passed, 0 failed\n"
+        << "note: Row 2, Timeset: the clock was set; time stamps before and after may not compare";
+}
+
+void ReportTest::findingsOnSignedLogs() {
+    QFETCH(QByteArray, log);
+    QFETCH(QString, summary);
+    QFETCH(QString, finding);
+    compareWithWindow(log, 0, summary);
+    const Run run = report({"charger.log"});
+    QVERIFY2(QString::fromUtf8(run.err).split('\n').contains(finding), run.err.constData());
 }
 
 // The JSON report, parsed back: the file, the key, the caption and counts, every row with its verdict and

@@ -97,7 +97,23 @@ std::vector<SignedRecord> signRecords(const TestKey &signer, const std::vector<s
     return signedRecords;
 }
 
-std::string transactionLog(const TestKey &key, const std::vector<std::string> &records, const LogOptions &options) {
+namespace {
+
+// The records (events) with the options' field edits made, before anything is signed.
+std::vector<std::string> edited(const std::vector<std::string> &entries, const LogOptions &options) {
+    std::vector<std::string> result = entries;
+    for (const FieldEdit &edit : options.edits) {
+        checkIndex(edit.index, result.size(), "edit");
+        result[edit.index] = withField(result[edit.index], edit.field, edit.text);
+    }
+    return result;
+}
+
+} // namespace
+
+std::string transactionLog(const TestKey &key, const std::vector<std::string> &givenRecords,
+                           const LogOptions &options) {
+    const std::vector<std::string> records = edited(givenRecords, options);
     checkWrongKey(key, options.damage);
     // Find faulty damage before the slow part, not after it.
     (void)DamagePlan(options.damage, records.size());
@@ -166,7 +182,8 @@ std::string transactionLog(const TestKey &key, const std::vector<SignedRecord> &
     return std::move(text).finish();
 }
 
-std::string eventLog(const TestKey &key, const std::vector<std::string> &events, const LogOptions &options) {
+std::string eventLog(const TestKey &key, const std::vector<std::string> &givenEvents, const LogOptions &options) {
+    const std::vector<std::string> events = edited(givenEvents, options);
     checkWrongKey(key, options.damage);
     const DamagePlan plan(options.damage, events.size());
     const LogForgery &forgery = options.forgery;

@@ -54,4 +54,23 @@ std::string flipOneByte(std::string_view data) {
     throw std::invalid_argument("sealsign: no letter or digit to change in '" + flipped + "'");
 }
 
+std::string withField(std::string_view data, std::size_t field, std::string_view text) {
+    if (field == 0) {
+        throw std::invalid_argument("sealsign: fields count from 1");
+    }
+    std::string result(data);
+    std::size_t start = 0;
+    for (std::size_t k = 1; k < field; ++k) {
+        const std::size_t slash = result.find('/', start);
+        if (slash == std::string::npos) {
+            result.append(field - k, '/');
+            return result + std::string(text);
+        }
+        start = slash + 1;
+    }
+    const std::size_t end = result.find('/', start);
+    result.replace(start, end == std::string::npos ? std::string::npos : end - start, text);
+    return result;
+}
+
 } // namespace sealsign

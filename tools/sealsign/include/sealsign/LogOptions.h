@@ -51,6 +51,18 @@ struct LogForgery {
     std::vector<std::size_t> copy;
 };
 
+// A "/"-separated field of one record (event) set to a text before it is signed, so that a properly signed log
+// can carry what a whole-log check looks for: a reading that goes down (field 7 of a record), a time stamp set back
+// (field 2; field 1 of an event), a transaction without commit (field 1, the type), a given event code (field 3).
+struct FieldEdit {
+    std::size_t index; // the record (event), from 0
+    std::size_t field; // from 1
+    std::string text;
+};
+
+// The data with field `field` (from 1) replaced by text; a field beyond the last "/" gets the slashes it needs.
+std::string withField(std::string_view data, std::size_t field, std::string_view text);
+
 struct LogOptions {
     // Line 1 of the file; nothing means the kind's usual header (see ChargerLog.h). Used as given, so a test can
     // write headers the window does not recognise.
@@ -62,6 +74,8 @@ struct LogOptions {
     bool upperCaseHex = false;
     LogDamage damage;
     LogForgery forgery;
+    // Applied in the order given, before signing.
+    std::vector<FieldEdit> edits;
 };
 
 // The data with its last ASCII letter or digit replaced by the next one of its kind ('0'..'8' -> +1, '9' -> '0',
