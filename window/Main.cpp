@@ -77,6 +77,15 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     connect(previous, &QShortcut::activated, this, [this] { goToPreviousProblem(); });
 }
 
+// The grid and its selection outlive this part of the window while QWidget deletes its children: they must
+// no longer call into it.
+TPTBValidate::~TPTBValidate() {
+    Grid1->setRowToolTip(nullptr);
+    Grid1->setRowMark(nullptr);
+    QObject::disconnect(Grid1->selectionModel(), nullptr, this, nullptr);
+    QObject::disconnect(findingsPanel(), nullptr, this, nullptr);
+}
+
 FindingsPanel *TPTBValidate::findingsPanel() const {
     return component<FindingsPanel>("FindingsPanel1");
 }

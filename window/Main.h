@@ -26,6 +26,7 @@ class TPTBValidate : public Form {
 
 public:
     explicit TPTBValidate(QWidget *parent = nullptr);
+    ~TPTBValidate() override;
 
     QPushButton *Button1;
     QPushButton *Button2;
