@@ -44,12 +44,12 @@ double since(Clock::time_point start) {
 
 // A verifier that puts a saved out.log back, writes the wall-clock moment it is done into doneAt and ends
 // with status 0, as the real one did on a clean log.
-void writeStandIn(const QString &folder, const QString &savedOutLog, const QString &doneAt) {
+void writeStandIn(const QString &folder, const QString &savedOutLog, const QString &doneAt, int delaySeconds = 0) {
     const QString path = QDir(folder).filePath("sealcheck_file");
     QFile script(path);
     script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\ncp '" + savedOutLog.toLocal8Bit() + "' out.log && exec date +%s.%N > '" +
-                 doneAt.toLocal8Bit() + "'\n");
+    script.write("#!/bin/sh\nsleep " + QByteArray::number(delaySeconds) + "\ncp '" + savedOutLog.toLocal8Bit() +
+                 "' out.log && exec date +%s.%N > '" + doneAt.toLocal8Bit() + "'\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -98,10 +98,10 @@ int main(int argc, char *argv[]) {
 
             setOwnExecutablePathForTesting(programDir + "/sealview");
             auto start = Clock::now();
-            double cpuStart = ownCpuSeconds();
             window.Button1->click();
             const double total = since(start);
-            const double cpuWithVerifier = ownCpuSeconds() - cpuStart;
+            const std::string caption = window.ResultInfo->caption();
+            const int rows = window.Grid1->rowCount() - 1;
             const double verifierAlone = runQuietly(verifier, "in.log", work.path().toStdString()).wallSeconds;
 
             start = Clock::now();
@@ -114,6 +114,7 @@ int main(int argc, char *argv[]) {
             window.goToNextProblem();
             QCoreApplication::processEvents();
             const double nextProblem = since(start);
+            const std::size_t problemRows = window.problemRows().size();
             start = Clock::now();
             window.setProblemsOnly(true);
             QCoreApplication::processEvents();
@@ -126,14 +127,19 @@ int main(int argc, char *argv[]) {
             const QString doneAt = QDir(standIn.path()).filePath("done-at");
             writeStandIn(standIn.path(), savedOutLog, doneAt);
             setOwnExecutablePathForTesting(QDir(standIn.path()).filePath("sealview").toStdString());
-            cpuStart = ownCpuSeconds();
+            double cpuStart = ownCpuSeconds();
             window.Button1->click();
-            // The same handler with a verifier that ends at once: what the first run's handler used beyond
-            // this went on while it waited for the verifier (polling out.log, the progress dialog).
-            const double waitingCpu = cpuWithVerifier - (ownCpuSeconds() - cpuStart);
+            const double instantRunCpu = ownCpuSeconds() - cpuStart;
             const double handlerEnd =
                 std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
             const double verifierEnd = std::stod(readFileBytes(doneAt.toStdString()));
+            // The same run with a stand-in that takes a few seconds first: what the handler uses beyond the
+            // instant run went on while it waited (polling out.log, the progress dialog), per second of waiting.
+            constexpr int waitSeconds = 3;
+            writeStandIn(standIn.path(), savedOutLog, doneAt, waitSeconds);
+            cpuStart = ownCpuSeconds();
+            window.Button1->click();
+            const double waitingCpuShare = (ownCpuSeconds() - cpuStart - instantRunCpu) / waitSeconds;
             const long peak = peakResidentKiB();
 
             start = Clock::now();
@@ -165,14 +171,13 @@ int main(int argc, char *argv[]) {
             std::printf("%s: %d rows, \"%s\"\n"
                         "  Process run %.3f s: the verifier alone %.3f s, the window's own time %.3f s\n"
                         "  of that: loading the log and writing in.log %.3f s; from the verifier's return to a "
-                        "filled grid %.3f s\n  the window's CPU while it waits for the verifier %.3f s (%.1f%% of the "
-                        "verifier's time)\n"
+                        "filled grid %.3f s\n  the window's CPU while it waits for the verifier: %.1f%% of the time "
+                        "waited\n"
                         "  the findings alone %.3f s (%zu findings); F8 %.3f s over %zu problem rows; problems only on "
                         "and off %.3f s\n  first paint %.3f s, peak memory %.0f MiB\n",
-                        argv[i], window.Grid1->rowCount() - 1, window.ResultInfo->caption().c_str(), total,
-                        verifierAlone, total - verifierAlone, loadAndInLog, handlerEnd - verifierEnd, waitingCpu,
-                        100.0 * waitingCpu / verifierAlone, findingsSeconds, findingCount, nextProblem,
-                        window.problemRows().size(), problemsOnly, firstPaint, peak / 1024.0);
+                        argv[i], rows, caption.c_str(), total, verifierAlone, total - verifierAlone, loadAndInLog,
+                        handlerEnd - verifierEnd, 100.0 * waitingCpuShare, findingsSeconds, findingCount, nextProblem,
+                        problemRows, problemsOnly, firstPaint, peak / 1024.0);
             PTBValidate = nullptr;
         }
         QDir::setCurrent(previous);
