@@ -4,7 +4,6 @@
 
 #include "FileBytes.h"
 #include "FileDigest.h"
-#include "FileNames.h"
 #include "GridExport.h"
 #include "JsonReport.h"
 #include "LineList.h"
@@ -16,6 +15,7 @@
 #include "ResultLineCounter.h"
 #include "TableView.h"
 #include "VerifierLaunch.h"
+#include "VerifierProgress.h"
 
 #include <algorithm>
 #include <chrono>
@@ -117,7 +117,7 @@ class ReportView : public TableView {
 public:
     int runVerifier(std::optional<std::size_t> resultLines) override {
         VerifierExitStatus = -1;
-        VerifierProcess verifier(verifierPathBeside(ownExecutablePath()), "in.log");
+        VerifierProcess verifier = startVerifierBesideProgram("in.log");
         // A signal that ends this program ends the verifier first, so that its folder can go.
         PrivateFolder::setRunningVerifier(verifier.pid());
         VerifierExitStatus = ::isatty(STDERR_FILENO) != 0 ? showProgress(verifier, resultLines) : waitFor(verifier);
@@ -138,14 +138,12 @@ private:
         while (!verifier.finished()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             const auto elapsed = std::chrono::steady_clock::now() - start;
-            const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
             if (elapsed < std::chrono::milliseconds(500))
                 continue;
-            if (resultLines)
-                std::fprintf(stderr, "\rChecking record %zu of %zu (%lld:%02lld)",
-                             std::min(results.count(), *resultLines), *resultLines, seconds / 60, seconds % 60);
-            else
-                std::fprintf(stderr, "\rChecking the log's signature (%lld:%02lld)", seconds / 60, seconds % 60);
+            const std::optional<std::size_t> checked =
+                resultLines ? std::optional(std::min(results.count(), *resultLines)) : std::nullopt;
+            const long long milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+            std::fprintf(stderr, "\r%s", verifierProgressText(checked, resultLines, milliseconds).c_str());
             shown = true;
         }
         if (shown)

@@ -90,9 +90,9 @@ FindingsPanel *TPTBValidate::findingsPanel() const {
     return component<FindingsPanel>("FindingsPanel1");
 }
 
-void TPTBValidate::showFindings(const RowReasons &reasons, const std::vector<Finding> &findings) {
-    m_reasons = reasons;
-    m_findings = findings;
+void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> findings) {
+    m_reasons = std::move(reasons);
+    m_findings = std::move(findings);
     m_findingOfRow.clear();
     std::vector<FindingsPanel::Entry> entries;
     for (std::size_t i = 0; i < m_findings.size(); ++i) {
@@ -104,7 +104,7 @@ void TPTBValidate::showFindings(const RowReasons &reasons, const std::vector<Fin
     }
     m_problemRows.clear();
     for (int row = 1; row < Grid1->rowCount(); ++row)
-        if (rowMark(row) == RowMark::Failed || rowMark(row) == RowMark::Finding)
+        if (const RowMark mark = rowMark(row); mark == RowMark::Failed || mark == RowMark::Finding)
             m_problemRows.push_back(row);
     findingsPanel()->setFindings(entries);
     Grid1->refreshRowMarks();
@@ -123,10 +123,7 @@ std::string TPTBValidate::rowReason(int row) const {
 
 RowMark TPTBValidate::rowMark(int row) const {
     // A row without text beside its number has no verdict to show.
-    bool filled = false;
-    for (int col = 1; col < Grid1->colCount() && !filled; ++col)
-        filled = !Grid1->cell(col, row).empty();
-    if (!filled)
+    if (!Grid1->cells().hasTextBesideNumber(row))
         return RowMark::None;
     if (RowError.get(row) != 0)
         return RowMark::Failed;

@@ -62,7 +62,7 @@ public:
     FindingsPanel *findingsPanel() const;
 
     // A Process run's reasons and findings, once its rows are in the grid; cleared when a run starts.
-    void showFindings(const RowReasons &reasons, const std::vector<Finding> &findings);
+    void showFindings(RowReasons reasons, std::vector<Finding> findings);
     void clearFindings();
     // Why a data row failed, empty for a row that passed.
     std::string rowReason(int row) const;

@@ -1,6 +1,5 @@
 #include "WindowView.h"
 
-#include "FileNames.h"
 #include "Main.h"
 #include "ResultLineCounter.h"
 #include "VerifierLaunch.h"
@@ -27,8 +26,8 @@ void WindowView::cutToTitleRow() {
     m_window.clearFindings();
 }
 
-void WindowView::showFindings(const RowReasons &reasons, const std::vector<Finding> &findings) {
-    m_window.showFindings(reasons, findings);
+void WindowView::showFindings(RowReasons reasons, std::vector<Finding> findings) {
+    m_window.showFindings(std::move(reasons), std::move(findings));
 }
 
 void WindowView::shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
@@ -63,7 +62,7 @@ void WindowView::showKeyLine(const std::optional<std::string> &keyLine) {
 int WindowView::runVerifier(std::optional<std::size_t> resultLines) {
     m_cancelled = false;
     VerifierExitStatus = -1;
-    VerifierProcess verifier(verifierPathBeside(ownExecutablePath()), "in.log");
+    VerifierProcess verifier = startVerifierBesideProgram("in.log");
     ResultLineCounter results("out.log");
 
     BusyCursor busy;

@@ -16,7 +16,7 @@ public:
     void setRowFlag(int row, std::uint8_t flag) override;
     void showCaption(const ResultCaption &caption) override;
     void showKeyLine(const std::optional<std::string> &keyLine) override;
-    void showFindings(const RowReasons &reasons, const std::vector<Finding> &findings) override;
+    void showFindings(RowReasons reasons, std::vector<Finding> findings) override;
     // The verifier runs in the background while a progress dialog waits for it; the window keeps
     // repainting, and the person may cancel.
     int runVerifier(std::optional<std::size_t> resultLines) override;

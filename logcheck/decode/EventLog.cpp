@@ -36,7 +36,7 @@ EventResults decodeEventLog(LineSpan loadedLines) {
     int gridRow = 0;
     for (auto line = first; line != end; ++line) {
         const EventRow &row = decoder.decode(++gridRow, *line);
-        results.facts.push_back({row.sequence, row.type, row.empty});
+        results.facts.push_back({row.sequence, row.type});
         if (row.empty) {
             results.rows.addRow(row.cells, std::nullopt);
             continue;

@@ -25,7 +25,6 @@ std::optional<ResultCaption> eventStartCaption(LineSpan loadedLines);
 struct EventFacts {
     std::int32_t sequence = -1; // -1 when no number
     std::int32_t type = -1;     // -1 when no number
-    bool empty = false;
 };
 
 struct EventResults {

@@ -1,5 +1,7 @@
 #include "RowReason.h"
 
+#include "VerifierSpace.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -26,12 +28,20 @@ std::string_view repeatedData(std::string_view line) {
 
 } // namespace
 
+void RowReasons::add(int row, const std::string &text) {
+    const auto [known, isNew] = m_textIndex.try_emplace(text, static_cast<std::uint32_t>(m_texts.size()));
+    if (isNew)
+        m_texts.push_back(text);
+    m_rows.push_back({row, known->second});
+}
+
 std::string RowReasons::of(int row) const {
     const auto entry = std::lower_bound(m_rows.begin(), m_rows.end(), row,
                                         [](const Entry &candidate, int wanted) { return candidate.row < wanted; });
     if (entry == m_rows.end() || entry->row != row)
         return m_everyRow;
-    return m_everyRow.empty() ? entry->text : m_everyRow + " " + entry->text;
+    const std::string &own = m_texts[entry->text];
+    return m_everyRow.empty() ? own : m_everyRow + " " + own;
 }
 
 std::uint32_t verifierSequenceNumber(std::string_view data) {
@@ -43,7 +53,7 @@ std::uint32_t verifierSequenceNumber(std::string_view data) {
             end = data.size();
         if (end > start && ++piece == 8) {
             std::string_view text = data.substr(start, end - start);
-            while (!text.empty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r')))
+            while (!text.empty() && isVerifierSpace(text.front()))
                 text.remove_prefix(1);
             bool negative = false;
             if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -98,7 +108,7 @@ std::string transactionRowReason(std::uint8_t validity, const TransactionRowFact
         return "Record number " + std::to_string(facts.sequence) + " was carried by row " +
                std::to_string(facts.firstRowWithNumber) + " already: this is a copy.";
     case 8:
-        return context.layoutReason;
+        return context.layoutReason.value_or(std::string());
     default:
         return "The row failed its check.";
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Why a row failed, in one plain sentence built from what its check found: the verdict codes say which
@@ -14,21 +15,23 @@
 // rejected signature over the whole log, a refused layout).
 class RowReasons {
 public:
-    // Rows are added in increasing order.
-    void add(int row, std::string text) { m_rows.push_back({row, std::move(text)}); }
+    // Rows are added in increasing order. Many rows share one text (every row under a key that does not
+    // parse, say), so each text is kept once.
+    void add(int row, const std::string &text);
     void setForEveryFailedRow(std::string text) { m_everyRow = std::move(text); }
     // The reason of a failed row, the shared one first; empty for a row with none.
     std::string of(int row) const;
-    bool empty() const { return m_rows.empty() && m_everyRow.empty(); }
     // Whether one reason fails every row: nothing the rows show is covered by the log's signature.
     bool failsEveryRow() const { return !m_everyRow.empty(); }
 
 private:
     struct Entry {
         int row;
-        std::string text;
+        std::uint32_t text; // index into m_texts
     };
     std::vector<Entry> m_rows;
+    std::vector<std::string> m_texts;
+    std::unordered_map<std::string, std::uint32_t> m_textIndex;
     std::string m_everyRow;
 };
 

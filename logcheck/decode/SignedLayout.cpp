@@ -1,25 +1,14 @@
 #include "SignedLayout.h"
 
+#include "VerifierSpace.h"
+
 #include <iterator>
 #include <string_view>
 
 namespace {
 
-// The verifier's white space: blank, tab, LF, VT, FF and CR, as the classic locale's isspace.
-bool isBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool holdsNoKeyText(std::string_view key) {
-    return trimBlanks(key).empty();
+    return trimVerifierSpace(key).empty();
 }
 
 } // namespace
@@ -31,14 +20,14 @@ std::optional<LayoutProblem> transactionLayoutProblem(LineSpan loadedLines) {
     const std::size_t comma = keyLine.find(',');
     if (holdsNoKeyText(keyLine.substr(0, comma)))
         return LayoutProblem::NoKey;
-    if (comma != std::string_view::npos && !trimBlanks(keyLine.substr(comma + 1)).empty())
+    if (comma != std::string_view::npos && !trimVerifierSpace(keyLine.substr(comma + 1)).empty())
         return LayoutProblem::TextAfterKey;
 
     for (auto line = std::next(loadedLines.begin(), 2); line != loadedLines.end(); ++line) {
         if (keyLine.size() + line->size() > verifierLineLimit)
             return LayoutProblem::RecordTooLong;
         // Without the key line's comma the record's own comma must end the key; a blank line has no record.
-        const std::string_view record = trimBlanks(*line);
+        const std::string_view record = trimVerifierSpace(*line);
         if (comma == std::string_view::npos && !record.empty() && record.front() != ',')
             return LayoutProblem::KeyRunsIntoRecord;
     }
@@ -62,12 +51,12 @@ std::optional<LayoutProblem> eventLayoutProblem(LineSpan loadedLines) {
     if (signature.empty() || signature.front() != ',')
         return LayoutProblem::TextOutsideRecord;
     std::string_view hex = signature.substr(1);
-    while (!hex.empty() && isBlank(hex.back()))
+    while (!hex.empty() && isVerifierSpace(hex.back()))
         hex.remove_suffix(1);
     if (hex.empty())
         return LayoutProblem::TextOutsideRecord;
     for (const char c : hex)
-        if (isBlank(c) || c == ',' || c == '\0')
+        if (isVerifierSpace(c) || c == ',' || c == '\0')
             return LayoutProblem::TextOutsideRecord;
     return std::nullopt;
 }

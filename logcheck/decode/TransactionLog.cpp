@@ -1,6 +1,7 @@
 #include "TransactionLog.h"
 
 #include "TransactionRow.h"
+#include "VerifierSpace.h"
 
 #include <iterator>
 #include <string_view>
@@ -29,7 +30,7 @@ namespace {
 bool holdsText(std::string_view line, bool &endsAtNul) {
     const std::size_t nul = line.find('\0');
     endsAtNul = nul != std::string_view::npos;
-    return line.substr(0, nul).find_first_not_of(" \t\n\v\f\r") != std::string_view::npos;
+    return line.substr(0, nul).find_first_not_of(verifierSpaces) != std::string_view::npos;
 }
 
 } // namespace
@@ -65,12 +66,11 @@ TransactionResults decodeTransactionResults(LineSpan outLogLines, std::optional<
     context.keyParseCode = keyParseCode;
     if (layoutProblem)
         context.layoutReason = layoutReason(*layoutProblem);
-    TransactionRowDecoder decoder(layoutProblem.has_value(), std::move(context));
+    TransactionRowDecoder decoder(std::move(context));
     int gridRow = 0;
     for (const std::string_view line : outLogLines) {
         const TransactionRow &row = decoder.decode(++gridRow, line);
-        results.facts.push_back(
-            {row.readingWh, row.type, row.sequence, row.signatureVerified, row.missingLine, row.empty});
+        results.facts.push_back(row.facts);
         if (row.empty) {
             results.rows.addRow(row.cells, std::nullopt);
             continue;

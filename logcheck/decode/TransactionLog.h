@@ -28,16 +28,6 @@ std::size_t expectedResultLines(LineSpan inLogLines);
 // Whether the verifier writes a result line for the in.log line made of this key line and record line.
 bool verifierChecksRecord(std::string_view keyLine, std::string_view recordLine);
 
-// What the whole-log checks need of a transaction row beyond its cells.
-struct TransactionFacts {
-    std::int64_t readingWh = -1;    // -1 when no number
-    std::int32_t type = -1;         // -1 when no number
-    std::int32_t sequence = 0;      // as shown
-    bool signatureVerified = false; // the verifier accepted it
-    bool missingLine = false;       // a missing-sequence line, not a record
-    bool empty = false;             // an empty line
-};
-
 struct TransactionResults {
     DecodedRows rows{11};                // row i from out.log line i - 1; verdict = validity code, none for empty lines
     std::vector<TransactionFacts> facts; // facts[i - 1] for row i

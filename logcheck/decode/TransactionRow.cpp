@@ -48,11 +48,7 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     TransactionRow &row = m_row;
     row.cells.clear();
     row.validity = 0;
-    row.type = -1;
-    row.readingWh = -1;
-    row.sequence = 0;
-    row.signatureVerified = false;
-    row.missingLine = false;
+    row.facts = {};
     row.reason.clear();
     row.cells.add(decimalText(gridRow).view());
 
@@ -65,7 +61,7 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     const auto fields = slashFields<9>(line);
 
     const std::int32_t type = fieldInt32Or(fields[0], -1);
-    row.type = type;
+    row.facts.type = type;
     if (type < 1 || type > 3)
         row.validity = BadTypeCode;
     row.cells.add(transactionTypeText(type));
@@ -79,7 +75,7 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     if (reading.size() < 2 || reading.find("WH") != reading.size() - 2)
         row.validity = BadMeterUnit;
     const std::int64_t wattHours = fieldInt64Or(reading.substr(0, reading.size() < 2 ? 0 : reading.size() - 2), -1);
-    row.readingWh = wattHours;
+    row.facts.readingWh = wattHours;
     if (wattHours < 0) {
         // An unreadable reading leaves the start reading as it was.
         row.validity = InvalidReading;
@@ -97,7 +93,7 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
 
     // The error code ends where the verifier's status marker begins: "17, PUBKEY ERROR" reads 17.
     const std::int32_t sequence = fieldInt32Or(fields[7], 0);
-    row.sequence = sequence;
+    row.facts.sequence = sequence;
     row.cells.add(unsignedText(sequence).view());
     row.cells.add(unsignedText(fieldInt32Or(upToComma(fields[8]), 0)).view());
 
@@ -108,20 +104,20 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     if (line.find(",MISSING SEQUENCE") != std::string_view::npos)
         row.validity = MissingSequence;
 
-    row.missingLine = row.validity == MissingSequence;
-    row.signatureVerified = row.validity != NotVerified && row.validity != PubkeyError && !row.missingLine;
+    row.facts.missingLine = row.validity == MissingSequence;
+    row.facts.signatureVerified = row.validity != NotVerified && row.validity != PubkeyError && !row.facts.missingLine;
 
     // A charger never writes one number twice: the second record under a number is a copy, however
     // well its signature verifies. Only records whose signature verified claim a number.
     int firstRow = 0;
-    if (row.signatureVerified) {
+    if (row.facts.signatureVerified) {
         const auto [claim, claimed] = m_signedSequences.try_emplace(sequence, gridRow);
         if (!claimed && row.validity == 0) {
             row.validity = ReplayedRecord;
             firstRow = claim->second;
         }
     }
-    if (m_layoutRejected && row.validity == 0)
+    if (m_context.layoutReason && row.validity == 0)
         row.validity = LayoutRejected;
     row.reason = transactionRowReason(row.validity, {line, type, reading, sequence, firstRow}, m_context);
 

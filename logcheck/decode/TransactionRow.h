@@ -3,6 +3,7 @@
 #include "RowCells.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,25 +27,29 @@ std::string_view transactionTypeText(std::int32_t typeCode);
 // A row that none of these fails can still fail on what the log shows beyond it:
 //   7  an earlier record whose signature verified carries the same sequence number: a record written twice
 //   8  the log's layout lets records be checked with text other than the key line's key (see SignedLayout.h)
+// What a row's check found beyond its cells, as the checks across the whole log need it.
+struct TransactionFacts {
+    std::int64_t readingWh = -1;    // the meter reading in Wh, -1 when it is no number
+    std::int32_t type = -1;         // field 1 as a number, -1 when it is none
+    std::int32_t sequence = 0;      // field 8 as shown
+    bool signatureVerified = false; // the verifier accepted the signature and the number (",OK")
+    bool missingLine = false;       // one of the verifier's missing-sequence lines, not a record
+};
+
 struct TransactionRow {
     RowCells cells;            // columns 0 to 10; only column 0 for an empty line
     std::uint8_t validity = 0; // stays 0 for an empty line
     bool empty = false;        // the line is empty once trimmed: no verdict, counts no error
-    // What the row's check found, as the whole-log checks need it.
-    std::int32_t type = -1;         // field 1 as a number, -1 when it is none
-    std::int64_t readingWh = -1;    // the meter reading in Wh, -1 when it is no number
-    std::int32_t sequence = 0;      // field 8 as shown
-    bool signatureVerified = false; // the verifier accepted the signature and the number (",OK")
-    bool missingLine = false;       // one of the verifier's missing-sequence lines, not a record
+    TransactionFacts facts;
     // For a failed row: one plain sentence that says why; empty for a row that passed.
     std::string reason;
 };
 
 // What a row's reason needs to know beyond the row: the error code mbed TLS gave for the log's key when
-// it does not parse, and the reason every row fails when the log's layout was refused.
+// it does not parse, and, for a log whose layout was refused, the reason every row fails that would pass.
 struct RowReasonContext {
     int keyParseCode = 0;
-    std::string layoutReason;
+    std::optional<std::string> layoutReason;
 };
 
 // Turns result lines into rows in file order. The start reading, the meter reading of the latest start
@@ -52,9 +57,8 @@ struct RowReasonContext {
 // (no start row yet), so a status row before any start row shows (w + 1) Wh.
 class TransactionRowDecoder {
 public:
-    // With layoutRejected, every row that would pass gets code 8 instead.
-    explicit TransactionRowDecoder(bool layoutRejected = false, RowReasonContext context = {})
-        : m_layoutRejected(layoutRejected), m_context(std::move(context)) {}
+    // With a layout reason in the context, every row that would pass gets code 8 instead.
+    explicit TransactionRowDecoder(RowReasonContext context = {}) : m_context(std::move(context)) {}
 
     // Row gridRow (column 0 shows this number) from its result line, bytes as read. The row stays valid
     // until the next call.
@@ -63,7 +67,6 @@ public:
     std::int64_t startReading() const { return m_startReading; }
 
 private:
-    bool m_layoutRejected;
     RowReasonContext m_context;
     std::int64_t m_startReading = -1;
     // Sequence numbers of the rows so far whose signature verified, with the first row that carried each.

@@ -60,24 +60,22 @@ std::string numberRange(std::int64_t first, std::int64_t last) {
     return first == last ? std::to_string(first) : std::to_string(first) + "\u2013" + std::to_string(last);
 }
 
-// Numbers that follow each other as one range each: "missing 1043–1051 (9)".
-void addMissingRanges(FindingList &list, const std::string &what, std::vector<std::pair<std::int64_t, int>> missing) {
-    std::sort(missing.begin(), missing.end());
-    for (std::size_t i = 0; i < missing.size();) {
-        std::size_t j = i + 1;
-        while (j < missing.size() && missing[j].first == missing[j - 1].first + 1)
-            ++j;
-        std::vector<int> rows;
-        for (std::size_t k = i; k < j; ++k)
-            if (missing[k].second > 0)
-                rows.push_back(missing[k].second);
-        std::sort(rows.begin(), rows.end());
+// Missing numbers first to last, and the rows that show the gap.
+struct MissingRange {
+    std::int64_t first;
+    std::int64_t last;
+    std::vector<int> rows;
+};
+
+// "Record numbers missing: 1043–1051 (9)", in the order of the numbers.
+void addMissingRanges(FindingList &list, const std::string &what, std::vector<MissingRange> ranges) {
+    std::sort(ranges.begin(), ranges.end(),
+              [](const MissingRange &a, const MissingRange &b) { return a.first < b.first; });
+    for (MissingRange &range : ranges)
         list.add("missing numbers", Finding::Kind::Problem,
-                 what + " missing: " + numberRange(missing[i].first, missing[j - 1].first) + " (" +
-                     std::to_string(j - i) + ")",
-                 std::move(rows));
-        i = j;
-    }
+                 what + " missing: " + numberRange(range.first, range.last) + " (" +
+                     std::to_string(range.last - range.first + 1) + ")",
+                 std::move(range.rows));
 }
 
 // Time stamps that do not parse, and a clock that goes back from one row to the next that has one.
@@ -127,13 +125,12 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
     std::vector<bool> passedRecord(facts.size());
     for (int row = 1; row <= lastRow; ++row) {
         const TransactionFacts &fact = facts[static_cast<std::size_t>(row - 1)];
-        signedRecord[static_cast<std::size_t>(row - 1)] = !fact.empty && !fact.missingLine && fact.signatureVerified;
-        passedRecord[static_cast<std::size_t>(row - 1)] =
-            signedRecord[static_cast<std::size_t>(row - 1)] && rows.verdict(row) == 0;
+        signedRecord[static_cast<std::size_t>(row - 1)] = fact.signatureVerified;
+        passedRecord[static_cast<std::size_t>(row - 1)] = fact.signatureVerified && rows.verdict(row) == 0;
     }
 
     // Sequence numbers: the gaps the verifier found, copies, and numbers out of order.
-    std::vector<std::pair<std::int64_t, int>> missing;
+    std::vector<MissingRange> missing;
     std::unordered_map<std::int32_t, int> firstRowOf;
     std::optional<std::int32_t> previousNumber;
     int previousRow = 0;
@@ -141,8 +138,15 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
     std::optional<std::int32_t> highest;
     for (int row = 1; row <= lastRow; ++row) {
         const TransactionFacts &fact = facts[static_cast<std::size_t>(row - 1)];
-        if (fact.missingLine)
-            missing.push_back({fact.sequence, row});
+        // The verifier writes its missing-sequence lines in increasing order, one per number.
+        if (fact.missingLine) {
+            if (!missing.empty() && missing.back().last + 1 == fact.sequence) {
+                missing.back().last = fact.sequence;
+                missing.back().rows.push_back(row);
+            } else {
+                missing.push_back({fact.sequence, fact.sequence, {row}});
+            }
+        }
         if (!signedRecord[static_cast<std::size_t>(row - 1)])
             continue;
         const auto [first, isNew] = firstRowOf.try_emplace(fact.sequence, row);
@@ -288,18 +292,19 @@ std::vector<Finding> eventFindings(const EventResults &results) {
     FindingList list;
     const auto &facts = results.facts;
     const int lastRow = static_cast<int>(facts.size());
+    // Empty lines show no event.
     std::vector<bool> event(facts.size());
     for (int row = 1; row <= lastRow; ++row)
-        event[static_cast<std::size_t>(row - 1)] = !facts[static_cast<std::size_t>(row - 1)].empty;
+        event[static_cast<std::size_t>(row - 1)] = results.rows.verdict(row).has_value();
 
     // Event numbers: gaps, copies and numbers out of order, beside the row check.
-    std::vector<std::pair<std::int64_t, int>> missing;
+    std::vector<MissingRange> missing;
     std::unordered_map<std::int32_t, int> firstRowOf;
     std::optional<std::int32_t> previousNumber;
     int previousRow = 0;
     for (int row = 1; row <= lastRow; ++row) {
         const EventFacts &fact = facts[static_cast<std::size_t>(row - 1)];
-        if (fact.empty || fact.sequence < 0)
+        if (fact.sequence < 0)
             continue;
         const auto [first, isNew] = firstRowOf.try_emplace(fact.sequence, row);
         if (!isNew) {
@@ -314,9 +319,7 @@ std::vector<Finding> eventFindings(const EventResults &results) {
                          std::to_string(previousRow) + ")",
                      {previousRow, row});
         } else if (previousNumber && fact.sequence > *previousNumber + 1) {
-            for (std::int64_t n = *previousNumber + 1; n < fact.sequence && missing.size() < 10'000'000; ++n)
-                missing.push_back({n, 0});
-            missing.back().second = row;
+            missing.push_back({std::int64_t{*previousNumber} + 1, std::int64_t{fact.sequence} - 1, {row}});
         }
         previousNumber = fact.sequence;
         previousRow = row;
@@ -324,10 +327,8 @@ std::vector<Finding> eventFindings(const EventResults &results) {
     addMissingRanges(list, "Event numbers", std::move(missing));
 
     for (int row = 1; row <= lastRow; ++row) {
-        const EventFacts &fact = facts[static_cast<std::size_t>(row - 1)];
-        if (fact.empty)
-            continue;
-        if (const std::optional<std::string_view> note = trustNote(fact.type))
+        // An empty line's type is no number, and so names no event.
+        if (const std::optional<std::string_view> note = trustNote(facts[static_cast<std::size_t>(row - 1)].type))
             list.add("events that matter for trust", Finding::Kind::Note,
                      "Row " + std::to_string(row) + ", " + std::string(results.rows.cell(2, row)) + ": " +
                          std::string(*note),

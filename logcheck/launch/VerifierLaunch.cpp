@@ -117,6 +117,10 @@ void VerifierProcess::cancel(int graceMilliseconds) {
     reap(true);
 }
 
+VerifierProcess startVerifierBesideProgram(const std::string &fileName) {
+    return VerifierProcess(verifierPathBeside(ownExecutablePath()), fileName);
+}
+
 void RunVerifier(const std::string &fileName) {
     VerifierExitStatus = -1;
     launchVerifier(verifierPathBeside(ownExecutablePath()), fileName, VerifierExitStatus);

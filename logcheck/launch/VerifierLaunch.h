@@ -58,6 +58,10 @@ private:
     int m_exitStatus = -1;
 };
 
+// The verifier sealcheck_file beside the running program, started in the background on fileName as
+// RunVerifier starts it.
+VerifierProcess startVerifierBesideProgram(const std::string &fileName);
+
 // The verifier's status from a raw wait status: the exit code, or the negated wait status of a signal.
 int verifierStatusFromWait(int waitStatus);
 

@@ -87,11 +87,12 @@ void processTransactionLog(LineStore &lines, ProcessView &view) {
     const LineStore outLog = endedByItself || fileExists("out.log") ? loadLineStore("out.log") : LineStore();
 
     // The grid shows what out.log holds, each line judged by its own text.
-    const TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
+    TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
     view.shapeGrid(static_cast<int>(transactionTitles.size()), static_cast<int>(outLog.size()) + 1, transactionTitles,
                    transactionWidthSamples);
     showRows(results.rows, view);
-    view.showFindings(results.reasons, transactionFindings(results));
+    std::vector<Finding> findings = transactionFindings(results);
+    view.showFindings(std::move(results.reasons), std::move(findings));
 
     // A run that did not finish is never a pass: a verifier that was ended, that could not read all of
     // in.log or write all of out.log (155), or whose out.log stops short of the records, checked only part
@@ -130,7 +131,8 @@ void processEventLog(LineStore &lines, ProcessView &view) {
         applyVerifierVerdict(results, status, layoutProblem);
         showVerdicts(results.rows, view);
     }
-    view.showFindings(results.reasons, eventFindings(results));
+    std::vector<Finding> findings = eventFindings(results);
+    view.showFindings(std::move(results.reasons), std::move(findings));
     // A verifier that was cancelled or ended by a signal gave no verdict on the signature.
     if (status < 0 || view.verifierCancelled())
         view.showCaption(incompleteCaption(verifierEndText(status, view.verifierCancelled())));

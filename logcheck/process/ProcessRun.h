@@ -44,7 +44,7 @@ public:
     // The kind of the loaded log, before anything else of the run is shown.
     virtual void showLogKind(LogKind kind) { (void)kind; }
     // Why each failed row failed, and the checks across the whole log, once its rows are shown.
-    virtual void showFindings(const RowReasons &reasons, const std::vector<Finding> &findings) {
+    virtual void showFindings(RowReasons reasons, std::vector<Finding> findings) {
         (void)reasons;
         (void)findings;
     }

@@ -25,10 +25,7 @@ void TableView::showCaption(const ResultCaption &caption) {
 }
 
 bool TableView::isFilled(int row) const {
-    for (int col = 1; col < m_cells.colCount(); ++col)
-        if (!m_cells.cell(col, row).empty())
-            return true;
-    return false;
+    return m_cells.hasTextBesideNumber(row);
 }
 
 int TableView::filledRows() const {

@@ -22,9 +22,9 @@ public:
     void showCaption(const ResultCaption &caption) override;
     void showKeyLine(const std::optional<std::string> &keyLine) override { m_keyLine = keyLine; }
     void showLogKind(LogKind kind) override { m_kind = kind; }
-    void showFindings(const RowReasons &reasons, const std::vector<Finding> &findings) override {
-        m_reasons = reasons;
-        m_findings = findings;
+    void showFindings(RowReasons reasons, std::vector<Finding> findings) override {
+        m_reasons = std::move(reasons);
+        m_findings = std::move(findings);
     }
 
     const CellTable &cells() const { return m_cells; }

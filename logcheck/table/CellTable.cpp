@@ -107,3 +107,12 @@ void CellTable::setCell(int col, int row, std::string_view text) {
     rebuilt.append(packed, end, std::string::npos);
     packed.swap(rebuilt);
 }
+
+bool CellTable::hasTextBesideNumber(int row) const {
+    if (row < 0 || row >= rowCount())
+        return false;
+    for (int col = 1; col < m_colCount; ++col)
+        if (!cell(col, row).empty())
+            return true;
+    return false;
+}

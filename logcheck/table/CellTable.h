@@ -20,6 +20,8 @@ public:
     // Out of range: "Grid index out of range" with the column and row.
     std::string_view cell(int col, int row) const;
     void setCell(int col, int row, std::string_view text);
+    // Whether the row shows some text beside its number: a row that a run filled. Out of range: false.
+    bool hasTextBesideNumber(int row) const;
 
 private:
     void checkIndex(int col, int row) const;

@@ -1,5 +1,7 @@
 #include "RunProgress.h"
 
+#include "VerifierProgress.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -10,7 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -64,12 +65,7 @@ RunProgress::RunProgress(QWidget *parent) : QDialog(parent) {
 
 std::string RunProgress::progressText(std::optional<std::size_t> checked, std::optional<std::size_t> total,
                                       long long elapsedMilliseconds) {
-    const long long seconds = elapsedMilliseconds / 1000;
-    char time[32];
-    std::snprintf(time, sizeof time, "(%lld:%02lld)", seconds / 60, seconds % 60);
-    if (!checked || !total)
-        return std::string("Checking the log's signature ") + time;
-    return "Checking record " + std::to_string(*checked) + " of " + std::to_string(*total) + " " + time;
+    return verifierProgressText(checked, total, elapsedMilliseconds);
 }
 
 void RunProgress::showProgress(const Run &run, long long elapsedMilliseconds) {

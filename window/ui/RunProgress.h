@@ -31,7 +31,7 @@ public:
     // Returns when the run has ended or the person cancelled it; true for a cancel.
     bool wait(const Run &run);
 
-    // "Checking record 12 of 40 (0:07)", or "Checking the log's signature (0:07)" without a count.
+    // The text of the dialog: verifierProgressText.
     static std::string progressText(std::optional<std::size_t> checked, std::optional<std::size_t> total,
                                     long long elapsedMilliseconds);
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+// The verifier's white space, which it trims from both ends of a line: blank, tab, LF, VT, FF and CR, as the
+// classic locale's isspace. Whatever the window judges about what the verifier reads uses the same set.
+inline constexpr std::string_view verifierSpaces = " \t\n\v\f\r";
+
+inline bool isVerifierSpace(char c) {
+    return verifierSpaces.find(c) != std::string_view::npos;
+}
+
+inline std::string_view trimVerifierSpace(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(verifierSpaces);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(verifierSpaces) - first + 1);
+}
