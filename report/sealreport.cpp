@@ -2,6 +2,7 @@
 // charger log with sealcheck_file (looked up beside this program) and writes the grid in the export
 // format; the caption and the counts go to standard error.
 
+#include "EvidencePdf.h"
 #include "FileBytes.h"
 #include "FileDigest.h"
 #include "GridExport.h"
@@ -11,6 +12,7 @@
 #include "PrivateFolder.h"
 
 #include "KeyDescription.h"
+#include "KeyMatch.h"
 #include "ProcessRun.h"
 #include "ResultLineCounter.h"
 #include "TableView.h"
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -39,7 +42,7 @@ constexpr int statusTechnical = 1;
 constexpr int statusFailed = 2;
 constexpr int statusNothingToCheck = 3;
 
-constexpr char usage[] = "usage: sealreport [-o FILE] [--json FILE] [--] LOGFILE\n"
+constexpr char usage[] = "usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--key KEYFILE] [--] LOGFILE\n"
                          "       sealreport --help\n";
 
 // The help names the log limits as they are.
@@ -49,12 +52,17 @@ constexpr char help[] =
     "result grid as ';'-separated lines to standard output, or to FILE with -o; a log without records writes\n"
     "nothing. The result caption, the charger's key, the counts of rows that passed and failed and the\n"
     "findings across the whole log go to standard error; --json FILE writes all of it, with every row's\n"
-    "verdict and reason, as one JSON document. sealcheck_file is run from this program's folder, in a\n"
+    "verdict and reason, as one JSON document. --pdf FILE writes the evidence report of the check: the file's\n"
+    "SHA-256, the key and its standing, the result, the findings, every failed row with its fields and reason\n"
+    "and the passed rows, on A4 pages. --key KEYFILE confirms the log's key against the charger's key in\n"
+    "KEYFILE (a PEM public key block, the key in base64, or its SHA-256 fingerprint) and says on standard\n"
+    "error and in the report whether they are the same. sealcheck_file is run from this program's folder, in a\n"
     "temporary folder of its own that is removed afterwards. LOGFILE - reads the log from standard input;\n"
     "-- ends the options, so that a log whose name starts with - can follow. A log may have at most 2000000\n"
     "lines and 512 MiB.\n"
     "\n"
-    "Exit status: 0 every row passed (\"Result: OK!\"); 2 the log was checked and something failed;\n"
+    "Exit status: 0 every row passed (\"Result: OK!\"); 2 the log was checked and something failed, or the\n"
+    "log's key is not the one in KEYFILE;\n"
     "3 an empty log or a file of unknown format; 1 the file could not be read, the verifier could not be\n"
     "started or did not finish the check, the output could not be written, or the command line was wrong.\n";
 
@@ -62,7 +70,19 @@ struct Arguments {
     std::string logFile;
     std::optional<std::string> outputFile;
     std::optional<std::string> jsonFile;
+    std::optional<std::string> pdfFile;
+    std::optional<std::string> keyFile;
 };
+
+// The one file name after an option such as --json, or none with the message for a missing one.
+bool takeFileName(int argc, char *argv[], int &i, std::optional<std::string> &name, const char *option) {
+    if (i + 1 >= argc || name || argv[i + 1][0] == '\0') {
+        std::fprintf(stderr, "sealreport: %s needs one file name\n", option);
+        return false;
+    }
+    name = argv[++i];
+    return true;
+}
 
 std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp) {
     Arguments arguments;
@@ -86,18 +106,13 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp)
         } else if (arg == "--help" || arg == "-h") {
             wantsHelp = true;
             return std::nullopt;
-        } else if (arg == "-o") {
-            if (i + 1 >= argc || arguments.outputFile || argv[i + 1][0] == '\0') {
-                std::fprintf(stderr, "sealreport: -o needs one file name\n");
+        } else if (arg == "-o" || arg == "--json" || arg == "--pdf" || arg == "--key") {
+            std::optional<std::string> &name = arg == "-o"       ? arguments.outputFile
+                                               : arg == "--json" ? arguments.jsonFile
+                                               : arg == "--pdf"  ? arguments.pdfFile
+                                                                 : arguments.keyFile;
+            if (!takeFileName(argc, argv, i, name, arg.c_str()))
                 return std::nullopt;
-            }
-            arguments.outputFile = argv[++i];
-        } else if (arg == "--json") {
-            if (i + 1 >= argc || arguments.jsonFile || argv[i + 1][0] == '\0') {
-                std::fprintf(stderr, "sealreport: --json needs one file name\n");
-                return std::nullopt;
-            }
-            arguments.jsonFile = argv[++i];
         } else {
             std::fprintf(stderr, "sealreport: unknown option %s (a log named so goes after --)\n", arg.c_str());
             return std::nullopt;
@@ -187,11 +202,17 @@ int main(int argc, char *argv[]) {
         const std::optional<std::string> jsonFile =
             arguments->jsonFile ? std::optional<std::string>(fs::absolute(*arguments->jsonFile).string())
                                 : std::nullopt;
+        const std::optional<std::string> pdfFile =
+            arguments->pdfFile ? std::optional<std::string>(fs::absolute(*arguments->pdfFile).string()) : std::nullopt;
+        const std::optional<std::string> keyEntry =
+            arguments->keyFile ? std::optional<std::string>(readFileBytes(*arguments->keyFile)) : std::nullopt;
 
         // The log is read whole before the private folder is made: a pipe that never ends, or is never
-        // written, leaves nothing behind when the program is stopped.
-        LineStore lines = arguments->logFile == "-" ? readLogStream(STDIN_FILENO, "standard input")
-                                                    : loadLogFile(fs::absolute(arguments->logFile).string());
+        // written, leaves nothing behind when the program is stopped. Its digest is of the bytes read.
+        FileDigest digest;
+        LineStore lines = arguments->logFile == "-" ? readLogStream(STDIN_FILENO, "standard input", &digest)
+                                                    : loadLogFile(fs::absolute(arguments->logFile).string(), &digest);
+        const std::time_t checkedAt = std::time(nullptr);
         ReportView view;
         {
             PrivateFolder folder;
@@ -200,12 +221,25 @@ int main(int argc, char *argv[]) {
 
         const ResultCaption &caption = view.caption().value();
         std::fprintf(stderr, "%s\n", caption.text.c_str());
+        std::optional<KeyConfirmation> confirmation;
         if (view.keyLine()) {
             // The key is told apart, never judged: only the user can tell whether it is the charger's.
-            if (const std::optional<KeyDescription> key = describeKeyLine(*view.keyLine()))
+            if (const std::optional<KeyDescription> key = describeKeyLine(*view.keyLine())) {
                 std::fprintf(stderr, "key: %s, SHA-256 %s\n", key->kind.c_str(), key->fingerprint.c_str());
-            else
+                if (keyEntry)
+                    confirmation = KeyConfirmation{compareKey(*key, *keyEntry), keyEntryForm(*keyEntry)};
+            } else {
                 std::fprintf(stderr, "key: not a readable public key\n");
+            }
+        }
+        if (keyEntry) {
+            if (confirmation && confirmation->match == KeyMatch::Unreadable) {
+                std::fprintf(stderr, "sealreport: %s holds no public key or fingerprint\n",
+                             arguments->keyFile->c_str());
+                return statusTechnical;
+            }
+            std::fprintf(stderr, "key check: %s\n",
+                         confirmation ? keyMatchText(confirmation->match).c_str() : "the log has no key to compare");
         }
         std::fprintf(stderr, "rows: %d passed, %d failed\n", view.passedRows(), view.filledRows() - view.passedRows());
         // Each finding's text names its rows.
@@ -213,19 +247,34 @@ int main(int argc, char *argv[]) {
             std::fprintf(stderr, "%s: %s\n", finding.kind == Finding::Kind::Problem ? "finding" : "note",
                          finding.text.c_str());
         if (jsonFile)
-            // Standard input cannot be read a second time for its digest.
+            // A log read from standard input has no file to name with a digest.
             writeFileBytes(*jsonFile, jsonReport(arguments->logFile,
-                                                 arguments->logFile == "-"
-                                                     ? std::nullopt
-                                                     : std::optional(digestFile(fs::absolute(arguments->logFile))),
-                                                 view)
+                                                 arguments->logFile == "-" ? std::nullopt : std::optional(digest), view)
                                               .dump(2) +
                                           "\n");
+        if (pdfFile)
+            writeEvidencePdf(CheckRecord{.program = std::string("sealreport ") + SEAL_VERSION,
+                                         .checkedAt = checkedAt,
+                                         .fileName = arguments->logFile == "-" ? "standard input" : arguments->logFile,
+                                         .file = digest,
+                                         .kind = view.logKind(),
+                                         .keyLine = view.keyLine(),
+                                         .keyConfirmation = confirmation,
+                                         .caption = caption,
+                                         .cells = view.cells(),
+                                         .flags = view.rowFlags(),
+                                         .reasons = view.reasons(),
+                                         .findings = view.findings()},
+                             *pdfFile);
+        // A key that is not the charger's makes every signature worthless, whatever the rows say.
+        const int status = confirmation && confirmation->match == KeyMatch::Different && statusFor(caption) == statusOk
+                               ? statusFailed
+                               : statusFor(caption);
 
         // As the window's Export: a grid with its title row alone has no records to write.
         if (view.cells().rowCount() < 2) {
             std::fprintf(stderr, "No records to export\n");
-            return statusFor(caption);
+            return status;
         }
         const std::string exported = joinLines(gridExportLines(view.cells()));
         if (outputFile) {
@@ -234,7 +283,7 @@ int main(int argc, char *argv[]) {
                    std::fflush(stdout) != 0) {
             throw std::runtime_error("Stream write error");
         }
-        return statusFor(caption);
+        return status;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "sealreport: %s\n", error.what());
         return statusTechnical;

@@ -2,9 +2,11 @@
 
 #include "ui_Main.h"
 
+#include "EvidencePdf.h"
 #include "FileNames.h"
 #include "GridExport.h"
 #include "LineList.h"
+#include "LogFile.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
 #include "ui/FindingsPanel.h"
@@ -50,6 +52,17 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     Splitter1 = component<Splitter>("Splitter1");
     OpenDialog1 = component<OpenDialog>("OpenDialog1");
     setAcceptDrops(true);
+    // Save report sits left of Export and, like it, keeps its distance from the panel's right edge.
+    SaveReportButton = new QPushButton(tr("Save &report\u2026"), Panel1);
+    SaveReportButton->setObjectName(QStringLiteral("SaveReportButton"));
+    SaveReportButton->setFont(Button2->font());
+    SaveReportButton->setGeometry(Button2->x() - 16 - 210, Button2->y(), 210, Button2->height());
+    SaveReportButton->setProperty("anchors", QStringLiteral("top,right"));
+    SaveReportButton->setToolTip(tr("Save the evidence report of the last check as a PDF (Ctrl+S)"));
+    ReportDialog = new SaveDialog(this);
+    ReportDialog->setObjectName(QStringLiteral("ReportDialog"));
+    ReportDialog->setDefaultExt(QStringLiteral(".pdf"));
+    setLastCheck(std::nullopt);
     // The key strip goes under the grid and the window grows by its height, so that every component of
     // the stored layout keeps its place and size.
     auto *findings = new FindingsPanel(this);
@@ -75,6 +88,10 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     connect(next, &QShortcut::activated, this, [this] { goToNextProblem(); });
     auto *previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
     connect(previous, &QShortcut::activated, this, [this] { goToPreviousProblem(); });
+    connect(SaveReportButton, &QPushButton::clicked, this,
+            [this] { ErrorReport::runHandler([this] { saveReport(); }); });
+    auto *save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, [this] { ErrorReport::runHandler([this] { saveReport(); }); });
 }
 
 // The grid and its selection outlive this part of the window while QWidget deletes its children: they must
@@ -205,8 +222,49 @@ void TPTBValidate::Button1Click(QObject *) {
 }
 
 void TPTBValidate::processPickedFile(const std::string &path) {
+    FileDigest digest;
+    LineStore lines = loadLogFile(path, &digest);
+    processChecked(lines, path, digest);
+}
+
+void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
+                                  const std::optional<FileDigest> &file) {
+    // A run that ends in an error leaves nothing to report.
+    setLastCheck(std::nullopt);
+    const std::time_t checkedAt = std::time(nullptr);
     WindowView view(*this);
-    processLogFile(path, view);
+    processLoadedLog(lines, view);
+    if (view.caption())
+        setLastCheck(CheckedLog{fileName, file, checkedAt, view.logKind(), view.keyLine(), *view.caption()});
+}
+
+void TPTBValidate::setLastCheck(std::optional<CheckedLog> check) {
+    m_lastCheck = std::move(check);
+    SaveReportButton->setEnabled(m_lastCheck.has_value());
+}
+
+void TPTBValidate::saveReport() {
+    if (!m_lastCheck) {
+        MessageBox::showMessage("No check to report: process a log first");
+        return;
+    }
+    ReportDialog->setFileName(reportFileName(m_lastCheck->fileName));
+    if (!ReportDialog->Execute())
+        return;
+    const CheckedLog &check = *m_lastCheck;
+    writeEvidencePdf(CheckRecord{.program = std::string("sealview ") + SEAL_VERSION,
+                                 .checkedAt = check.checkedAt,
+                                 .fileName = check.fileName,
+                                 .file = check.file,
+                                 .kind = check.kind,
+                                 .keyLine = check.keyLine,
+                                 .keyConfirmation = keyPanel()->confirmation(),
+                                 .caption = check.caption,
+                                 .cells = Grid1->cells(),
+                                 .flags = RowError,
+                                 .reasons = m_reasons,
+                                 .findings = m_findings},
+                     ReportDialog->fileName());
 }
 
 namespace {
@@ -241,6 +299,8 @@ void TPTBValidate::openLogFile(const std::string &path) {
 }
 
 void TPTBValidate::ProcessTransactionLog(std::vector<std::string> &lines) {
+    // Lines given without their file leave no report.
+    setLastCheck(std::nullopt);
     WindowView view(*this);
     LineStore store(lines);
     std::vector<std::string>().swap(lines);
@@ -248,6 +308,8 @@ void TPTBValidate::ProcessTransactionLog(std::vector<std::string> &lines) {
 }
 
 void TPTBValidate::ProcessEventLog(std::vector<std::string> &lines) {
+    // Lines given without their file leave no report.
+    setLastCheck(std::nullopt);
     WindowView view(*this);
     LineStore store(lines);
     std::vector<std::string>().swap(lines);

@@ -11,8 +11,15 @@
 #include "ui/Panel.h"
 #include "ui/StringGrid.h"
 
+#include "FileDigest.h"
+#include "LineStore.h"
+#include "LogKind.h"
+#include "ResultCaption.h"
+
 #include <QPushButton>
 
+#include <ctime>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +49,23 @@ public:
     void Button1Click(QObject *Sender);
     // Export: writes the grid, title row included, as ";"-separated lines.
     void Button2Click(QObject *Sender);
+    // Save report…: the evidence report of the last run as a PDF, in a save dialog like Export's. Nothing to
+    // save before a run, or after a run that ended in an error.
+    QPushButton *SaveReportButton;
+    SaveDialog *ReportDialog;
+    void saveReport();
+
+    // What the last run checked, kept for its report: the file, when and what the run showed beyond the grid.
+    struct CheckedLog {
+        std::string fileName;
+        std::optional<FileDigest> file;
+        std::time_t checkedAt;
+        std::optional<LogKind> kind;
+        std::optional<std::string> keyLine;
+        ResultCaption caption;
+    };
+    const std::optional<CheckedLog> &lastCheck() const { return m_lastCheck; }
+
     // Starts the open dialog in the program's own folder.
     void FormCreate(QObject *Sender);
     // Data cells get green text for a passed row and red text for a failed one, from RowError.
@@ -91,6 +115,10 @@ private:
     std::unordered_map<int, std::size_t> m_findingOfRow;
     // Process for a file already chosen: in the open dialog, or by a drop.
     void processPickedFile(const std::string &path);
+    // A Process run on lines already loaded; what it checked is kept for its report.
+    void processChecked(LineStore &lines, const std::string &fileName, const std::optional<FileDigest> &file);
+    void setLastCheck(std::optional<CheckedLog> check);
+    std::optional<CheckedLog> m_lastCheck;
 };
 
 // The one window, set at start-up.

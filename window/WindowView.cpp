@@ -51,11 +51,13 @@ void WindowView::setRowFlag(int row, std::uint8_t flag) {
 }
 
 void WindowView::showCaption(const ResultCaption &caption) {
+    m_caption = caption;
     m_window.ResultInfo->setFontColor(caption.colour == CaptionColour::Green ? clGreen : clRed);
     m_window.ResultInfo->setCaption(caption.text);
 }
 
 void WindowView::showKeyLine(const std::optional<std::string> &keyLine) {
+    m_keyLine = keyLine;
     m_window.keyPanel()->setKeyLine(keyLine);
 }
 

@@ -21,8 +21,17 @@ public:
     // repainting, and the person may cancel.
     int runVerifier(std::optional<std::size_t> resultLines) override;
     bool verifierCancelled() const override { return m_cancelled; }
+    void showLogKind(LogKind kind) override { m_kind = kind; }
+
+    // What the run showed, for its report.
+    const std::optional<ResultCaption> &caption() const { return m_caption; }
+    std::optional<LogKind> logKind() const { return m_kind; }
+    const std::optional<std::string> &keyLine() const { return m_keyLine; }
 
 private:
     TPTBValidate &m_window;
     bool m_cancelled = false;
+    std::optional<ResultCaption> m_caption;
+    std::optional<LogKind> m_kind;
+    std::optional<std::string> m_keyLine;
 };

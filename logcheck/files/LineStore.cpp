@@ -69,7 +69,8 @@ void LineStore::endLine() {
     m_ends.push_back(static_cast<std::uint32_t>(m_size));
 }
 
-LineStore readLineStore(int fd, const LineLimits &limits, LineLimitHit &limitHit, off_t expectedBytes) {
+LineStore readLineStore(int fd, const LineLimits &limits, LineLimitHit &limitHit, off_t expectedBytes,
+                        FileDigester *digester) {
     limitHit = LineLimitHit::None;
     LineStore store;
     // A regular file's size is known: its text fits in one block taken at once, and no more.
@@ -93,6 +94,8 @@ LineStore readLineStore(int fd, const LineLimits &limits, LineLimitHit &limitHit
             return store;
         }
         bytesRead += count;
+        if (digester)
+            digester->add(buffer, count);
 
         const std::string_view chunk(buffer, count);
         std::size_t start = 0;

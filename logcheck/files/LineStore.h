@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileDigest.h"
 #include "LineSpan.h"
 
 #include <cstddef>
@@ -69,8 +70,10 @@ enum class LineLimitHit { None, Bytes, Lines };
 
 // Reads an open file to its end into a store, line by line. Stops with limitHit set as soon as the input
 // goes beyond a limit; what was read so far stays in the store. expectedBytes, a regular file's size, lets
-// the store take its room at once. A read error: "Stream read error". The file is not closed.
-LineStore readLineStore(int fd, const LineLimits &limits, LineLimitHit &limitHit, off_t expectedBytes = 0);
+// the store take its room at once. Every byte read also goes to digester, when one is given. A read error:
+// "Stream read error". The file is not closed.
+LineStore readLineStore(int fd, const LineLimits &limits, LineLimitHit &limitHit, off_t expectedBytes = 0,
+                        FileDigester *digester = nullptr);
 
 // The lines of the file at path, without a limit but the store's own. Errors as readFileBytes raises them
 // (FileBytes.h), and "File too large" beyond maxBytes.

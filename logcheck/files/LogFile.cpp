@@ -2,6 +2,8 @@
 
 #include "AppError.h"
 
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,11 +43,17 @@ private:
     int m_fd;
 };
 
-LineStore readWithLimits(int fd, const std::string &name, off_t expectedBytes) {
+LineStore readWithLimits(int fd, const std::string &name, off_t expectedBytes, FileDigest *digest) {
     LineLimitHit limitHit = LineLimitHit::None;
-    LineStore lines = readLineStore(fd, {logByteLimit, logLineLimit}, limitHit, expectedBytes);
+    std::optional<FileDigester> digester;
+    if (digest)
+        digester.emplace();
+    LineStore lines =
+        readLineStore(fd, {logByteLimit, logLineLimit}, limitHit, expectedBytes, digester ? &*digester : nullptr);
     if (limitHit != LineLimitHit::None)
         throw AppError(tooLargeMessage(name, limitHit));
+    if (digest)
+        *digest = digester->finish();
     return lines;
 }
 
@@ -58,7 +66,7 @@ std::string tooLargeMessage(const std::string &name, LineLimitHit limitHit) {
            " lines and " + std::to_string(logByteLimit >> 20) + " MiB are checked";
 }
 
-LineStore loadLogFile(const std::string &path) {
+LineStore loadLogFile(const std::string &path, FileDigest *digest) {
     const std::string cannotOpen = "Unable to open file " + quoted(path);
     // Looked at before it is opened: opening a device may do something of its own, and opening a pipe
     // waits for a writer that may never come.
@@ -76,15 +84,15 @@ LineStore loadLogFile(const std::string &path) {
         throw AppError(cannotOpen);
     if (!S_ISREG(info.st_mode))
         throw AppError(cannotOpen + ": " + kindOf(info.st_mode) + ", not a file");
-    return readWithLimits(file.fd(), path, info.st_size);
+    return readWithLimits(file.fd(), path, info.st_size, digest);
 }
 
-LineStore readLogStream(int fd, const std::string &name) {
+LineStore readLogStream(int fd, const std::string &name, FileDigest *digest) {
     struct stat info;
     if (::fstat(fd, &info) != 0)
         throw AppError("Unable to read " + name);
     if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode))
         throw AppError("Unable to read " + name + ": " + kindOf(info.st_mode) + ", not a file or a pipe");
     // A regular file given as a stream is read from where the stream stands, as cat would.
-    return readWithLimits(fd, name, 0);
+    return readWithLimits(fd, name, 0, digest);
 }

@@ -16,13 +16,14 @@ inline constexpr std::size_t logByteLimit = std::size_t{512} << 20;
 // The lines of the log file at path; it must be a regular file. Errors (AppError), before anything else is
 // done: "Unable to open file" with the quoted name (missing, unreadable, a folder), the same followed by
 // ": a device, not a file" (or a pipe, or a socket) for what is not a regular file, "Stream read error",
-// and the text of tooLargeMessage beyond a limit.
-LineStore loadLogFile(const std::string &path);
+// and the text of tooLargeMessage beyond a limit. digest, when given, gets the size and SHA-256 of the bytes
+// that were read, which are the bytes the lines hold.
+LineStore loadLogFile(const std::string &path, FileDigest *digest = nullptr);
 
 // The lines of a log read from an open stream, standard input say: a regular file, a pipe or a socket,
 // under the same limits; a device (a terminal included) or a folder is refused with "Unable to read", the
-// name and what it is. name stands for the stream in messages.
-LineStore readLogStream(int fd, const std::string &name);
+// name and what it is. name stands for the stream in messages. digest as for loadLogFile.
+LineStore readLogStream(int fd, const std::string &name, FileDigest *digest = nullptr);
 
 // "Log too large: \"NAME\" has more than 2000000 lines; at most 2000000 lines and 512 MiB are checked",
 // or "more than 536870912 bytes" the same way.

@@ -75,16 +75,38 @@ KeyMatch compareDer(const KeyDescription &logKey, std::string_view base64) {
 } // namespace
 
 KeyMatch compareKey(const KeyDescription &logKey, std::string_view userInput) {
-    if (userInput.find("-----") != std::string_view::npos) {
+    switch (keyEntryForm(userInput)) {
+    case KeyEntryForm::Pem: {
         const std::optional<std::string_view> body = pemBody(userInput);
         return body ? compareDer(logKey, *body) : KeyMatch::Unreadable;
     }
-    // Fingerprint first: 64 hex digits are also well-formed base64, though of 48 bytes that are no key.
-    if (const std::optional<std::string> digits = fingerprintDigits(userInput)) {
+    case KeyEntryForm::Fingerprint:
         // Against the DER itself, so the verdict rests on the very bytes the log was checked with.
-        return *digits == withoutAny(keyFingerprint(logKey.der), " ") ? KeyMatch::Same : KeyMatch::Different;
+        return *fingerprintDigits(userInput) == withoutAny(keyFingerprint(logKey.der), " ") ? KeyMatch::Same
+                                                                                            : KeyMatch::Different;
+    case KeyEntryForm::Base64:
+        break;
     }
     return compareDer(logKey, userInput);
+}
+
+KeyEntryForm keyEntryForm(std::string_view userInput) {
+    // Fingerprint before base64: 64 hex digits are also well-formed base64, though of 48 bytes that are no key.
+    if (userInput.find("-----") != std::string_view::npos)
+        return KeyEntryForm::Pem;
+    return fingerprintDigits(userInput) ? KeyEntryForm::Fingerprint : KeyEntryForm::Base64;
+}
+
+std::string keyEntryFormText(KeyEntryForm form) {
+    switch (form) {
+    case KeyEntryForm::Pem:
+        return "as a PEM public key block";
+    case KeyEntryForm::Fingerprint:
+        return "as the key's SHA-256 fingerprint";
+    case KeyEntryForm::Base64:
+        break;
+    }
+    return "as the key in base64";
 }
 
 std::string keyMatchText(KeyMatch match) {

@@ -21,6 +21,19 @@ enum class KeyMatch {
 // log key's DER; it must itself read as a public key to count as Different rather than Unreadable.
 KeyMatch compareKey(const KeyDescription &logKey, std::string_view userInput);
 
+// The form an entry was made in, as compareKey reads it.
+enum class KeyEntryForm { Pem, Base64, Fingerprint };
+KeyEntryForm keyEntryForm(std::string_view userInput);
+
+// How the user confirmed a log's key against one they entered, when they did.
+struct KeyConfirmation {
+    KeyMatch match;
+    KeyEntryForm form;
+};
+
+// For a report: "as a PEM public key block", "as the key in base64", "as the key's SHA-256 fingerprint".
+std::string keyEntryFormText(KeyEntryForm form);
+
 // What the window says about the outcome: "key confirmed", "the key differs from the one you entered",
 // "not a key or fingerprint".
 std::string keyMatchText(KeyMatch match);

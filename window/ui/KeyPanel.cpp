@@ -41,6 +41,7 @@ KeyPanel::KeyPanel(QWidget *parent)
 
 void KeyPanel::setKeyLine(const std::optional<std::string> &keyLine) {
     m_key = keyLine ? describeKeyLine(*keyLine) : std::nullopt;
+    m_confirmation.reset();
     if (m_key)
         m_description->setCaption("Charger key: " + m_key->kind + ", SHA-256 " + m_key->fingerprint);
     else if (keyLine)
@@ -58,6 +59,7 @@ void KeyPanel::confirm(const std::string &userInput) {
     if (!m_key)
         return;
     const KeyMatch match = compareKey(*m_key, userInput);
+    m_confirmation = KeyConfirmation{match, keyEntryForm(userInput)};
     m_notice->setCaption(integrityNotice(match == KeyMatch::Same));
     m_verdict->setCaption(keyMatchText(match));
     m_verdict->setFontColor(match == KeyMatch::Same ? clGreen : clRed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyDescription.h"
+#include "KeyMatch.h"
 #include "Label.h"
 
 #include <QWidget>
@@ -29,6 +30,9 @@ public:
     // Checks the text as if the user had pasted it and pressed Confirm.
     void confirm(const std::string &userInput);
 
+    // How the user confirmed the key shown, if they did.
+    const std::optional<KeyConfirmation> &confirmation() const { return m_confirmation; }
+
     std::string descriptionText() const;
     std::string noticeText() const;
     std::string verdictText() const;
@@ -37,6 +41,7 @@ public:
 
 private:
     std::optional<KeyDescription> m_key;
+    std::optional<KeyConfirmation> m_confirmation;
     Label *m_description;
     Label *m_notice;
     QLineEdit *m_entry;

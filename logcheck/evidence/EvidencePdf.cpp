@@ -1,0 +1,265 @@
+#include "EvidencePdf.h"
+
+#include "EvidenceText.h"
+#include "KeyDescription.h"
+#include "PdfFlow.h"
+
+#include <algorithm>
+
+namespace {
+
+// Longer cell texts are cut before they are laid out: a record line may be a hundred megabytes of anything.
+constexpr std::size_t cellBytes = 256;
+constexpr std::size_t paragraphBytes = 4096;
+// Passed rows are listed this many ranges to a paragraph, so that pages break between paragraphs.
+constexpr std::size_t rangesPerParagraph = 60;
+// Column widths come from the title and the cells of this many failed rows from each end.
+constexpr std::size_t widthSampleRows = 100;
+
+// Failed rows that share one reason and follow each other in the grid (passed rows between them allowed).
+struct ReasonGroup {
+    std::string reason;
+    std::vector<int> rows;
+};
+
+struct Content {
+    std::vector<std::string> titles;
+    std::vector<int> passed;
+    std::vector<ReasonGroup> failedGroups;
+    std::size_t failedCount = 0;
+    std::vector<double> columnWidths;
+};
+
+Content collect(const CheckRecord &record) {
+    Content content;
+    const CellTable &cells = record.cells;
+    if (cells.rowCount() > 0)
+        for (int col = 0; col < cells.colCount(); ++col)
+            content.titles.push_back(displayText(cells.cell(col, 0), cellBytes));
+    for (int row = 1; row < cells.rowCount(); ++row) {
+        if (!cells.hasTextBesideNumber(row))
+            continue;
+        if (record.flags.get(row) == 0) {
+            content.passed.push_back(row);
+            continue;
+        }
+        std::string reason = record.reasons.of(row);
+        if (content.failedGroups.empty() || content.failedGroups.back().reason != reason)
+            content.failedGroups.push_back({std::move(reason), {}});
+        content.failedGroups.back().rows.push_back(row);
+        ++content.failedCount;
+    }
+    return content;
+}
+
+std::vector<std::string> rowCells(const CellTable &cells, int row) {
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(cells.colCount()));
+    for (int col = 0; col < cells.colCount(); ++col)
+        texts.push_back(displayText(cells.cell(col, row), cellBytes));
+    return texts;
+}
+
+// Each column as wide as its widest sampled cell and the longest word of its title (titles wrap onto two
+// lines). When they are wider than the line together, the widest are narrowed to one common width, so that
+// the short columns (the verdict, the sequence number) stay whole.
+std::vector<double> columnWidths(PdfFlow &flow, const CheckRecord &record, const Content &content) {
+    std::vector<int> sample;
+    for (const ReasonGroup &group : content.failedGroups)
+        for (int row : group.rows)
+            if (sample.size() < widthSampleRows)
+                sample.push_back(row);
+    for (auto group = content.failedGroups.rbegin(); group != content.failedGroups.rend(); ++group)
+        for (auto row = group->rows.rbegin(); row != group->rows.rend() && sample.size() < 2 * widthSampleRows; ++row)
+            sample.push_back(*row);
+
+    constexpr double padding = 8;
+    std::vector<double> widths;
+    for (std::size_t col = 0; col < content.titles.size(); ++col) {
+        double width = 0;
+        const std::string &title = content.titles[col];
+        for (std::size_t start = 0; start < title.size();) {
+            const std::size_t end = std::min(title.find(' ', start), title.size());
+            width = std::max(
+                width, flow.textWidthOf(std::string_view(title).substr(start, end - start), TextStyle::TableHead));
+            start = end + 1;
+        }
+        for (int row : sample)
+            width =
+                std::max(width, flow.textWidthOf(displayText(record.cells.cell(static_cast<int>(col), row), cellBytes),
+                                                 TextStyle::TableCell));
+        widths.push_back(width + padding);
+    }
+    const auto totalUpTo = [&](double cap) {
+        double total = 0;
+        for (double width : widths)
+            total += std::min(width, cap);
+        return total;
+    };
+    if (totalUpTo(PdfFlow::textWidth) > PdfFlow::textWidth) {
+        double low = 0;
+        double high = PdfFlow::textWidth;
+        for (int step = 0; step < 40; ++step) {
+            const double cap = (low + high) / 2;
+            (totalUpTo(cap) > PdfFlow::textWidth ? high : low) = cap;
+        }
+        for (double &width : widths)
+            width = std::min(width, low);
+    }
+    return widths;
+}
+
+std::string rowsText(const std::vector<int> &rows) {
+    const std::vector<std::string> ranges = rowRanges(rows);
+    std::string text = rows.size() == 1 ? "row " : "rows ";
+    const std::size_t shown = std::min<std::size_t>(ranges.size(), 8);
+    for (std::size_t i = 0; i < shown; ++i)
+        text += (i > 0 ? ", " : "") + ranges[i];
+    if (shown < ranges.size())
+        text += ", \u2026";
+    if (rows.size() > 1)
+        text += " (" + groupedNumber(rows.size()) + " rows)";
+    return text;
+}
+
+void keySection(PdfFlow &flow, const CheckRecord &record) {
+    flow.paragraph("The key", TextStyle::Heading, 14);
+    if (!record.keyLine) {
+        flow.field("Key", "none: the check ended before the log's key line");
+        return;
+    }
+    const std::optional<KeyDescription> key = describeKeyLine(*record.keyLine);
+    if (!key) {
+        flow.field("Key", "the key line holds no readable public key");
+        return;
+    }
+    flow.field("Key", key->kind);
+    flow.field("Fingerprint (SHA-256)", key->fingerprint, TextStyle::Mono);
+    const bool differs = record.keyConfirmation && record.keyConfirmation->match == KeyMatch::Different;
+    flow.setInk(differs ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
+    flow.field("Standing", keyStandingText(record.keyConfirmation));
+    flow.setInk(PdfFlow::Ink::Black);
+}
+
+void resultSection(PdfFlow &flow, const CheckRecord &record, const Content &content) {
+    flow.paragraph("The result", TextStyle::Heading, 14);
+    const Verdict verdict = verdictOf(record.caption);
+    flow.setInk(verdict.passed ? PdfFlow::Ink::Green : PdfFlow::Ink::Red);
+    flow.field("Verdict", verdict.word + ". " + verdict.sentence, TextStyle::Strong);
+    flow.setInk(PdfFlow::Ink::Black);
+    flow.field("Result caption", displayText(record.caption.text, paragraphBytes));
+    const std::size_t rows = content.passed.size() + content.failedCount;
+    flow.field("Rows", groupedNumber(rows) + " shown: " + groupedNumber(content.passed.size()) + " passed, " +
+                           groupedNumber(content.failedCount) + " failed");
+}
+
+void findingsSection(PdfFlow &flow, const CheckRecord &record) {
+    flow.paragraph("Findings across the whole log", TextStyle::Heading, 14);
+    if (record.findings.empty()) {
+        flow.paragraph("None.", TextStyle::Body, 2);
+        return;
+    }
+    for (const Finding &finding : record.findings) {
+        const bool problem = finding.kind == Finding::Kind::Problem;
+        flow.setInk(problem ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
+        flow.field(problem ? "Problem" : "Note", displayText(finding.text, paragraphBytes));
+    }
+    flow.setInk(PdfFlow::Ink::Black);
+}
+
+void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &content) {
+    flow.paragraph("Failed rows", TextStyle::Heading, 14);
+    if (content.failedCount == 0) {
+        flow.paragraph("No row failed.", TextStyle::Body, 2);
+        return;
+    }
+    flow.paragraph("Each failed row with its decoded fields, under the reason it failed.", TextStyle::Small, 2);
+    for (const ReasonGroup &group : content.failedGroups) {
+        const std::string reason = displayText(group.reason, paragraphBytes);
+        const std::string heading = "Failed: " + reason + " \u2014 " + rowsText(group.rows);
+        const auto tableHead = [&] { flow.tableRow(content.titles, content.columnWidths, TextStyle::TableHead, 2); };
+        // The heading, the table's titles and its first row stay together.
+        flow.keepSpace(3 * flow.lineHeight(TextStyle::Strong) + 3 * flow.lineHeight(TextStyle::TableCell));
+        flow.setInk(PdfFlow::Ink::Red);
+        flow.paragraph(heading, TextStyle::Strong, 8);
+        flow.setInk(PdfFlow::Ink::Black);
+        tableHead();
+        flow.onNewPage([&] {
+            flow.setInk(PdfFlow::Ink::Red);
+            flow.paragraph("Failed (continued): " + reason, TextStyle::Strong);
+            flow.setInk(PdfFlow::Ink::Black);
+            tableHead();
+        });
+        for (int row : group.rows)
+            flow.tableRow(rowCells(record.cells, row), content.columnWidths, TextStyle::TableCell);
+        flow.onNewPage(nullptr);
+    }
+}
+
+void passedSection(PdfFlow &flow, const Content &content) {
+    flow.paragraph("Passed rows", TextStyle::Heading, 14);
+    if (content.passed.empty()) {
+        flow.paragraph("No row passed.", TextStyle::Body, 2);
+        return;
+    }
+    const std::vector<std::string> ranges = rowRanges(content.passed);
+    const std::string count = groupedNumber(content.passed.size());
+    for (std::size_t first = 0; first < ranges.size(); first += rangesPerParagraph) {
+        std::string text =
+            first == 0 ? (content.passed.size() == 1 ? "1 row passed: row " : count + " rows passed: rows ") : "";
+        const std::size_t end = std::min(ranges.size(), first + rangesPerParagraph);
+        for (std::size_t i = first; i < end; ++i)
+            text += (i > first ? ", " : "") + ranges[i];
+        text += end == ranges.size() ? "." : ",";
+        flow.paragraph(text, TextStyle::Body, 2);
+    }
+}
+
+void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
+    flow.paragraph("Evidence report of a charger log check", TextStyle::Title);
+    flow.paragraph("What was checked, with what and when, and what the check found. The verdicts are the "
+                   "verifier's; the rows are as the log holds them, decoded.",
+                   TextStyle::Small, 4);
+
+    flow.paragraph("The check", TextStyle::Heading, 14);
+    flow.field("Program", record.program);
+    flow.field("Checked", utcTimeText(record.checkedAt) + "\n" + localTimeText(record.checkedAt));
+    flow.field("File", displayText(record.fileName, paragraphBytes));
+    if (record.file) {
+        flow.field("Size", groupedNumber(record.file->size) + " bytes");
+        flow.field("SHA-256", record.file->sha256, TextStyle::Mono);
+    } else {
+        flow.field("SHA-256", "not known");
+    }
+    flow.field("Log kind", logKindText(record.kind));
+
+    keySection(flow, record);
+    resultSection(flow, record, content);
+    findingsSection(flow, record);
+    failedSection(flow, record, content);
+    passedSection(flow, content);
+}
+
+} // namespace
+
+int writeEvidencePdf(const CheckRecord &record, const std::string &path) {
+    const std::string fileName = displayText(record.fileName, paragraphBytes);
+    const std::string digest = record.file ? "SHA-256 " + shortDigest(record.file->sha256) : "SHA-256 not known";
+    const PageFurniture furniture{"Evidence report \u00b7 " + fileName + " \u00b7 " + digest,
+                                  record.program + " \u00b7 checked " + utcTimeText(record.checkedAt)};
+
+    PdfDocument document(path, "Evidence report: " + fileName, record.program);
+    Content content = collect(record);
+    int pages = 0;
+    {
+        PdfFlow counting(document, furniture, 0);
+        content.columnWidths = columnWidths(counting, record, content);
+        layOut(counting, record, content);
+        pages = counting.finish();
+    }
+    PdfFlow drawing(document, furniture, pages);
+    layOut(drawing, record, content);
+    drawing.finish();
+    document.finish();
+    return pages;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "CheckRecord.h"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The sentences of an evidence report, apart from how they are set on a page.
+
+// 199996 as "199,996".
+std::string groupedNumber(std::uint64_t number);
+
+// Rows as ranges with grouped numbers: "1–9, 11, 13–199,996". The rows in increasing order.
+std::vector<std::string> rowRanges(const std::vector<int> &rows);
+
+// "2026-12-15 14:30:05 UTC" and the same moment on the local clock: "2026-12-15 15:30:05 CET (UTC+01:00)".
+std::string utcTimeText(std::time_t moment);
+std::string localTimeText(std::time_t moment);
+
+// The first 16 of a digest's hex digits, for the line every page carries: "3f2a9c1e77b0d4e1…".
+std::string shortDigest(std::string_view sha256);
+
+// "Transaction log", "Event log", "Empty log", "Unknown format".
+std::string logKindText(const std::optional<LogKind> &kind);
+
+// The verdict in words, so that it reads without colour: "PASSED", "FAILED", "INCOMPLETE", "NOTHING CHECKED",
+// and the sentence after it.
+struct Verdict {
+    std::string word;
+    std::string sentence;
+    bool passed;
+};
+Verdict verdictOf(const ResultCaption &caption);
+
+// Where the key stands: confirmed against the user's entry (and in which form), different from it, or not
+// confirmed at all ("integrity only: the key came with the log").
+std::string keyStandingText(const std::optional<KeyConfirmation> &confirmation);
+
+// Any bytes as text a page can show: invalid UTF-8 and control characters become U+FFFD, and text beyond
+// maxBytes is cut at a character and ends in "…".
+std::string displayText(std::string_view bytes, std::size_t maxBytes);

@@ -1,0 +1,419 @@
+#include "PdfFlow.h"
+
+#include "AppError.h"
+
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct PdfDocument::State {
+    std::string path;
+    std::string temporaryPath;
+    int fd = -1;
+    bool writeFailed = false;
+    cairo_surface_t *surface = nullptr;
+    cairo_t *cr = nullptr;
+
+    void dropCairo() {
+        if (cr)
+            cairo_destroy(cr);
+        if (surface)
+            cairo_surface_destroy(surface);
+        cr = nullptr;
+        surface = nullptr;
+    }
+    void dropFile() {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        if (!temporaryPath.empty())
+            ::unlink(temporaryPath.c_str());
+        temporaryPath.clear();
+    }
+};
+
+namespace {
+
+cairo_status_t writeToFile(void *closure, const unsigned char *data, unsigned int length) {
+    auto &state = *static_cast<PdfDocument::State *>(closure);
+    while (length > 0) {
+        const ssize_t written = ::write(state.fd, data, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            state.writeFailed = true;
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+        data += written;
+        length -= static_cast<unsigned int>(written);
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
+PdfDocument::PdfDocument(const std::string &path, const std::string &title, const std::string &creator)
+    : m_state(std::make_unique<State>()) {
+    m_state->path = path;
+    std::string pattern = path + ".XXXXXX";
+    m_state->fd = ::mkstemp(pattern.data());
+    if (m_state->fd < 0)
+        throw AppError("Unable to create file \"" + path + "\"");
+    m_state->temporaryPath = pattern;
+    // The report gets the permissions any file the programs save gets, not mkstemp's owner-only ones.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(m_state->fd, 0666 & ~mask);
+
+    m_state->surface =
+        cairo_pdf_surface_create_for_stream(&writeToFile, m_state.get(), PdfFlow::pageWidth, PdfFlow::pageHeight);
+    cairo_pdf_surface_set_metadata(m_state->surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(m_state->surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
+    m_state->cr = cairo_create(m_state->surface);
+}
+
+PdfDocument::~PdfDocument() {
+    m_state->dropCairo();
+    m_state->dropFile();
+}
+
+void PdfDocument::finish() {
+    cairo_destroy(m_state->cr);
+    m_state->cr = nullptr;
+    cairo_surface_finish(m_state->surface);
+    const bool failed = cairo_surface_status(m_state->surface) != CAIRO_STATUS_SUCCESS || m_state->writeFailed;
+    m_state->dropCairo();
+    const int fd = m_state->fd;
+    m_state->fd = -1;
+    if (failed || ::fsync(fd) != 0 || ::close(fd) != 0 ||
+        ::rename(m_state->temporaryPath.c_str(), m_state->path.c_str()) != 0) {
+        m_state->dropFile();
+        throw AppError("Stream write error");
+    }
+    m_state->temporaryPath.clear();
+}
+
+namespace {
+
+constexpr double headerTop = 24;
+constexpr double bodyTop = 56;
+constexpr double footerTop = PdfFlow::pageHeight - 34;
+constexpr double bodyBottom = PdfFlow::pageHeight - 46;
+constexpr double bodyHeight = bodyBottom - bodyTop;
+constexpr double fieldLabelWidth = 112;
+
+constexpr std::array<const char *, 8> fontOfStyle = {
+    "DejaVu Sans, Liberation Sans, sans-serif Bold 15", // Title
+    "DejaVu Sans, Liberation Sans, sans-serif Bold 11", // Heading
+    "DejaVu Sans, Liberation Sans, sans-serif 9",       // Body
+    "DejaVu Sans, Liberation Sans, sans-serif Bold 9",  // Strong
+    "DejaVu Sans, Liberation Sans, sans-serif 7.5",     // Small
+    "DejaVu Sans Mono, Liberation Mono, monospace 7.5", // Mono
+    "DejaVu Sans, Liberation Sans, sans-serif Bold 7",  // TableHead
+    "DejaVu Sans, Liberation Sans, sans-serif 7",       // TableCell
+};
+
+double points(int pangoUnits) {
+    return static_cast<double>(pangoUnits) / PANGO_SCALE;
+}
+
+int pangoUnits(double points) {
+    return static_cast<int>(points * PANGO_SCALE);
+}
+
+} // namespace
+
+struct PdfFlow::Layouts {
+    std::array<PangoLayout *, fontOfStyle.size()> byStyle{};
+    std::array<double, fontOfStyle.size()> lineHeights{};
+
+    // Table cells whose text comes again (a row's type, its unit, its verdict) are laid out once for their
+    // column: shaping is most of the cost of a long table. The first texts of each column are kept, up to a
+    // number that bounds the memory; a column whose every text is new (a date, a reading) gains nothing and
+    // loses nothing but a lookup.
+    static constexpr std::size_t cachedCellsPerColumn = 64;
+    struct CellKey {
+        std::size_t column;
+        TextStyle style;
+        int width;
+        int lines;
+        std::string text;
+        bool operator==(const CellKey &) const = default;
+    };
+    struct CellKeyHash {
+        std::size_t operator()(const CellKey &key) const {
+            return std::hash<std::string>()(key.text) ^ (key.column * 0x9E3779B97F4A7C15ULL) ^
+                   static_cast<std::size_t>(key.width);
+        }
+    };
+    std::unordered_map<CellKey, PangoLayout *, CellKeyHash> cells;
+    std::vector<std::size_t> cachedInColumn;
+
+    explicit Layouts(cairo_t *cr) {
+        for (std::size_t i = 0; i < byStyle.size(); ++i)
+            byStyle[i] = make(cr, static_cast<TextStyle>(i));
+    }
+    ~Layouts() {
+        for (PangoLayout *layout : byStyle)
+            g_object_unref(layout);
+        for (const auto &cell : cells)
+            g_object_unref(cell.second);
+    }
+    Layouts(const Layouts &) = delete;
+    Layouts &operator=(const Layouts &) = delete;
+
+    static PangoLayout *make(cairo_t *cr, TextStyle style) {
+        PangoLayout *layout = pango_cairo_create_layout(cr);
+        // Font sizes are in points, as the page is: one unit of the page is one point, not a pixel at 96 dpi.
+        pango_cairo_context_set_resolution(pango_layout_get_context(layout), 72);
+        pango_layout_context_changed(layout);
+        PangoFontDescription *font = pango_font_description_from_string(fontOfStyle[static_cast<std::size_t>(style)]);
+        pango_layout_set_font_description(layout, font);
+        pango_font_description_free(font);
+        return layout;
+    }
+
+    PangoLayout *of(TextStyle style) { return byStyle[static_cast<std::size_t>(style)]; }
+};
+
+PdfFlow::PdfFlow(PdfDocument &document, PageFurniture furniture, int pageCount)
+    : m_document(document), m_furniture(std::move(furniture)), m_pageCount(pageCount),
+      m_layouts(std::make_unique<Layouts>(document.m_state->cr)) {
+    startPage();
+}
+
+PdfFlow::~PdfFlow() = default;
+
+double PdfFlow::lineHeight(TextStyle style) {
+    double &height = m_layouts->lineHeights[static_cast<std::size_t>(style)];
+    if (height == 0) {
+        PangoLayout *layout = m_layouts->of(style);
+        pango_layout_set_width(layout, -1);
+        pango_layout_set_text(layout, "Ag", -1);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        height = points(logical.height);
+    }
+    return height;
+}
+
+double PdfFlow::textWidthOf(std::string_view text, TextStyle style) {
+    PangoLayout *layout = m_layouts->of(style);
+    pango_layout_set_width(layout, -1);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    return points(logical.width);
+}
+
+void PdfFlow::setInk(Ink ink) {
+    if (!drawing())
+        return;
+    cairo_t *cr = m_document.m_state->cr;
+    switch (ink) {
+    case Ink::Black:
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        break;
+    case Ink::Red:
+        cairo_set_source_rgb(cr, 0.65, 0, 0);
+        break;
+    case Ink::Green:
+        cairo_set_source_rgb(cr, 0, 0.4, 0);
+        break;
+    case Ink::Grey:
+        cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
+        break;
+    }
+}
+
+double PdfFlow::room() const {
+    return bodyBottom - m_y;
+}
+
+void PdfFlow::keepSpace(double height) {
+    if (height > room() && m_y > bodyTop)
+        newPage();
+}
+
+void PdfFlow::startPage() {
+    ++m_page;
+    m_y = bodyTop;
+    if (!drawing())
+        return;
+    cairo_t *cr = m_document.m_state->cr;
+    setInk(Ink::Grey);
+    PangoLayout *layout = m_layouts->of(TextStyle::Small);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_MIDDLE);
+    pango_layout_set_width(layout, pangoUnits(textWidth));
+    pango_layout_set_text(layout, m_furniture.header.c_str(), -1);
+    cairo_move_to(cr, margin, headerTop);
+    pango_cairo_show_layout(cr, layout);
+
+    const std::string pageText = "page " + std::to_string(m_page) + " of " + std::to_string(m_pageCount);
+    // Measuring leaves the page text in the layout.
+    const double pageTextWidth = textWidthOf(pageText, TextStyle::Small);
+    cairo_move_to(cr, pageWidth - margin - pageTextWidth, footerTop);
+    pango_cairo_show_layout(cr, layout);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    pango_layout_set_width(layout, pangoUnits(textWidth - pageTextWidth - 12));
+    pango_layout_set_text(layout, m_furniture.footer.c_str(), -1);
+    cairo_move_to(cr, margin, footerTop);
+    pango_cairo_show_layout(cr, layout);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+
+    cairo_set_line_width(cr, 0.5);
+    cairo_move_to(cr, margin, bodyTop - 14);
+    cairo_line_to(cr, pageWidth - margin, bodyTop - 14);
+    cairo_move_to(cr, margin, footerTop - 4);
+    cairo_line_to(cr, pageWidth - margin, footerTop - 4);
+    cairo_stroke(cr);
+    setInk(Ink::Black);
+}
+
+void PdfFlow::newPage() {
+    if (drawing())
+        cairo_show_page(m_document.m_state->cr);
+    startPage();
+    if (m_repeat) {
+        // A heading repeated on the new page must not start yet another one.
+        const std::function<void()> repeat = std::move(m_repeat);
+        m_repeat = nullptr;
+        repeat();
+        m_repeat = repeat;
+    }
+}
+
+int PdfFlow::finish() {
+    if (drawing())
+        cairo_show_page(m_document.m_state->cr);
+    return m_page;
+}
+
+void PdfFlow::paragraph(std::string_view text, TextStyle style, double spaceBefore, double indent) {
+    if (m_y > bodyTop)
+        m_y += spaceBefore;
+    PangoLayout *layout = m_layouts->of(style);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_width(layout, pangoUnits(textWidth - indent));
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    const double height = points(logical.height);
+    if (height <= bodyHeight)
+        keepSpace(height);
+    cairo_t *cr = m_document.m_state->cr;
+    if (height <= room()) {
+        if (drawing()) {
+            cairo_move_to(cr, margin + indent, m_y);
+            pango_cairo_show_layout(cr, layout);
+        }
+        m_y += height;
+        return;
+    }
+    // Longer than a page: line by line, breaking the page between lines.
+    PangoLayoutIter *lines = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(lines, nullptr, &line);
+        const double lineHeight = points(line.height);
+        if (lineHeight > room())
+            newPage();
+        if (drawing()) {
+            const double baseline = points(pango_layout_iter_get_baseline(lines) - line.y);
+            cairo_move_to(cr, margin + indent + points(line.x), m_y + baseline);
+            pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(lines));
+        }
+        m_y += lineHeight;
+    } while (pango_layout_iter_next_line(lines));
+    pango_layout_iter_free(lines);
+}
+
+void PdfFlow::field(std::string_view label, std::string_view value, TextStyle valueStyle) {
+    cairo_t *cr = m_document.m_state->cr;
+    PangoLayout *labelLayout = Layouts::make(cr, TextStyle::Strong);
+    PangoLayout *valueLayout = Layouts::make(cr, valueStyle);
+    pango_layout_set_width(labelLayout, pangoUnits(fieldLabelWidth - 8));
+    pango_layout_set_wrap(labelLayout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_text(labelLayout, label.data(), static_cast<int>(label.size()));
+    pango_layout_set_width(valueLayout, pangoUnits(textWidth - fieldLabelWidth));
+    pango_layout_set_wrap(valueLayout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_text(valueLayout, value.data(), static_cast<int>(value.size()));
+    PangoRectangle labelExtent;
+    PangoRectangle valueExtent;
+    pango_layout_get_extents(labelLayout, nullptr, &labelExtent);
+    pango_layout_get_extents(valueLayout, nullptr, &valueExtent);
+    const double height = std::max(points(labelExtent.height), points(valueExtent.height)) + 2;
+    keepSpace(height);
+    if (drawing()) {
+        cairo_move_to(cr, margin, m_y);
+        pango_cairo_show_layout(cr, labelLayout);
+        cairo_move_to(cr, margin + fieldLabelWidth, m_y);
+        pango_cairo_show_layout(cr, valueLayout);
+    }
+    m_y += height;
+    g_object_unref(labelLayout);
+    g_object_unref(valueLayout);
+}
+
+namespace {
+
+void setCellText(PangoLayout *layout, const std::string &text, int width, int lines) {
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    // A negative height is a number of lines.
+    pango_layout_set_height(layout, -lines);
+    pango_layout_set_width(layout, width);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+}
+
+} // namespace
+
+void PdfFlow::tableRow(std::span<const std::string> cells, std::span<const double> widths, TextStyle style, int lines) {
+    const double height = lines * lineHeight(style) + 1;
+    if (height > room())
+        newPage();
+    if (drawing()) {
+        cairo_t *cr = m_document.m_state->cr;
+        double x = margin;
+        for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i) {
+            const int width = pangoUnits(widths[i] - 4);
+            Layouts::CellKey key{i, style, width, lines, cells[i]};
+            PangoLayout *layout = nullptr;
+            if (const auto cached = m_layouts->cells.find(key); cached != m_layouts->cells.end()) {
+                layout = cached->second;
+            } else {
+                if (m_layouts->cachedInColumn.size() <= i)
+                    m_layouts->cachedInColumn.resize(i + 1);
+                if (m_layouts->cachedInColumn[i] < Layouts::cachedCellsPerColumn) {
+                    ++m_layouts->cachedInColumn[i];
+                    layout = Layouts::make(cr, style);
+                    setCellText(layout, cells[i], width, lines);
+                    m_layouts->cells.emplace(std::move(key), layout);
+                } else {
+                    layout = m_layouts->of(style);
+                    setCellText(layout, cells[i], width, lines);
+                }
+            }
+            cairo_move_to(cr, x, m_y);
+            pango_cairo_show_layout(cr, layout);
+            x += widths[i];
+        }
+        PangoLayout *shared = m_layouts->of(style);
+        pango_layout_set_ellipsize(shared, PANGO_ELLIPSIZE_NONE);
+        pango_layout_set_height(shared, -1);
+    }
+    m_y += height;
+}

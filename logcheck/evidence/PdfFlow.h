@@ -1,0 +1,93 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Text set on A4 pages from top to bottom, laid out by Pango and drawn by cairo into a PDF with its fonts
+// embedded. A document is laid out twice with the same calls: the first pass only breaks the pages, so
+// that the second, which draws, can write "page N of M" on every page.
+
+enum class TextStyle { Title, Heading, Body, Strong, Small, Mono, TableHead, TableCell };
+
+// What every page carries besides its text.
+struct PageFurniture {
+    std::string header; // at the top, on every page
+    std::string footer; // at the bottom left, before "page N of M" at the right
+};
+
+// The PDF file being written: written to a temporary file beside the target and moved onto it only when it
+// is complete, so that a failed report never leaves half a file or destroys an earlier one.
+class PdfDocument {
+public:
+    // Errors: "Unable to create file" with the quoted name.
+    PdfDocument(const std::string &path, const std::string &title, const std::string &creator);
+    ~PdfDocument();
+    PdfDocument(const PdfDocument &) = delete;
+    PdfDocument &operator=(const PdfDocument &) = delete;
+
+    // Ends the last page and puts the file in place. Errors: "Stream write error".
+    void finish();
+
+    struct State;
+
+private:
+    friend class PdfFlow;
+    std::unique_ptr<State> m_state;
+};
+
+class PdfFlow {
+public:
+    // pageCount 0: the counting pass, which draws nothing; otherwise the pages the counting pass found.
+    PdfFlow(PdfDocument &document, PageFurniture furniture, int pageCount);
+    ~PdfFlow();
+    PdfFlow(const PdfFlow &) = delete;
+    PdfFlow &operator=(const PdfFlow &) = delete;
+
+    static constexpr double pageWidth = 595.276; // A4, in points
+    static constexpr double pageHeight = 841.89;
+    static constexpr double margin = 42;
+    static constexpr double textWidth = pageWidth - 2 * margin;
+
+    // Wrapped to the text width; a paragraph that fits on a page is never split, a longer one is split
+    // between lines. indent moves it right.
+    void paragraph(std::string_view text, TextStyle style, double spaceBefore = 0, double indent = 0);
+    // A label and its wrapped value beside it, kept together.
+    void field(std::string_view label, std::string_view value, TextStyle valueStyle = TextStyle::Body);
+    // One row of cells at the given widths, lines high; a cell wraps onto the row's lines and is cut short
+    // with "…" when it does not fit.
+    void tableRow(std::span<const std::string> cells, std::span<const double> widths, TextStyle style, int lines = 1);
+    // The widest of one line of text in the style, in points.
+    double textWidthOf(std::string_view text, TextStyle style);
+    // Starts a new page unless height is left on this one.
+    void keepSpace(double height);
+    double lineHeight(TextStyle style);
+    // Called at the top of each page that follows, to repeat a table's heading; empty for nothing.
+    void onNewPage(std::function<void()> repeat) { m_repeat = std::move(repeat); }
+    // The colour of the text that follows: black, or a dark red or green that still reads in grey.
+    enum class Ink { Black, Red, Green, Grey };
+    void setInk(Ink ink);
+
+    bool drawing() const { return m_pageCount > 0; }
+    // Pages so far, the current one included.
+    int pages() const { return m_page; }
+    // Ends the last page; the pages in all.
+    int finish();
+
+private:
+    struct Layouts;
+
+    void startPage();
+    void newPage();
+    double room() const;
+
+    PdfDocument &m_document;
+    PageFurniture m_furniture;
+    int m_pageCount;
+    int m_page = 0;
+    double m_y = 0;
+    std::function<void()> m_repeat;
+    std::unique_ptr<Layouts> m_layouts;
+};

@@ -1,0 +1,56 @@
+// The report's sentences that carry numbers and outside text: grouped row numbers and their ranges, and bytes
+// from a log made fit for a page.
+#include "EvidenceText.h"
+#include "FileNames.h"
+
+#include <gtest/gtest.h>
+
+TEST(EvidenceText, NumbersAndRangesAreGroupedByThousands) {
+    EXPECT_EQ(groupedNumber(0), "0");
+    EXPECT_EQ(groupedNumber(999), "999");
+    EXPECT_EQ(groupedNumber(1000), "1,000");
+    EXPECT_EQ(groupedNumber(199996), "199,996");
+    EXPECT_EQ(groupedNumber(1234567), "1,234,567");
+    EXPECT_EQ(rowRanges({1, 2, 3, 5, 999, 1000, 1001, 199996}),
+              (std::vector<std::string>{"1–3", "5", "999–1,001", "199,996"}));
+    EXPECT_TRUE(rowRanges({}).empty());
+}
+
+TEST(EvidenceText, BytesFromALogBecomeText) {
+    struct Case {
+        std::string bytes;
+        std::size_t maxBytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"KV42-0017", 100, "KV42-0017"},
+        {"Zähler", 100, "Zähler"},
+        {"a\xff"
+         "b",
+         100,
+         "a\uFFFD"
+         "b"},
+        {std::string("a\0b", 3), 100,
+         "a\uFFFD"
+         "b"},
+        {"line\nend\ttab", 100,
+         "line\uFFFD"
+         "end\uFFFD"
+         "tab"},
+        {"abcdef", 3, "abc…"},
+        // A cut inside a character drops the character, not the text before it.
+        {"ab\xc3\xa4", 3, "ab…"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(displayText(c.bytes, c.maxBytes), c.text) << c.bytes;
+}
+
+TEST(EvidenceText, ReportFileNameFollowsTheLog) {
+    EXPECT_EQ(reportFileName("/logs/day.log"), "/logs/day-report.pdf");
+    EXPECT_EQ(reportFileName("/logs/day"), "/logs/day-report.pdf");
+    EXPECT_EQ(reportFileName("/logs.d/day"), "/logs.d/day-report.pdf");
+    EXPECT_EQ(reportFileName("/logs/.hidden"), "/logs/.hidden-report.pdf");
+    EXPECT_EQ(reportFileName("day.tar.log"), "day.tar-report.pdf");
+    EXPECT_EQ(reportFileName(""), "report.pdf");
+    EXPECT_EQ(reportFileName("/logs/"), "/logs/report.pdf");
+}
