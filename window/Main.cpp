@@ -12,11 +12,15 @@
 #include "ui/FindingsPanel.h"
 #include "ui/KeyPanel.h"
 #include "ui/MessageBox.h"
+#include "ui/RunProgress.h"
 
 #include "ProcessRun.h"
 #include "WindowView.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -252,19 +256,47 @@ void TPTBValidate::saveReport() {
     if (!ReportDialog->Execute())
         return;
     const CheckedLog &check = *m_lastCheck;
-    writeEvidencePdf(CheckRecord{.program = std::string("sealview ") + SEAL_VERSION,
-                                 .checkedAt = check.checkedAt,
-                                 .fileName = check.fileName,
-                                 .file = check.file,
-                                 .kind = check.kind,
-                                 .keyLine = check.keyLine,
-                                 .keyConfirmation = keyPanel()->confirmation(),
-                                 .caption = check.caption,
-                                 .cells = Grid1->cells(),
-                                 .flags = RowError,
-                                 .reasons = m_reasons,
-                                 .findings = m_findings},
-                     ReportDialog->fileName());
+    const CheckRecord record{.program = std::string("sealview ") + SEAL_VERSION,
+                             .checkedAt = check.checkedAt,
+                             .fileName = check.fileName,
+                             .file = check.file,
+                             .kind = check.kind,
+                             .keyLine = check.keyLine,
+                             .keyConfirmation = keyPanel()->confirmation(),
+                             .caption = check.caption,
+                             .cells = Grid1->cells(),
+                             .flags = RowError,
+                             .reasons = m_reasons,
+                             .findings = m_findings};
+    // A report of every row of a large log takes a while: it is written on a thread of its own while the window
+    // repaints and takes no input, so nothing the report reads changes meanwhile, and the person may cancel.
+    ReportProgress progress;
+    std::atomic<bool> done = false;
+    std::exception_ptr failure;
+    std::thread writer([&] {
+        try {
+            writeEvidencePdf(record, ReportDialog->fileName(), &progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    RunProgress waiting(this);
+    RunProgress::Run run;
+    run.finished = [&done] { return done.load(); };
+    run.text = [&progress](long long elapsed) {
+        return reportProgressText(progress.pagesDone, progress.pages, elapsed);
+    };
+    if (waiting.wait(run))
+        progress.cancel = true;
+    writer.join();
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ReportCancelled &) {
+        // The person chose to stop; no file was left.
+    }
 }
 
 namespace {

@@ -242,24 +242,46 @@ void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
 
 } // namespace
 
-int writeEvidencePdf(const CheckRecord &record, const std::string &path) {
+int writeEvidencePdf(const CheckRecord &record, const std::string &path, ReportProgress *progress) {
     const std::string fileName = displayText(record.fileName, paragraphBytes);
     const std::string digest = record.file ? "SHA-256 " + shortDigest(record.file->sha256) : "SHA-256 not known";
     const PageFurniture furniture{"Evidence report \u00b7 " + fileName + " \u00b7 " + digest,
                                   record.program + " \u00b7 checked " + utcTimeText(record.checkedAt)};
+    const auto stopWhenAsked = [progress] {
+        if (progress && progress->cancel)
+            throw ReportCancelled();
+    };
 
     PdfDocument document(path, "Evidence report: " + fileName, record.program);
     Content content = collect(record);
     int pages = 0;
     {
         PdfFlow counting(document, furniture, 0);
+        counting.onPageEnd(stopWhenAsked);
         content.columnWidths = columnWidths(counting, record, content);
         layOut(counting, record, content);
         pages = counting.finish();
     }
+    if (progress)
+        progress->pages = pages;
     PdfFlow drawing(document, furniture, pages);
+    drawing.onPageEnd([&] {
+        if (progress)
+            ++progress->pagesDone;
+        stopWhenAsked();
+    });
     layOut(drawing, record, content);
     drawing.finish();
     document.finish();
     return pages;
+}
+
+std::string reportProgressText(int pagesDone, int pages, long long elapsedMilliseconds) {
+    const long long seconds = elapsedMilliseconds / 1000;
+    const std::string time =
+        "(" + std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60) + ")";
+    if (pages == 0)
+        return "Laying out the report " + time;
+    return "Writing page " + groupedNumber(static_cast<std::uint64_t>(std::min(pagesDone + 1, pages))) + " of " +
+           groupedNumber(static_cast<std::uint64_t>(pages)) + " " + time;
 }

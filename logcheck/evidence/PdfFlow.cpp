@@ -283,6 +283,8 @@ void PdfFlow::startPage() {
 }
 
 void PdfFlow::newPage() {
+    if (m_pageEnd)
+        m_pageEnd();
     if (drawing())
         cairo_show_page(m_document.m_state->cr);
     startPage();

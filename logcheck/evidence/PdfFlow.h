@@ -64,6 +64,8 @@ public:
     // Starts a new page unless height is left on this one.
     void keepSpace(double height);
     double lineHeight(TextStyle style);
+    // Called as each page but the last is ended, before the next is begun; it may throw to stop the document.
+    void onPageEnd(std::function<void()> pageEnd) { m_pageEnd = std::move(pageEnd); }
     // Called at the top of each page that follows, to repeat a table's heading; empty for nothing.
     void onNewPage(std::function<void()> repeat) { m_repeat = std::move(repeat); }
     // The colour of the text that follows: black, or a dark red or green that still reads in grey.
@@ -89,5 +91,6 @@ private:
     int m_page = 0;
     double m_y = 0;
     std::function<void()> m_repeat;
+    std::function<void()> m_pageEnd;
     std::unique_ptr<Layouts> m_layouts;
 };

@@ -69,6 +69,11 @@ std::string RunProgress::progressText(std::optional<std::size_t> checked, std::o
 }
 
 void RunProgress::showProgress(const Run &run, long long elapsedMilliseconds) {
+    if (run.text) {
+        m_bar->setRange(0, 0);
+        m_text->setText(QString::fromStdString(run.text(elapsedMilliseconds)));
+        return;
+    }
     std::optional<std::size_t> checked;
     if (run.total && run.checked) {
         checked = std::min(run.checked(), *run.total);

@@ -10,10 +10,10 @@
 class QLabel;
 class QProgressBar;
 
-// Waits for a verifier run while the event loop goes on: the window repaints and answers the desktop, and
-// input meant for it is held off until the run ends, so that nothing else happens meanwhile. A run that
-// lasts longer than about half a second gets a modal dialog that shows how far it is and offers Cancel
-// (Escape too).
+// Waits for a verifier run (or other long work, such as writing a report) while the event loop goes on: the window
+// repaints and answers the desktop, and input meant for it is held off until the run ends, so that nothing else happens
+// meanwhile. A run that lasts longer than about half a second gets a modal dialog that shows how far it is and offers
+// Cancel (Escape too).
 class RunProgress : public QDialog {
     Q_OBJECT
 
@@ -24,6 +24,8 @@ public:
         // Records checked so far, and the records in all; no count for a run checked in one step.
         std::function<std::size_t()> checked;
         std::optional<std::size_t> total;
+        // What the dialog says, when it is no verifier run: the text for the time so far, with a busy bar.
+        std::function<std::string(long long elapsedMilliseconds)> text;
     };
 
     explicit RunProgress(QWidget *parent);
