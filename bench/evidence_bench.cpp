@@ -1,6 +1,6 @@
 // How long the evidence report of a checked log takes, and how much memory it adds.
 //
-//   evidence_bench LOGFILE... 
+//   evidence_bench LOGFILE...
 //
 // For each log: the Process run once, as sealreport makes it (the verifier beside this benchmark, in a fresh
 // temporary folder), then the report written three times to that folder; the best and the median time, the pages,

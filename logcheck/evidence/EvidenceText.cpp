@@ -100,6 +100,9 @@ std::string keyStandingText(const std::optional<KeyConfirmation> &confirmation) 
 }
 
 std::string displayText(std::string_view bytes, std::size_t maxBytes) {
+    // An empty view may point nowhere, which glib refuses.
+    if (bytes.empty())
+        return {};
     const bool cut = bytes.size() > maxBytes;
     if (cut)
         bytes = bytes.substr(0, maxBytes);

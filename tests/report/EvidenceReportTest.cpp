@@ -191,6 +191,8 @@ void EvidenceReportTest::reportNamesWhatWasChecked_data() {
     QTest::newRow("damaged events") << QByteArray::fromStdString(
                                            sealsign::eventLog(p256(), sealsign::sampleEvents(5), event))
                                     << "Event log";
+    QTest::newRow("empty log") << QByteArray("Kerva transactions export\n") << "Empty log";
+    QTest::newRow("unknown format") << QByteArray("a list\nof things\n") << "Unknown format";
 }
 
 // Checked against the JSON report of the same run: every failed row with its reason and verdict, the passed
@@ -200,7 +202,7 @@ void EvidenceReportTest::reportNamesWhatWasChecked() {
     QFETCH(QString, kind);
     writeFileBytes(path("charger.log").toStdString(), log.toStdString());
     const Tool made = sealreport({"-o", "grid.csv", "--json", "run.json", "--pdf", "report.pdf", "charger.log"});
-    QVERIFY2(made.status == 0 || made.status == 2, qPrintable(made.err));
+    QVERIFY2(made.status == 0 || made.status == 2 || made.status == 3, qPrintable(made.err));
 
     QFile jsonFile(path("run.json"));
     QVERIFY(jsonFile.open(QIODevice::ReadOnly));
@@ -214,13 +216,13 @@ void EvidenceReportTest::reportNamesWhatWasChecked() {
     QVERIFY(text.contains(QString::fromStdString(digest.sha256)));
     QVERIFY(text.contains(kind));
     QVERIFY(text.contains(json["key"]["fingerprint"].toString()));
-    QVERIFY(text.contains("integrity only: the key came with the log"));
+    QVERIFY(text.contains(json["key"].isNull() ? "Key" : "integrity only: the key came with the log"));
     QVERIFY(text.contains("Result caption  " + QString(7, ' ') + json["caption"]["text"].toString()) ||
             text.contains(json["caption"]["text"].toString()));
     const int passed = json["counts"]["passed"].toInt();
     const int failed = json["counts"]["failed"].toInt();
     QVERIFY(text.contains(QString("%1 shown: %2 passed, %3 failed").arg(passed + failed).arg(passed).arg(failed)));
-    QVERIFY(text.contains(failed == 0 ? "PASSED." : "FAILED."));
+    QVERIFY(text.contains(made.status == 3 ? "NOTHING CHECKED." : failed == 0 ? "PASSED." : "FAILED."));
 
     // Every page: the file, the start of its digest, and its number of all.
     const QString furniture =

@@ -43,6 +43,8 @@ TEST(EvidenceText, BytesFromALogBecomeText) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(displayText(c.bytes, c.maxBytes), c.text) << c.bytes;
+    // An empty cell of a grid is a view of nothing.
+    EXPECT_EQ(displayText(std::string_view(), 10), "");
 }
 
 TEST(EvidenceText, ReportFileNameFollowsTheLog) {
