@@ -3,6 +3,7 @@
 // the counts, every failed row with its verdict under its reason, the passed rows as ranges, and on every page the
 // file's name with the start of its SHA-256 and "page N of M". Fonts are embedded.
 #include "Main.h"
+#include "ScriptedDialogs.h"
 #include "WorkingFolder.h"
 
 #include "FileBytes.h"
@@ -103,10 +104,8 @@ class EvidenceReportTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
     void reportNamesWhatWasChecked_data();
     void reportNamesWhatWasChecked();
     void keyStanding_data();
@@ -130,40 +129,20 @@ private:
     QString path(const QString &name) const { return m_dir->path(name); }
 
     std::unique_ptr<WorkingFolder> m_dir;
-    std::deque<std::string> m_dialogAnswers;
-    std::vector<std::string> m_boxes;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
 };
-
-void EvidenceReportTest::initTestCase() {
-    FileDialog::setTestHook([this](const FileDialog &) -> std::optional<std::string> {
-        if (m_dialogAnswers.empty())
-            return std::nullopt;
-        std::string answer = m_dialogAnswers.front();
-        m_dialogAnswers.pop_front();
-        return answer;
-    });
-    MessageBox::setTestHook([this](MessageBox::Kind, const std::string &text) {
-        m_boxes.push_back(text);
-        return MessageBox::Answer::GoOn;
-    });
-}
 
 void EvidenceReportTest::init() {
     m_dir = std::make_unique<WorkingFolder>();
     QVERIFY(m_dir->isValid());
     setOwnExecutablePathForTesting(std::string(SEAL_PROGRAM_DIR) + "/sealview");
-    m_dialogAnswers.clear();
-    m_boxes.clear();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
 }
 
 void EvidenceReportTest::cleanup() {
+    m_dialogs.reset();
     setOwnExecutablePathForTesting(std::nullopt);
     m_dir.reset();
-}
-
-void EvidenceReportTest::cleanupTestCase() {
-    FileDialog::setTestHook(nullptr);
-    MessageBox::setTestHook(nullptr);
 }
 
 void EvidenceReportTest::reportNamesWhatWasChecked_data() {
@@ -311,12 +290,12 @@ void EvidenceReportTest::windowSavesTheSameReport() {
 
     TPTBValidate window;
     PTBValidate = &window;
-    m_dialogAnswers = {path("charger.log").toStdString(), path("window").toStdString()};
+    m_dialogs->answers = {path("charger.log").toStdString(), path("window").toStdString()};
     window.Button1->click();
     QVERIFY(window.SaveReportButton->isEnabled());
     window.keyPanel()->confirm(p256().publicKeyBase64());
     window.SaveReportButton->click();
-    QVERIFY2(m_boxes.empty(), m_boxes.empty() ? "" : m_boxes.front().c_str());
+    QVERIFY2(m_dialogs->boxes.empty(), m_dialogs->boxes.empty() ? "" : m_dialogs->boxes.front().c_str());
     // The save dialog starts at the log's name and adds the extension.
     QCOMPARE(window.ReportDialog->fileName(), path("window.pdf").toStdString());
 
@@ -331,7 +310,7 @@ void EvidenceReportTest::nothingToSaveBeforeARun() {
     PTBValidate = &window;
     QVERIFY(!window.SaveReportButton->isEnabled());
     window.saveReport();
-    QCOMPARE(m_boxes, std::vector<std::string>{"No check to report: process a log first"});
+    QCOMPARE(m_dialogs->boxes, std::vector<std::string>{"No check to report: process a log first"});
 
     // A file that cannot be read changes nothing: the grid and its report stay. A run that ends in an error
     // once the grid was cut leaves nothing to report, not even the run before it.
@@ -343,7 +322,7 @@ void EvidenceReportTest::nothingToSaveBeforeARun() {
     QVERIFY(window.SaveReportButton->isEnabled());
     setOwnExecutablePathForTesting(path("elsewhere/sealview").toStdString());
     window.openLogFile(path("charger.log").toStdString());
-    QVERIFY(m_boxes.back().starts_with("Executable not found"));
+    QVERIFY(m_dialogs->boxes.back().starts_with("Executable not found"));
     QVERIFY(!window.SaveReportButton->isEnabled());
 }
 

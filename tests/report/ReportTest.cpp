@@ -3,6 +3,7 @@
 // input is hostile or the program is ended by a signal.
 
 #include "Main.h"
+#include "ScriptedDialogs.h"
 #include "WorkingFolder.h"
 
 #include "FileBytes.h"
@@ -55,10 +56,8 @@ class ReportTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void sameBytesAsTheWindowsExport_data();
     void sameBytesAsTheWindowsExport();
@@ -90,42 +89,22 @@ private:
 
     std::unique_ptr<WorkingFolder> m_dir;
     std::unique_ptr<QTemporaryDir> m_tmp;
-    std::deque<std::string> m_dialogAnswers;
-    std::vector<std::string> m_boxes;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
 };
-
-void ReportTest::initTestCase() {
-    FileDialog::setTestHook([this](const FileDialog &) -> std::optional<std::string> {
-        if (m_dialogAnswers.empty())
-            return std::nullopt;
-        std::string answer = m_dialogAnswers.front();
-        m_dialogAnswers.pop_front();
-        return answer;
-    });
-    MessageBox::setTestHook([this](MessageBox::Kind, const std::string &text) {
-        m_boxes.push_back(text);
-        return MessageBox::Answer::GoOn;
-    });
-}
 
 void ReportTest::init() {
     m_dir = std::make_unique<WorkingFolder>();
     m_tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid() && m_tmp->isValid());
     setOwnExecutablePathForTesting(std::string(SEAL_PROGRAM_DIR) + "/sealview");
-    m_dialogAnswers.clear();
-    m_boxes.clear();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
 }
 
 void ReportTest::cleanup() {
+    m_dialogs.reset();
     setOwnExecutablePathForTesting(std::nullopt);
     m_dir.reset();
     m_tmp.reset();
-}
-
-void ReportTest::cleanupTestCase() {
-    FileDialog::setTestHook(nullptr);
-    MessageBox::setTestHook(nullptr);
 }
 
 ReportTest::Run ReportTest::report(const QStringList &args, const std::optional<QByteArray> &piped,
@@ -194,7 +173,7 @@ void ReportTest::compareWithWindow(const QByteArray &log, int status, const QStr
     // The window: Process, then Export (or its "No records to export").
     TPTBValidate window;
     PTBValidate = &window;
-    m_dialogAnswers = {path("charger.log").toStdString(), path("window.csv").toStdString()};
+    m_dialogs->answers = {path("charger.log").toStdString(), path("window.csv").toStdString()};
     window.Button1->click();
     QCOMPARE(QString::fromStdString(window.ResultInfo->caption()), expected.first());
     if (expected.size() > 1 && expected[1].startsWith("rows: 0 passed")) {
@@ -205,8 +184,8 @@ void ReportTest::compareWithWindow(const QByteArray &log, int status, const QStr
     PTBValidate = nullptr;
     const bool windowExported = QFile::exists(path("window.csv"));
     if (!windowExported) {
-        QCOMPARE(m_boxes, std::vector<std::string>{"No records to export"});
-        m_dialogAnswers.clear();
+        QCOMPARE(m_dialogs->boxes, std::vector<std::string>{"No records to export"});
+        m_dialogs->answers.clear();
     }
     QFile::remove("in.log");
     QFile::remove("out.log");
