@@ -61,10 +61,10 @@ constexpr char help[] =
     "-- ends the options, so that a log whose name starts with - can follow. A log may have at most 2000000\n"
     "lines and 512 MiB.\n"
     "\n"
-    "Exit status: 0 every row passed (\"Result: OK!\"); 2 the log was checked and something failed, or the\n"
-    "log's key is not the one in KEYFILE;\n"
-    "3 an empty log or a file of unknown format; 1 the file could not be read, the verifier could not be\n"
-    "started or did not finish the check, the output could not be written, or the command line was wrong.\n";
+    "Exit status: 0 every row passed (\"Result: OK!\"); 2 the log was checked and something failed, or its\n"
+    "key is not the one in KEYFILE; 3 an empty log or a file of unknown format; 1 the file could not be read,\n"
+    "the verifier could not be started or did not finish the check, the output could not be written, or the\n"
+    "command line was wrong.\n";
 
 struct Arguments {
     std::string logFile;
