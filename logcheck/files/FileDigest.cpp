@@ -5,27 +5,82 @@
 #include <mbedtls/sha256.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 struct FileDigester::Context {
     mbedtls_sha256_context sha256;
+
+    // The background thread and the pieces queued for it.
+    static constexpr std::size_t maxQueued = 16;
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<unsigned char>> queue;
+    bool closing = false;
+
+    void hash(const unsigned char *bytes, std::size_t count) { mbedtls_sha256_update_ret(&sha256, bytes, count); }
+
+    void work() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return !queue.empty() || closing; });
+            if (queue.empty())
+                return;
+            const std::vector<unsigned char> piece = std::move(queue.front());
+            queue.pop_front();
+            changed.notify_all();
+            lock.unlock();
+            hash(piece.data(), piece.size());
+            lock.lock();
+        }
+    }
+
+    // Waits until every queued piece is hashed and the thread has ended.
+    void stop() {
+        if (!worker.joinable())
+            return;
+        {
+            const std::lock_guard lock(mutex);
+            closing = true;
+        }
+        changed.notify_all();
+        worker.join();
+    }
 };
 
-FileDigester::FileDigester() : m_context(std::make_unique<Context>()) {
+FileDigester::FileDigester(Hashing hashing) : m_context(std::make_unique<Context>()) {
     mbedtls_sha256_init(&m_context->sha256);
     mbedtls_sha256_starts_ret(&m_context->sha256, 0);
+    if (hashing == Hashing::Background)
+        m_context->worker = std::thread([context = m_context.get()] { context->work(); });
 }
 
 FileDigester::~FileDigester() {
+    m_context->stop();
     mbedtls_sha256_free(&m_context->sha256);
 }
 
 void FileDigester::add(const void *bytes, std::size_t count) {
-    mbedtls_sha256_update_ret(&m_context->sha256, static_cast<const unsigned char *>(bytes), count);
+    const auto *first = static_cast<const unsigned char *>(bytes);
     m_size += count;
+    if (!m_context->worker.joinable()) {
+        m_context->hash(first, count);
+        return;
+    }
+    std::unique_lock lock(m_context->mutex);
+    m_context->changed.wait(lock, [this] { return m_context->queue.size() < Context::maxQueued; });
+    m_context->queue.emplace_back(first, first + count);
+    lock.unlock();
+    m_context->changed.notify_all();
 }
 
 FileDigest FileDigester::finish() {
+    m_context->stop();
     std::array<unsigned char, 32> hash;
     mbedtls_sha256_finish_ret(&m_context->sha256, hash.data());
     FileDigest digest;

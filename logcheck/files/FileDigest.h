@@ -13,10 +13,12 @@ struct FileDigest {
 };
 
 // A digest taken piece by piece, as the bytes go by: a log's digest comes from the very bytes that were
-// checked, read once.
+// checked, read once. In the background, the hashing runs on a thread of its own while the caller goes on with
+// the bytes (splitting them into lines, say); add then copies each piece and waits only when many are queued.
 class FileDigester {
 public:
-    FileDigester();
+    enum class Hashing { InPlace, Background };
+    explicit FileDigester(Hashing hashing = Hashing::InPlace);
     ~FileDigester();
     FileDigester(const FileDigester &) = delete;
     FileDigester &operator=(const FileDigester &) = delete;

@@ -46,8 +46,9 @@ private:
 LineStore readWithLimits(int fd, const std::string &name, off_t expectedBytes, FileDigest *digest) {
     LineLimitHit limitHit = LineLimitHit::None;
     std::optional<FileDigester> digester;
+    // The log is split into lines on this thread while it is hashed on another.
     if (digest)
-        digester.emplace();
+        digester.emplace(FileDigester::Hashing::Background);
     LineStore lines =
         readLineStore(fd, {logByteLimit, logLineLimit}, limitHit, expectedBytes, digester ? &*digester : nullptr);
     if (limitHit != LineLimitHit::None)
