@@ -1,0 +1,75 @@
+// The decoding of a charger log and of the verifier's out.log into grid rows, verdicts, reasons, findings and
+// the label, without running the verifier. The input is the log, then a line "--- out.log ---", then the
+// result lines; without that line the whole input is the log and out.log is empty. The last byte before the
+// separator's line (or of the input) also stands for the verifier's exit status of an event log.
+
+#include "EventLog.h"
+#include "Findings.h"
+#include "KeyParseCode.h"
+#include "LineList.h"
+#include "LineStore.h"
+#include "LogKind.h"
+#include "SignedLayout.h"
+#include "TransactionLog.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view outLogSeparator = "\n--- out.log ---\n";
+
+void decodeAsTransactionLog(const LineStore &log, const LineStore &outLog) {
+    const std::optional<LayoutProblem> problem = transactionLayoutProblem(log);
+    const int keyParseCode = log.size() >= 2 ? verifierKeyParseCode(log[1]) : 0;
+    std::vector<std::string> loaded;
+    for (std::size_t i = 0; i < log.size(); ++i)
+        loaded.emplace_back(log[i]);
+    const std::vector<std::string> inLog = transactionInLogLines(std::move(loaded));
+    (void)expectedResultLines(inLog);
+
+    const TransactionResults results = decodeTransactionResults(outLog, problem, keyParseCode);
+    (void)transactionFindings(results);
+    (void)transactionCaption(results);
+    if (problem) {
+        (void)layoutCaption(*problem);
+        (void)layoutReason(*problem);
+    }
+}
+
+void decodeAsEventLog(const LineStore &log, int verifierStatus) {
+    if (eventStartCaption(log))
+        return;
+    const std::optional<LayoutProblem> problem = eventLayoutProblem(log);
+    EventResults results = decodeEventLog(log);
+    (void)joinEventRecord(log);
+    const std::vector<std::string> inLog = eventInLogLines(log);
+    if (verifierStatus != 0 || problem)
+        applyVerifierVerdict(results, verifierStatus, problem);
+    (void)eventFindings(results);
+    (void)eventCaption(verifierStatus, results.errorCount, inLog.empty(), problem);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+    const std::size_t cut = input.find(outLogSeparator);
+    const std::string_view logBytes = input.substr(0, cut);
+    const std::string_view outBytes =
+        cut == std::string_view::npos ? std::string_view() : input.substr(cut + outLogSeparator.size());
+    // Mostly 0, the status of a signature that verified, else any status byte.
+    const int lastByte = logBytes.empty() ? 0 : static_cast<unsigned char>(logBytes.back());
+    const int verifierStatus = lastByte % 4 == 0 ? 0 : lastByte;
+
+    const LineStore log(splitLines(logBytes));
+    const LineStore outLog(splitLines(outBytes));
+    // Both decoders take any lines, whatever the header says; the Process run picks one by logKind.
+    (void)startCaption(logKind(log));
+    decodeAsTransactionLog(log, outLog);
+    decodeAsEventLog(log, verifierStatus);
+    return 0;
+}

@@ -1,0 +1,106 @@
+#include "GreenPromise.h"
+
+#include "TransactionRow.h"
+
+#include <cctype>
+#include <map>
+#include <set>
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view keyOfKeyLine(std::string_view keyLine) {
+    return trimmed(keyLine.substr(0, keyLine.find(',')));
+}
+
+bool showsText(const InProcessView &view, int row, int colCount) {
+    for (int col = 1; col < colCount; ++col)
+        if (!view.cell(col, row).empty())
+            return true;
+    return false;
+}
+
+std::string rowText(int row) {
+    return "row " + std::to_string(row);
+}
+
+std::optional<std::string> brokenTransactionPromise(const InProcessView &view, LineSpan outLogLines,
+                                                    const std::multiset<std::string> &signedTexts) {
+    std::map<std::string, int> shownTexts;
+    std::map<std::string, int> shownSequences;
+    for (int row = 1; row <= view.rowCount(); ++row) {
+        if (!showsText(view, row, 11))
+            continue;
+        if (static_cast<std::size_t>(row) > outLogLines.size())
+            return rowText(row) + " has no result line in out.log";
+        const std::string_view line = outLogLines[static_cast<std::size_t>(row) - 1];
+        constexpr std::string_view ok = ",OK";
+        if (line.size() < ok.size() || line.substr(line.size() - ok.size()) != ok)
+            return rowText(row) + " passed on a result line that is not DATA,OK: " + std::string(line.substr(0, 200));
+        const std::string data(line.substr(0, line.size() - ok.size()));
+        if (signedTexts.count(data) == 0)
+            return rowText(row) + " shows a text that no signature with the log key covers: " + data.substr(0, 200);
+        if (++shownTexts[data] > static_cast<int>(signedTexts.count(data)))
+            return rowText(row) + " shows a text signed once on another row too: " + data.substr(0, 200);
+
+        // The row shows that text: its cells are the ones the text makes on its own (the energy column
+        // depends on the rows before it).
+        TransactionRowDecoder decoder;
+        const TransactionRow &own = decoder.decode(row, data + ",OK");
+        for (int col : {1, 2, 3, 4, 5, 6, 8, 9})
+            if (view.cell(col, row) != own.cells.cell(col))
+                return rowText(row) + " column " + std::to_string(col) + " shows \"" +
+                       view.cell(col, row).substr(0, 100) + "\", not what the signed text makes of it";
+
+        const std::string sequence = view.cell(8, row);
+        if (const auto [first, added] = shownSequences.emplace(sequence, row); !added)
+            return rowText(row) + " shows sequence number " + sequence + " of " + rowText(first->second) +
+                   ", and each record was signed once";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> brokenEventPromise(const InProcessView &view, LineSpan logLines,
+                                              const std::multiset<std::string> &signedTexts) {
+    const std::size_t rows = static_cast<std::size_t>(view.rowCount());
+    if (rows == 0)
+        return std::nullopt;
+    if (logLines.size() < rows + 2)
+        return "the grid shows more event rows than the log has lines";
+    std::string joined;
+    for (std::size_t i = 0; i < rows; ++i)
+        joined += logLines[i + 2];
+    if (signedTexts.count(joined) == 0)
+        return "the event rows, joined, are not a text signed with the log key: " + joined.substr(0, 200);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> brokenGreenPromise(const InProcessView &view, LogKind kind, LineSpan logLines,
+                                              LineSpan outLogLines, const SignedFacts &signedFacts) {
+    if (!view.green() || view.rowCount() == 0)
+        return std::nullopt;
+    const std::multiset<std::string> signedTexts(signedFacts.signedWithLogKey->begin(),
+                                                 signedFacts.signedWithLogKey->end());
+    if (logLines.size() < 2)
+        return "a green run of a log without a key line";
+    if (keyOfKeyLine(logLines[1]) != signedFacts.logKeyBase64)
+        for (int row = 1; row <= view.rowCount(); ++row)
+            if (showsText(view, row, kind == LogKind::Events ? 4 : 11))
+                return rowText(row) + " shows text, and the key line's key is not the key that signed: " +
+                       std::string(logLines[1].substr(0, 200));
+    if (kind == LogKind::Transactions)
+        return brokenTransactionPromise(view, outLogLines, signedTexts);
+    if (kind == LogKind::Events)
+        return brokenEventPromise(view, logLines, signedTexts);
+    return "a green run of a log of neither kind";
+}

@@ -1,0 +1,35 @@
+#include "PropertyRun.h"
+
+#include "AppError.h"
+#include "FileBytes.h"
+#include "GreenPromise.h"
+#include "InProcessView.h"
+#include "LineStore.h"
+#include "LogFile.h"
+#include "LogKind.h"
+#include "ProcessRun.h"
+
+PropertyOutcome runPropertyInput(const LogTemplateSigner &signer, std::string_view logTemplate, bool longLines) {
+    const SignedLog log = signer.expand(logTemplate, longLines);
+    writeFileBytes("log.txt", log.bytes);
+
+    PropertyOutcome outcome;
+    InProcessView view;
+    LineStore shownLines;
+    LogKind kind = LogKind::Empty;
+    try {
+        LineStore lines = loadLogFile("log.txt");
+        shownLines = LineStore(lines.lines());
+        kind = logKind(lines);
+        processLoadedLog(lines, view);
+    } catch (const AppError &) {
+        outcome.refused = true;
+        return outcome;
+    }
+    const LineStore outLog = fileExists("out.log") ? loadLineStore("out.log") : LineStore();
+
+    outcome.green = view.green();
+    outcome.rows = view.rowCount();
+    outcome.broken = brokenGreenPromise(view, kind, shownLines, outLog, {signer.logKeyBase64(), &log.signedWithLogKey});
+    return outcome;
+}

@@ -1,0 +1,56 @@
+// The property fuzz target's seeds, replayed on every build with the real verifier in-process: the good logs
+// come out green and keep the promise (so the oracle has something to judge), every forgery comes out red.
+// A forgery the fuzzer finds joins the seed folder as a template named "forged-..." and is checked here too.
+
+#include "PropertyRun.h"
+#include "SignedLogTemplate.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> seedNames() {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(SEAL_GREEN_SEED_DIR))
+        if (entry.path().extension() == ".tmpl")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class GreenPromiseSeed : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GreenPromiseSeed, GreenOnlyWhenSigned) {
+    static const LogTemplateSigner signer;
+    const std::string name = GetParam();
+    const std::string logTemplate = testsupport::readFile(std::string(SEAL_GREEN_SEED_DIR) + "/" + name + ".tmpl");
+
+    testsupport::TempDir dir;
+    testsupport::WorkingDirectory inDir(dir.path());
+    // Long lines on: the record line padded past the verifier's line limit is one of the forgeries.
+    const PropertyOutcome outcome = runPropertyInput(signer, logTemplate, true);
+
+    ASSERT_FALSE(outcome.refused);
+    EXPECT_FALSE(outcome.broken) << *outcome.broken;
+    EXPECT_GT(outcome.rows, 0);
+    if (name.starts_with("forged-"))
+        EXPECT_FALSE(outcome.green) << "a forgery passed";
+    else
+        EXPECT_TRUE(outcome.green) << "a signed log failed";
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string> &info) {
+    std::string name = info.param;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GreenPromiseSeed, ::testing::ValuesIn(seedNames()), testName);
+
+} // namespace
