@@ -22,7 +22,7 @@ for target in green_means_signed verifier_run log_decode key_info line_read; do
         failed=1
         continue
     fi
-    grep -E '^#[0-9]+ +DONE|stat::(number_of_executed_units|average_exec_per_sec)' "$work/$target.log" || true
+    grep -E '^#[0-9]+[[:space:]]+DONE|stat::(number_of_executed_units|average_exec_per_sec)' "$work/$target.log" || true
 done
 if [ "$failed" -eq 0 ]; then
     rm -rf "$work"

@@ -3,10 +3,9 @@
 #include "ProcessRun.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
-#include <utility>
+#include <vector>
 
 // The headless view of a Process run with the verifier's own code run in-process on in.log, as the window
 // runs sealcheck_file (one argument, whatever the log's kind) and with the exit status mapped as the window
@@ -31,7 +30,11 @@ public:
 
 private:
     int m_rowCount = 0;
-    std::map<std::pair<int, int>, std::string> m_cells; // (row, col)
-    std::map<int, std::uint8_t> m_flags;
+    // One string per row, each cell as its column byte, its length and its text: a log of a few records can
+    // make the verifier write 800,000 missing-sequence lines, and a map entry per cell then costs a minute.
+    std::vector<std::string> m_rows;
+    // Per row its flag, or noFlag for a row the run left alone (an empty line).
+    static constexpr std::uint16_t noFlag = 0x100;
+    std::vector<std::uint16_t> m_flags;
     std::optional<ResultCaption> m_caption;
 };
