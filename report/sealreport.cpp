@@ -227,7 +227,7 @@ int main(int argc, char *argv[]) {
             if (const std::optional<KeyDescription> key = describeKeyLine(*view.keyLine())) {
                 std::fprintf(stderr, "key: %s, SHA-256 %s\n", key->kind.c_str(), key->fingerprint.c_str());
                 if (keyEntry)
-                    confirmation = KeyConfirmation{compareKey(*key, *keyEntry), keyEntryForm(*keyEntry)};
+                    confirmation = confirmKey(*key, *keyEntry);
             } else {
                 std::fprintf(stderr, "key: not a readable public key\n");
             }

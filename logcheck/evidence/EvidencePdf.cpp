@@ -190,8 +190,10 @@ void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
             flow.setInk(PdfFlow::Ink::Black);
             tableHead();
         });
+        // The counting pass needs only each row's height, not its text.
         for (int row : group.rows)
-            flow.tableRow(rowCells(record.cells, row), content.columnWidths, TextStyle::TableCell);
+            flow.tableRow(flow.drawing() ? rowCells(record.cells, row) : std::vector<std::string>(),
+                          content.columnWidths, TextStyle::TableCell);
         flow.onNewPage(nullptr);
     }
 }

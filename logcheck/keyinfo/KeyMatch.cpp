@@ -97,6 +97,10 @@ KeyEntryForm keyEntryForm(std::string_view userInput) {
     return fingerprintDigits(userInput) ? KeyEntryForm::Fingerprint : KeyEntryForm::Base64;
 }
 
+KeyConfirmation confirmKey(const KeyDescription &logKey, std::string_view userInput) {
+    return {compareKey(logKey, userInput), keyEntryForm(userInput)};
+}
+
 std::string keyEntryFormText(KeyEntryForm form) {
     switch (form) {
     case KeyEntryForm::Pem:

@@ -31,6 +31,9 @@ struct KeyConfirmation {
     KeyEntryForm form;
 };
 
+// The comparison with the form the entry was made in.
+KeyConfirmation confirmKey(const KeyDescription &logKey, std::string_view userInput);
+
 // For a report: "as a PEM public key block", "as the key in base64", "as the key's SHA-256 fingerprint".
 std::string keyEntryFormText(KeyEntryForm form);
 

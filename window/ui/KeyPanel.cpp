@@ -58,8 +58,8 @@ void KeyPanel::setKeyLine(const std::optional<std::string> &keyLine) {
 void KeyPanel::confirm(const std::string &userInput) {
     if (!m_key)
         return;
-    const KeyMatch match = compareKey(*m_key, userInput);
-    m_confirmation = KeyConfirmation{match, keyEntryForm(userInput)};
+    m_confirmation = confirmKey(*m_key, userInput);
+    const KeyMatch match = m_confirmation->match;
     m_notice->setCaption(integrityNotice(match == KeyMatch::Same));
     m_verdict->setCaption(keyMatchText(match));
     m_verdict->setFontColor(match == KeyMatch::Same ? clGreen : clRed);
