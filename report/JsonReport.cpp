@@ -22,7 +22,8 @@ const char *kindName(std::optional<LogKind> kind) {
 
 } // namespace
 
-nlohmann::json jsonReport(const std::string &fileName, const std::optional<FileDigest> &digest, const TableView &view) {
+nlohmann::json jsonReport(const std::string &fileName, const std::optional<FileDigest> &digest, const TableView &view,
+                          const CheckVerdict &verdict) {
     using nlohmann::json;
     json report;
     report["format"] = "sealreport";
@@ -43,6 +44,8 @@ nlohmann::json jsonReport(const std::string &fileName, const std::optional<FileD
     report["caption"] = {{"text", caption.text},
                          {"colour", caption.colour == CaptionColour::Green ? "green" : "red"},
                          {"incomplete", isIncompleteCaption(caption)}};
+    // Added beside the fields of version 1, which keep their meaning.
+    report["verdict"] = {{"word", verdict.word()}, {"problems", verdict.problems}};
     report["counts"] = {
         {"rows", view.filledRows()}, {"passed", view.passedRows()}, {"failed", view.filledRows() - view.passedRows()}};
 

@@ -11,6 +11,7 @@
 #include "LogFile.h"
 #include "PrivateFolder.h"
 
+#include "CheckVerdict.h"
 #include "KeyDescription.h"
 #include "KeyMatch.h"
 #include "ProcessRun.h"
@@ -42,7 +43,7 @@ constexpr int statusTechnical = 1;
 constexpr int statusFailed = 2;
 constexpr int statusNothingToCheck = 3;
 
-constexpr char usage[] = "usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--key KEYFILE] [--] LOGFILE\n"
+constexpr char usage[] = "usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--key KEYFILE] [--strict] [--] LOGFILE\n"
                          "       sealreport --help\n";
 
 // The help names the log limits as they are.
@@ -61,10 +62,15 @@ constexpr char help[] =
     "-- ends the options, so that a log whose name starts with - can follow. A log may have at most 2000000\n"
     "lines and 512 MiB.\n"
     "\n"
-    "Exit status: 0 every row passed (\"Result: OK!\"); 2 the log was checked and something failed, or its\n"
-    "key is not the one in KEYFILE; 3 an empty log or a file of unknown format; 1 the file could not be read,\n"
-    "the verifier could not be started or did not finish the check, the output could not be written, or the\n"
-    "command line was wrong.\n";
+    "\n"
+    "The verdict line on standard error sums the check up: PASSED; PASSED WITH PROBLEMS (n problems to review)\n"
+    "when every row passed but the findings name problems; FAILED; NOT TRUSTED when every row passed but the\n"
+    "log's key is not the one in KEYFILE; INCOMPLETE; NOTHING CHECKED.\n"
+    "\n"
+    "Exit status: 0 every row passed (\"Result: OK!\"), with or without problems to review; 2 the log was\n"
+    "checked and something failed, or its key is not the one in KEYFILE, or with --strict problems are left to\n"
+    "review; 3 an empty log or a file of unknown format; 1 the file could not be read, the verifier could not\n"
+    "be started or did not finish the check, the output could not be written, or the command line was wrong.\n";
 
 struct Arguments {
     std::string logFile;
@@ -72,6 +78,7 @@ struct Arguments {
     std::optional<std::string> jsonFile;
     std::optional<std::string> pdfFile;
     std::optional<std::string> keyFile;
+    bool strict = false; // problems to review fail the run
 };
 
 // The one file name after an option such as --json, or none with the message for a missing one.
@@ -103,6 +110,8 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp)
             haveLog = true;
         } else if (arg == "--") {
             optionsEnded = true;
+        } else if (arg == "--strict") {
+            arguments.strict = true;
         } else if (arg == "--help" || arg == "-h") {
             wantsHelp = true;
             return std::nullopt;
@@ -167,15 +176,22 @@ private:
     }
 };
 
-int statusFor(const ResultCaption &caption) {
-    // A check that did not finish proves nothing either way: a technical failure, not a result.
-    if (isIncompleteCaption(caption))
-        return statusTechnical;
-    if (caption == okCaption())
+int statusFor(const CheckVerdict &verdict, bool strict) {
+    switch (verdict.kind) {
+    case VerdictKind::Passed:
         return statusOk;
-    if (caption == emptyLogCaption() || caption == unknownFormatCaption())
-        return statusNothingToCheck;
-    return statusFailed;
+    case VerdictKind::PassedWithProblems:
+        return strict ? statusFailed : statusOk;
+    case VerdictKind::Failed:
+    case VerdictKind::NotTrusted:
+        return statusFailed;
+    case VerdictKind::Incomplete:
+        // A check that did not finish proves nothing either way: a technical failure, not a result.
+        return statusTechnical;
+    case VerdictKind::NothingChecked:
+        break;
+    }
+    return statusNothingToCheck;
 }
 
 } // namespace
@@ -241,6 +257,9 @@ int main(int argc, char *argv[]) {
             std::fprintf(stderr, "key check: %s\n",
                          confirmation ? keyMatchText(confirmation->match).c_str() : "the log has no key to compare");
         }
+        const CheckVerdict verdict =
+            checkVerdict(caption, view.findings(), confirmation ? std::optional(confirmation->match) : std::nullopt);
+        std::fprintf(stderr, "verdict: %s\n", verdict.headline().c_str());
         std::fprintf(stderr, "rows: %d passed, %d failed\n", view.passedRows(), view.filledRows() - view.passedRows());
         // Each finding's text names its rows.
         for (const Finding &finding : view.findings())
@@ -249,7 +268,8 @@ int main(int argc, char *argv[]) {
         if (jsonFile)
             // A log read from standard input has no file to name with a digest.
             writeFileBytes(*jsonFile, jsonReport(arguments->logFile,
-                                                 arguments->logFile == "-" ? std::nullopt : std::optional(digest), view)
+                                                 arguments->logFile == "-" ? std::nullopt : std::optional(digest), view,
+                                                 verdict)
                                               .dump(2) +
                                           "\n");
         if (pdfFile)
@@ -266,10 +286,7 @@ int main(int argc, char *argv[]) {
                                          .reasons = view.reasons(),
                                          .findings = view.findings()},
                              *pdfFile);
-        // A key that is not the charger's makes every signature worthless, whatever the rows say.
-        const int status = confirmation && confirmation->match == KeyMatch::Different && statusFor(caption) == statusOk
-                               ? statusFailed
-                               : statusFor(caption);
+        const int status = statusFor(verdict, arguments->strict);
 
         // As the window's Export: a grid with its title row alone has no records to write.
         if (view.cells().rowCount() < 2) {

@@ -22,6 +22,7 @@
 #include <exception>
 #include <thread>
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -67,6 +68,10 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     ReportDialog->setObjectName(QStringLiteral("ReportDialog"));
     ReportDialog->setDefaultExt(QStringLiteral(".pdf"));
     setLastCheck(std::nullopt);
+    // The verdict line goes under the panel with the result label, and the window grows by its height.
+    auto *verdict = new VerdictLine(this);
+    static_cast<QBoxLayout *>(layout())->insertWidget(layout()->indexOf(Panel1) + 1, verdict);
+    resize(width(), height() + VerdictLine::stripHeight);
     // The key strip goes under the grid and the window grows by its height, so that every component of
     // the stored layout keeps its place and size.
     auto *findings = new FindingsPanel(this);
@@ -82,6 +87,7 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrentRowDetail(); });
     connect(findings, &FindingsPanel::nextProblem, this, [this] { goToNextProblem(); });
     connect(findings, &FindingsPanel::previousProblem, this, [this] { goToPreviousProblem(); });
+    connect(keys, &KeyPanel::confirmed, this, [this] { refreshVerdict(); });
     connect(findings, &FindingsPanel::problemsOnlyChanged, this, [this](bool on) { setProblemsOnly(on); });
     connect(findings, &FindingsPanel::findingChosen, this, [this](int index) {
         if (index >= 0 && static_cast<std::size_t>(index) < m_findings.size() &&
@@ -105,6 +111,26 @@ TPTBValidate::~TPTBValidate() {
     Grid1->setRowMark(nullptr);
     QObject::disconnect(Grid1->selectionModel(), nullptr, this, nullptr);
     QObject::disconnect(findingsPanel(), nullptr, this, nullptr);
+    QObject::disconnect(keyPanel(), nullptr, this, nullptr);
+}
+
+VerdictLine *TPTBValidate::verdictLine() const {
+    return component<VerdictLine>("VerdictLine1");
+}
+
+void TPTBValidate::showVerdict(const std::optional<ResultCaption> &caption) {
+    m_verdictCaption = caption;
+    refreshVerdict();
+}
+
+void TPTBValidate::refreshVerdict() {
+    if (!m_verdictCaption) {
+        verdictLine()->setVerdict(std::nullopt);
+        return;
+    }
+    const std::optional<KeyConfirmation> &confirmation = keyPanel()->confirmation();
+    verdictLine()->setVerdict(checkVerdict(*m_verdictCaption, m_findings,
+                                           confirmation ? std::optional(confirmation->match) : std::nullopt));
 }
 
 FindingsPanel *TPTBValidate::findingsPanel() const {

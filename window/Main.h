@@ -10,6 +10,7 @@
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/StringGrid.h"
+#include "ui/VerdictLine.h"
 
 #include "FileDigest.h"
 #include "LineStore.h"
@@ -85,6 +86,12 @@ public:
     // The strip under the grid with the current row's reason and the findings across the whole log.
     FindingsPanel *findingsPanel() const;
 
+    // The line under the result label with the check's overall verdict.
+    VerdictLine *verdictLine() const;
+    // The caption a run ended with, or none while a run is under way: the verdict line follows it, the
+    // findings and the key the user confirms.
+    void showVerdict(const std::optional<ResultCaption> &caption);
+
     // A Process run's reasons and findings, once its rows are in the grid; cleared when a run starts.
     void showFindings(RowReasons reasons, std::vector<Finding> findings);
     void clearFindings();
@@ -108,6 +115,9 @@ private:
     void showCurrentRowDetail();
     RowMark rowMark(int row) const;
 
+    void refreshVerdict();
+
+    std::optional<ResultCaption> m_verdictCaption;
     RowReasons m_reasons;
     std::vector<Finding> m_findings;
     std::vector<int> m_problemRows;

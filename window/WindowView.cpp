@@ -24,6 +24,7 @@ public:
 void WindowView::cutToTitleRow() {
     m_window.Grid1->setRowCount(1);
     m_window.clearFindings();
+    m_window.showVerdict(std::nullopt);
 }
 
 void WindowView::showFindings(RowReasons reasons, std::vector<Finding> findings) {
@@ -54,6 +55,7 @@ void WindowView::showCaption(const ResultCaption &caption) {
     m_caption = caption;
     m_window.ResultInfo->setFontColor(caption.colour == CaptionColour::Green ? clGreen : clRed);
     m_window.ResultInfo->setCaption(caption.text);
+    m_window.showVerdict(caption);
 }
 
 void WindowView::showKeyLine(const std::optional<std::string> &keyLine) {

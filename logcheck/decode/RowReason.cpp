@@ -121,5 +121,25 @@ std::string eventSequenceReason(std::int32_t sequence, int row) {
 }
 
 std::string rejectedSignatureReason(int verifierExitStatus) {
-    return "The log's one signature was rejected (verifier status " + std::to_string(verifierExitStatus) + ").";
+    return "The log's one signature was rejected (verifier status " + verifierStatusText(verifierExitStatus) + ").";
+}
+
+std::string verifierStatusText(int verifierExitStatus) {
+    const std::string number = std::to_string(verifierExitStatus);
+    switch (verifierExitStatus) {
+    case 0:
+        return number + ": the signature verifies";
+    case 154:
+        // One record: the only errors the verifier can count are its signature and a missing signature field.
+        return number + ": the signature does not verify with the log's key";
+    case 155:
+        return number + ": the verifier could not read in.log or write out.log";
+    case 156:
+    case 157:
+        return number + ": the verifier was started with a wrong command line";
+    default:
+        break;
+    }
+    // Any other status is the low byte of the mbed TLS code for a key that does not parse (1 when it has none).
+    return number + ": the log's key does not parse";
 }

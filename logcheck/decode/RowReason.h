@@ -50,6 +50,9 @@ std::string transactionRowReason(std::uint8_t validity, const TransactionRowFact
 std::string eventSequenceReason(std::int32_t sequence, int row);
 // Every row of an event log whose one signature the verifier rejected.
 std::string rejectedSignatureReason(int verifierExitStatus);
+// The verifier's exit status for a log checked as one signed record, its number and what it means:
+// "154: the signature does not verify with the log's key".
+std::string verifierStatusText(int verifierExitStatus);
 
 // The number the verifier reads as a record's sequence number: the 8th of its "/"-separated pieces, empty
 // pieces skipped, read as an unsigned 32-bit decimal (0 when missing).

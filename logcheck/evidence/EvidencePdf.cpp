@@ -1,5 +1,6 @@
 #include "EvidencePdf.h"
 
+#include "CheckVerdict.h"
 #include "EvidenceText.h"
 #include "KeyDescription.h"
 #include "PdfFlow.h"
@@ -13,6 +14,9 @@ constexpr std::size_t cellBytes = 256;
 constexpr std::size_t paragraphBytes = 4096;
 // Passed rows are listed this many ranges to a paragraph, so that pages break between paragraphs.
 constexpr std::size_t rangesPerParagraph = 60;
+// An event log of up to this many events lists every event; a longer one only those that matter for trust,
+// and of these this many.
+constexpr std::size_t eventsListedInFull = 1000;
 // Column widths come from the title and the cells of this many failed rows from each end.
 constexpr std::size_t widthSampleRows = 100;
 
@@ -141,11 +145,19 @@ void keySection(PdfFlow &flow, const CheckRecord &record) {
     flow.setInk(PdfFlow::Ink::Black);
 }
 
+CheckVerdict verdictOf(const CheckRecord &record) {
+    return checkVerdict(record.caption, record.findings,
+                        record.keyConfirmation ? std::optional(record.keyConfirmation->match) : std::nullopt);
+}
+
 void resultSection(PdfFlow &flow, const CheckRecord &record, const Content &content) {
     flow.paragraph("The result", TextStyle::Heading, 14);
-    const Verdict verdict = verdictOf(record.caption);
-    flow.setInk(verdict.passed ? PdfFlow::Ink::Green : PdfFlow::Ink::Red);
-    flow.field("Verdict", verdict.word + ". " + verdict.sentence, TextStyle::Strong);
+    const CheckVerdict verdict = verdictOf(record);
+    // Green only for a pass that leaves nothing to review; the word says it without colour.
+    flow.setInk(verdict.kind == VerdictKind::Passed ? PdfFlow::Ink::Green
+                : verdict.passed()                  ? PdfFlow::Ink::Black
+                                                    : PdfFlow::Ink::Red);
+    flow.field("Verdict", verdict.headline() + ". " + verdict.sentence(), TextStyle::Strong);
     flow.setInk(PdfFlow::Ink::Black);
     flow.field("Result caption", displayText(record.caption.text, paragraphBytes));
     const std::size_t rows = content.passed.size() + content.failedCount;
@@ -153,18 +165,91 @@ void resultSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
                            groupedNumber(content.failedCount) + " failed");
 }
 
-void findingsSection(PdfFlow &flow, const CheckRecord &record) {
-    flow.paragraph("Findings across the whole log", TextStyle::Heading, 14);
-    if (record.findings.empty()) {
-        flow.paragraph("None.", TextStyle::Body, 2);
-        return;
-    }
+// Problems right under the verdict, notes after the events: a problem never waits behind pages of notes.
+void findingsSection(PdfFlow &flow, const CheckRecord &record, Finding::Kind kind) {
+    const bool problems = kind == Finding::Kind::Problem;
+    flow.paragraph(problems ? "Problems to review" : "Notes", TextStyle::Heading, 14);
+    bool any = false;
+    flow.setInk(problems ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
     for (const Finding &finding : record.findings) {
-        const bool problem = finding.kind == Finding::Kind::Problem;
-        flow.setInk(problem ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
-        flow.field(problem ? "Problem" : "Note", displayText(finding.text, paragraphBytes));
+        if (finding.kind != kind)
+            continue;
+        flow.field(problems ? "Problem" : "Note", displayText(finding.text, paragraphBytes));
+        any = true;
     }
     flow.setInk(PdfFlow::Ink::Black);
+    if (!any)
+        flow.paragraph("None.", TextStyle::Body, 2);
+}
+
+// The events of an event log: those that matter for trust with why, and in a short log every event.
+void eventsSection(PdfFlow &flow, const CheckRecord &record) {
+    const CellTable &cells = record.cells;
+    flow.paragraph("Events that matter for trust", TextStyle::Heading, 14);
+    // With the log's signature rejected, or rows outside it, no event is the charger's.
+    if (record.reasons.failsEveryRow()) {
+        flow.paragraph("None listed: the log's signature does not cover its rows as shown (see the failed rows).",
+                       TextStyle::Body, 2);
+        return;
+    }
+    std::vector<int> events;
+    std::vector<int> trusted;
+    for (int row = 1; row < cells.rowCount(); ++row) {
+        if (!cells.hasTextBesideNumber(row))
+            continue;
+        events.push_back(row);
+        if (eventTrustNote(cells.cell(2, row)))
+            trusted.push_back(row);
+    }
+    const auto head = [&](std::vector<std::string> titles, const std::vector<double> &widths) {
+        flow.tableRow(titles, widths, TextStyle::TableHead, 1);
+    };
+    const double number = 44;
+    const double date = 118;
+    const double type = 120;
+    const std::vector<double> trustWidths{number, date, type, (PdfFlow::textWidth - number - date - type) / 2,
+                                          (PdfFlow::textWidth - number - date - type) / 2};
+    const std::vector<std::string> trustTitles{"No.", "Date", "Event type", "Event Info", "Why it matters"};
+    if (trusted.empty()) {
+        flow.paragraph("None.", TextStyle::Body, 2);
+    } else {
+        flow.keepSpace(3 * flow.lineHeight(TextStyle::TableCell));
+        head(trustTitles, trustWidths);
+        flow.onNewPage([&] { head(trustTitles, trustWidths); });
+        for (std::size_t i = 0; i < trusted.size() && i < eventsListedInFull; ++i) {
+            const int row = trusted[i];
+            std::vector<std::string> texts;
+            if (flow.drawing()) {
+                texts = {displayText(cells.cell(0, row), cellBytes), displayText(cells.cell(1, row), cellBytes),
+                         displayText(cells.cell(2, row), cellBytes), displayText(cells.cell(3, row), cellBytes),
+                         std::string(eventTrustNote(cells.cell(2, row)).value_or(""))};
+            }
+            flow.tableRow(texts, trustWidths, TextStyle::TableCell, 2);
+        }
+        flow.onNewPage(nullptr);
+        if (trusted.size() > eventsListedInFull)
+            flow.paragraph(groupedNumber(trusted.size() - eventsListedInFull) +
+                               " more not listed here; the findings name their rows.",
+                           TextStyle::Small, 2);
+    }
+
+    flow.paragraph("Every event", TextStyle::Heading, 14);
+    if (events.size() > eventsListedInFull) {
+        flow.paragraph("The log holds " + groupedNumber(events.size()) + " events, more than the " +
+                           groupedNumber(eventsListedInFull) +
+                           " this report lists one by one; the grid export holds every one.",
+                       TextStyle::Body, 2);
+        return;
+    }
+    const std::vector<double> eventWidths{number, date, type, PdfFlow::textWidth - number - date - type};
+    const std::vector<std::string> eventTitles{"No.", "Date", "Event type", "Event Info"};
+    flow.keepSpace(3 * flow.lineHeight(TextStyle::TableCell));
+    head(eventTitles, eventWidths);
+    flow.onNewPage([&] { head(eventTitles, eventWidths); });
+    for (const int row : events)
+        flow.tableRow(flow.drawing() ? rowCells(cells, row) : std::vector<std::string>(), eventWidths,
+                      TextStyle::TableCell);
+    flow.onNewPage(nullptr);
 }
 
 void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &content) {
@@ -237,7 +322,10 @@ void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
 
     keySection(flow, record);
     resultSection(flow, record, content);
-    findingsSection(flow, record);
+    findingsSection(flow, record, Finding::Kind::Problem);
+    if (record.kind == LogKind::Events)
+        eventsSection(flow, record);
+    findingsSection(flow, record, Finding::Kind::Note);
     failedSection(flow, record, content);
     passedSection(flow, content);
 }

@@ -72,16 +72,6 @@ std::string logKindText(const std::optional<LogKind> &kind) {
     return "Unknown format";
 }
 
-Verdict verdictOf(const ResultCaption &caption) {
-    if (isIncompleteCaption(caption))
-        return {"INCOMPLETE", "The check did not finish. It proves nothing about the rows it did not check.", false};
-    if (caption == okCaption())
-        return {"PASSED", "Every row passed.", true};
-    if (caption == emptyLogCaption() || caption == unknownFormatCaption())
-        return {"NOTHING CHECKED", "The file holds no records that could be checked.", false};
-    return {"FAILED", "Not every row passed: see the failed rows and the findings below.", false};
-}
-
 std::string keyStandingText(const std::optional<KeyConfirmation> &confirmation) {
     if (!confirmation)
         return "integrity only: the key came with the log. The signatures show that the records were not changed "

@@ -26,15 +26,6 @@ std::string shortDigest(std::string_view sha256);
 // "Transaction log", "Event log", "Empty log", "Unknown format".
 std::string logKindText(const std::optional<LogKind> &kind);
 
-// The verdict in words, so that it reads without colour: "PASSED", "FAILED", "INCOMPLETE", "NOTHING CHECKED",
-// and the sentence after it.
-struct Verdict {
-    std::string word;
-    std::string sentence;
-    bool passed;
-};
-Verdict verdictOf(const ResultCaption &caption);
-
 // Where the key stands: confirmed against the user's entry (and in which form), different from it, or not
 // confirmed at all ("integrity only: the key came with the log").
 std::string keyStandingText(const std::optional<KeyConfirmation> &confirmation);

@@ -1,5 +1,6 @@
 #include "Findings.h"
 
+#include "EventTypeName.h"
 #include "Timestamp.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ public:
             std::sort(overflow.rows.begin(), overflow.rows.end());
             std::string text =
                 std::to_string(overflow.more) + " more " + kind + " (rows " + rowRangesText(overflow.rows) + ")";
-            m_findings.push_back({overflow.severity, std::move(text), std::move(overflow.rows)});
+            m_findings.push_back({overflow.severity, std::move(text), std::move(overflow.rows), overflow.more});
         }
         return std::move(m_findings);
     }
@@ -127,6 +128,24 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
         const TransactionFacts &fact = facts[static_cast<std::size_t>(row - 1)];
         signedRecord[static_cast<std::size_t>(row - 1)] = fact.signatureVerified;
         passedRecord[static_cast<std::size_t>(row - 1)] = fact.signatureVerified && rows.verdict(row) == 0;
+    }
+
+    // Not one record verifying is no damage here and there: the whole log was signed by another key than the one
+    // on its key line. Said first, since it explains every failed row.
+    std::vector<int> unverified;
+    bool anyVerified = false;
+    for (int row = 1; row <= lastRow; ++row) {
+        anyVerified = anyVerified || signedRecord[static_cast<std::size_t>(row - 1)];
+        if (rows.verdict(row) == std::optional<std::uint8_t>(5))
+            unverified.push_back(row);
+    }
+    if (!anyVerified && !unverified.empty()) {
+        const std::size_t count = unverified.size();
+        list.add("logs with no record verifying", Finding::Kind::Problem,
+                 "No record's signature verifies with the key on the log's key line (" +
+                     (count == 1 ? std::string("1 record") : std::to_string(count) + " records") +
+                     "): the key line was likely replaced, or the records were signed by another key",
+                 std::move(unverified));
     }
 
     // Sequence numbers: the gaps the verifier found, copies, and numbers out of order.
@@ -283,7 +302,31 @@ std::optional<std::string_view> trustNote(std::int32_t type) {
     }
 }
 
+// A start is routine (every run of the charger's software begins with one); every other such event is something
+// that may have changed the readings or the clock, and a person has to look at it.
+Finding::Kind trustSeverity(std::int32_t type) {
+    return type == 1 ? Finding::Kind::Note : Finding::Kind::Problem;
+}
+
 } // namespace
+
+std::optional<std::string_view> eventTrustNote(std::string_view eventName) {
+    for (std::int32_t type = 1; type <= 86; ++type)
+        if (EventTypeName(type) == eventName)
+            return trustNote(type);
+    return std::nullopt;
+}
+
+Finding rejectedSignatureFinding(int verifierExitStatus, const EventResults &results) {
+    std::vector<int> rows;
+    for (int row = 1; row <= results.rows.lastRow(); ++row)
+        if (results.rows.verdict(row))
+            rows.push_back(row);
+    return {Finding::Kind::Problem,
+            "The log's one signature was rejected (verifier status " + verifierStatusText(verifierExitStatus) +
+                "): the key line was likely replaced, or the events were signed by another key or changed since",
+            std::move(rows)};
+}
 
 std::vector<Finding> eventFindings(const EventResults &results) {
     // With the log's one signature rejected, or rows outside it, nothing the rows show is the charger's.
@@ -328,8 +371,9 @@ std::vector<Finding> eventFindings(const EventResults &results) {
 
     for (int row = 1; row <= lastRow; ++row) {
         // An empty line's type is no number, and so names no event.
-        if (const std::optional<std::string_view> note = trustNote(facts[static_cast<std::size_t>(row - 1)].type))
-            list.add("events that matter for trust", Finding::Kind::Note,
+        const std::int32_t type = facts[static_cast<std::size_t>(row - 1)].type;
+        if (const std::optional<std::string_view> note = trustNote(type))
+            list.add("events that matter for trust", trustSeverity(type),
                      "Row " + std::to_string(row) + ", " + std::string(results.rows.cell(2, row)) + ": " +
                          std::string(*note),
                      {row});

@@ -4,7 +4,9 @@
 #include "TransactionLog.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Checks across the whole log: what no single row's verdict shows, such as a meter reading that goes down,
@@ -18,6 +20,8 @@ struct Finding {
     Kind kind;
     std::string text;
     std::vector<int> rows; // grid rows, in increasing order
+    // How many of its kind it stands for: more than one only for the line that sums up the rest of a kind.
+    std::size_t count = 1;
 };
 
 // Of one kind, this many are listed one by one; the rest are summed up in one more finding.
@@ -25,6 +29,14 @@ inline constexpr std::size_t findingsListedPerKind = 1000;
 
 std::vector<Finding> transactionFindings(const TransactionResults &results);
 std::vector<Finding> eventFindings(const EventResults &results);
+
+// For an event log whose one signature the verifier rejected (its exit status, not 0): what that means, naming
+// every event row. The rows' own findings are gone with the signature.
+Finding rejectedSignatureFinding(int verifierExitStatus, const EventResults &results);
+
+// Why an event of this name (the grid's "Event type") matters for trust in the readings, or none for an event
+// that does not. Events that do are problems to review, except an application start, a note.
+std::optional<std::string_view> eventTrustNote(std::string_view eventName);
 
 // Rows as a person reads them: "3", "3, 7", "3–5, 9", at most maxRanges ranges and then "… (N rows)".
 std::string rowRangesText(const std::vector<int> &rows, std::size_t maxRanges = 8);

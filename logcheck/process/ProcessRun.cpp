@@ -132,6 +132,9 @@ void processEventLog(LineStore &lines, ProcessView &view) {
         showVerdicts(results.rows, view);
     }
     std::vector<Finding> findings = eventFindings(results);
+    // The caption gives the verifier's status as a number only; the finding says what it means.
+    if (status > 0 && !view.verifierCancelled())
+        findings.insert(findings.begin(), rejectedSignatureFinding(status, results));
     view.showFindings(std::move(results.reasons), std::move(findings));
     // A verifier that was cancelled or ended by a signal gave no verdict on the signature.
     if (status < 0 || view.verifierCancelled())

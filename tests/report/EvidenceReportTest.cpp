@@ -201,7 +201,11 @@ void EvidenceReportTest::reportNamesWhatWasChecked() {
     const int passed = json["counts"]["passed"].toInt();
     const int failed = json["counts"]["failed"].toInt();
     QVERIFY(text.contains(QString("%1 shown: %2 passed, %3 failed").arg(passed + failed).arg(passed).arg(failed)));
-    QVERIFY(text.contains(made.status == 3 ? "NOTHING CHECKED." : failed == 0 ? "PASSED." : "FAILED."));
+    const QString word = json["verdict"]["word"].toString();
+    QCOMPARE(word, made.status == 3 ? "NOTHING CHECKED" : failed != 0 ? "FAILED"
+                                   : json["verdict"]["problems"].toInt() == 0 ? "PASSED"
+                                                                                : "PASSED WITH PROBLEMS");
+    QVERIFY(text.contains(word + (word == "PASSED WITH PROBLEMS" ? " (" : ".")));
 
     // Every page: the file, the start of its digest, and its number of all.
     const QString furniture =

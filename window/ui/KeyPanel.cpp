@@ -63,6 +63,7 @@ void KeyPanel::confirm(const std::string &userInput) {
     m_notice->setCaption(integrityNotice(match == KeyMatch::Same));
     m_verdict->setCaption(keyMatchText(match));
     m_verdict->setFontColor(match == KeyMatch::Same ? clGreen : clRed);
+    emit confirmed();
 }
 
 std::string KeyPanel::descriptionText() const {

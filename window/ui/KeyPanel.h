@@ -39,6 +39,10 @@ public:
     QColor verdictColor() const;
     QLineEdit *entry() const { return m_entry; }
 
+signals:
+    // The user checked the key shown against one they entered.
+    void confirmed();
+
 private:
     std::optional<KeyDescription> m_key;
     std::optional<KeyConfirmation> m_confirmation;

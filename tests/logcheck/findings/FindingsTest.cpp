@@ -1,6 +1,7 @@
 // Checks across the whole log, on result lines as the verifier writes them and event lines as the charger
 // writes them: the finding's text and rows, one table per kind; row verdicts stay as the rows decide them.
 #include "Findings.h"
+#include "RowReason.h"
 #include "Timestamp.h"
 
 #include <gtest/gtest.h>
@@ -121,13 +122,18 @@ TEST(Findings, Events) {
         std::vector<std::string> lines;
         std::vector<Expected> findings;
     } cases[] = {
-        {"events that matter for trust",
-         log({t0 + "/1/3/clock", t1 + "/2/84/param", t2 + "/3/60/start"}),
-         {{K::Note, "Row 1, Timeset: the clock was set; time stamps before and after may not compare", {1}},
-          {K::Note,
+        {"events that matter for trust are problems, a start a note",
+         log({t0 + "/1/3/clock", t1 + "/2/84/param", t2 + "/3/60/start", t2 + "/4/81/power", t2 + "/5/1/boot"}),
+         {{K::Problem, "Row 1, Timeset: the clock was set; time stamps before and after may not compare", {1}},
+          {K::Problem,
            "Row 2, PTB parameter change detected: a metrological parameter changed; readings before and after may not "
            "compare",
-           {2}}}},
+           {2}},
+          {K::Problem, "Row 4, Powerfail occurred: a transaction running at the time may have been cut", {4}},
+          {K::Note,
+           "Row 5, Application start: the charger's software started; readings before and after belong to different "
+           "runs",
+           {5}}}},
         {"numbers missing, twice and out of order",
          log({t0 + "/1/60/a", t0 + "/4/60/b", t0 + "/4/60/c", t0 + "/2/60/d"}),
          {{K::Problem, "Event number 4 appears more than once (rows 2 and 3)", {2, 3}},
@@ -145,11 +151,54 @@ TEST(Findings, Events) {
         expectFindings(eventFindings(results), c.findings);
     }
 
-    // A rejected signature leaves nothing the rows show to judge.
-    EventResults rejected = decodeEventLog(log({t1 + "/1/3/a", t0 + "/2/60/b"}));
+    // A rejected signature leaves nothing the rows show to judge; the verifier's status is said in words.
+    EventResults rejected = decodeEventLog(log({t1 + "/1/3/a", "", t0 + "/3/60/b"}));
     applyVerifierVerdict(rejected, 154);
     EXPECT_TRUE(eventFindings(rejected).empty());
-    EXPECT_EQ(rejected.reasons.of(1), "The log's one signature was rejected (verifier status 154).");
+    EXPECT_EQ(rejected.reasons.of(1),
+              "The log's one signature was rejected (verifier status 154: the signature does not verify with the "
+              "log's key).");
+    expectFindings({rejectedSignatureFinding(154, rejected)},
+                   {{K::Problem,
+                     "The log's one signature was rejected (verifier status 154: the signature does not verify with "
+                     "the log's key): the key line was likely replaced, or the events were signed by another key or "
+                     "changed since",
+                     {1, 2, 3}}});
+}
+
+TEST(Findings, VerifierStatusInWords) {
+    const struct {
+        int status;
+        const char *text;
+    } cases[] = {
+        {154, "154: the signature does not verify with the log's key"},
+        {155, "155: the verifier could not read in.log or write out.log"},
+        {157, "157: the verifier was started with a wrong command line"},
+        {158, "158: the log's key does not parse"},
+        {1, "1: the log's key does not parse"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(verifierStatusText(c.status), c.text);
+}
+
+// Not one signature verifying is said once, first, naming the rows; a log in which some verify is damaged here
+// and there, and a key that does not parse says so in every row.
+TEST(Findings, NoRecordVerifies) {
+    const std::string bad1 = "1/" + t0 + "/U1/1/ID/T1/1000Wh/1/0,ERROR";
+    const std::string bad2 = "3/" + t1 + "/U1/1/ID/T1/2000Wh/2/0,ERROR";
+    const std::vector<Finding> none = transactionFindings(decodeTransactionResults(std::vector<std::string>{bad1, bad2}));
+    ASSERT_FALSE(none.empty());
+    EXPECT_EQ(none.front().kind, Finding::Kind::Problem);
+    EXPECT_EQ(none.front().text, "No record's signature verifies with the key on the log's key line (2 records): the "
+                                 "key line was likely replaced, or the records were signed by another key");
+    EXPECT_EQ(none.front().rows, (std::vector<int>{1, 2}));
+
+    for (const std::vector<std::string> &outLog :
+         {std::vector<std::string>{bad1, ok(3, t1, 1, "T1", 2000, 2)},
+          std::vector<std::string>{"1/" + t0 + "/U1/1/ID/T1/1000Wh/1/0, PUBKEY ERROR"}}) {
+        for (const Finding &finding : transactionFindings(decodeTransactionResults(outLog)))
+            EXPECT_FALSE(finding.text.starts_with("No record's signature")) << finding.text;
+    }
 }
 
 TEST(Findings, ManyOfOneKindAreSummedUp) {
@@ -160,6 +209,8 @@ TEST(Findings, ManyOfOneKindAreSummedUp) {
     ASSERT_EQ(findings.size(), 1 + 1000 + 1u);
     EXPECT_EQ(findings.back().text, "3 more transactions without commit (rows 1001\u20131003)");
     EXPECT_EQ(findings.back().rows, (std::vector<int>{1001, 1002, 1003}));
+    // It stands for three problems, as the verdict counts them.
+    EXPECT_EQ(findings.back().count, 3u);
 }
 
 TEST(Findings, Timestamps) {

@@ -1,0 +1,57 @@
+// The one verdict of a check from its caption, findings and key check: which of the three decides, and how many
+// problems a pass leaves to review, counted as the findings stand for them.
+#include "CheckVerdict.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+Finding problem(std::size_t count = 1) {
+    return {Finding::Kind::Problem, "a problem", {1}, count};
+}
+
+Finding note() {
+    return {Finding::Kind::Note, "a note", {1}};
+}
+
+} // namespace
+
+TEST(CheckVerdict, CaptionFindingsAndKey) {
+    const struct {
+        const char *name;
+        ResultCaption caption;
+        std::vector<Finding> findings;
+        std::optional<KeyMatch> key;
+        std::string headline;
+    } cases[] = {
+        {"green, notes only", okCaption(), {note(), note()}, std::nullopt, "PASSED"},
+        {"green, key confirmed", okCaption(), {}, KeyMatch::Same, "PASSED"},
+        {"green with one problem", okCaption(), {note(), problem()}, std::nullopt,
+         "PASSED WITH PROBLEMS (1 problem to review)"},
+        // The line that sums up the rest of a kind counts for each of them.
+        {"green, problems summed up", okCaption(), {problem(), problem(), problem(1203)}, KeyMatch::Same,
+         "PASSED WITH PROBLEMS (1205 problems to review)"},
+        {"green, another key", okCaption(), {}, KeyMatch::Different, "NOT TRUSTED"},
+        {"green with problems, another key", okCaption(), {problem()}, KeyMatch::Different, "NOT TRUSTED"},
+        {"green, entry no key", okCaption(), {}, KeyMatch::Unreadable, "PASSED"},
+        {"errors counted", errorCountCaption(2), {}, std::nullopt, "FAILED"},
+        {"red and another key", signatureFailedCaption(154), {problem()}, KeyMatch::Different, "FAILED"},
+        {"incomplete", incompleteCaption("cancelled; 3 of 9 records checked"), {}, KeyMatch::Different,
+         "INCOMPLETE"},
+        {"empty log", emptyLogCaption(), {}, std::nullopt, "NOTHING CHECKED"},
+        {"unknown format", unknownFormatCaption(), {}, KeyMatch::Same, "NOTHING CHECKED"},
+        // Only "Result: OK!" in green passes; a caption of another text is no pass whatever its colour.
+        {"another caption in green", {"Result: 0 Errors", CaptionColour::Green}, {}, std::nullopt, "FAILED"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CheckVerdict verdict = checkVerdict(c.caption, c.findings, c.key);
+        EXPECT_EQ(verdict.headline(), c.headline);
+        EXPECT_EQ(verdict.passed(), c.headline.starts_with("PASSED"));
+        EXPECT_TRUE(verdict.line().starts_with(verdict.word() + ": ")) << verdict.line();
+    }
+}

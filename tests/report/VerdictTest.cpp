@@ -1,0 +1,242 @@
+// One verdict per check, said the same in every output: the window's verdict line, sealreport's standard error,
+// its JSON and its evidence report read back with pdftotext, for signer-made logs of every outcome. --strict turns
+// problems to review into exit 2. An event that matters for trust is a problem row in the window and is listed in
+// the event log's report.
+#include "Main.h"
+#include "ScriptedDialogs.h"
+#include "WorkingFolder.h"
+
+#include "FileBytes.h"
+#include "FileNames.h"
+
+#include "sealsign/ChargerLog.h"
+#include "sealsign/SampleLogs.h"
+#include "sealsign/TestKey.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+using sealsign::KeyKind;
+
+namespace {
+
+const sealsign::TestKey &p256() {
+    static const sealsign::TestKey key = sealsign::TestKey::load(KeyKind::Secp256r1);
+    return key;
+}
+
+struct Tool {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Tool run(const QString &program, const QStringList &args, const QString &folder = {}) {
+    QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, args);
+    Tool tool;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return tool;
+    tool.status = process.exitCode();
+    tool.out = QString::fromUtf8(process.readAllStandardOutput());
+    tool.err = QString::fromUtf8(process.readAllStandardError());
+    return tool;
+}
+
+// Six records, two whole transactions, nothing to review.
+std::vector<std::string> twoTransactions() {
+    return sealsign::sampleTransactionRecords(6);
+}
+
+} // namespace
+
+class VerdictTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void sameVerdictEverywhere_data();
+    void sameVerdictEverywhere();
+    void trustEventIsAProblemRow();
+
+private:
+    // sealreport beside the real verifier, or beside the stand-in that ends as STANDIN_PLAN says.
+    void preparePrograms(bool standIn);
+    QString path(const QString &name) const { return m_dir->path(name); }
+
+    std::unique_ptr<WorkingFolder> m_dir;
+    std::unique_ptr<QTemporaryDir> m_programs;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+};
+
+void VerdictTest::init() {
+    m_dir = std::make_unique<WorkingFolder>();
+    m_programs = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid() && m_programs->isValid());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+}
+
+void VerdictTest::cleanup() {
+    PTBValidate = nullptr;
+    m_dialogs.reset();
+    setOwnExecutablePathForTesting(std::nullopt);
+    qunsetenv("STANDIN_PLAN");
+    m_programs.reset();
+    m_dir.reset();
+}
+
+void VerdictTest::preparePrograms(bool standIn) {
+    const QDir programs(m_programs->path());
+    const QString verifier = standIn ? QStringLiteral(STANDIN_PROGRAM) : QString(SEAL_PROGRAM_DIR) + "/sealcheck_file";
+    QVERIFY(QFile::copy(verifier, programs.filePath("sealcheck_file")));
+    QVERIFY(QFile::copy(QString(SEAL_PROGRAM_DIR) + "/sealreport", programs.filePath("sealreport")));
+    for (const char *name : {"sealcheck_file", "sealreport"})
+        QVERIFY(QFile::setPermissions(programs.filePath(name), QFile::ReadOwner | QFile::ExeOwner));
+    setOwnExecutablePathForTesting(programs.filePath("sealview").toStdString());
+}
+
+void VerdictTest::sameVerdictEverywhere_data() {
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("keyEntry"); // the charger's key as the person enters it; empty for none
+    QTest::addColumn<QString>("plan");     // the stand-in's plan; empty for the real verifier
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<int>("problems");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("strictStatus");
+
+    const QString ownKey = QString::fromStdString(p256().publicKeyBase64());
+    const QString otherKey =
+        QString::fromStdString(sealsign::TestKey::load(KeyKind::Secp384r1).publicKeyBase64());
+    const auto log = [](const sealsign::LogOptions &options) {
+        return QByteArray::fromStdString(sealsign::transactionLog(p256(), twoTransactions(), options));
+    };
+    sealsign::LogOptions clean;
+    sealsign::LogOptions readingDown;
+    readingDown.edits = {{4, 7, "1500Wh"}};
+    sealsign::LogOptions flipped;
+    flipped.damage.flip = {2};
+
+    QTest::newRow("clean") << log(clean) << QString() << QString() << "PASSED" << 0 << 0 << 0;
+    QTest::newRow("clean, key confirmed") << log(clean) << ownKey << QString() << "PASSED" << 0 << 0 << 0;
+    // Record 5 reads less than the start of its transaction: that reading goes down.
+    QTest::newRow("a reading that goes down")
+        << log(readingDown) << QString() << QString() << "PASSED WITH PROBLEMS (1 problem to review)" << 1 << 0 << 2;
+    QTest::newRow("signed, but not with the key entered")
+        << log(clean) << otherKey << QString() << "NOT TRUSTED" << 0 << 2 << 2;
+    QTest::newRow("a record changed") << log(flipped) << QString() << QString() << "FAILED" << 0 << 2 << 2;
+    QTest::newRow("the verifier killed")
+        << QByteArray("Kerva transactions export\nKEY,\nrecord 1,SIG\nrecord 2,SIG\nrecord 3,SIG\n") << QString()
+        << "lines:1:0:signal:9"
+        << "INCOMPLETE" << 0 << 1 << 1;
+    QTest::newRow("empty file") << QByteArray() << QString() << QString() << "NOTHING CHECKED" << 0 << 3 << 3;
+}
+
+void VerdictTest::sameVerdictEverywhere() {
+    QFETCH(QByteArray, log);
+    QFETCH(QString, keyEntry);
+    QFETCH(QString, plan);
+    QFETCH(QString, headline);
+    QFETCH(int, problems);
+    QFETCH(int, status);
+    QFETCH(int, strictStatus);
+    preparePrograms(!plan.isEmpty());
+    if (!plan.isEmpty())
+        qputenv("STANDIN_PLAN", plan.toUtf8());
+    writeFileBytes(path("charger.log").toStdString(), log.toStdString());
+    writeFileBytes(path("key.txt").toStdString(), keyEntry.toStdString());
+    const QString word = headline.section(" (", 0, 0);
+
+    // The window: the verdict line under the caption, which keeps its own text.
+    TPTBValidate window;
+    PTBValidate = &window;
+    m_dialogs->answers = {path("charger.log").toStdString()};
+    window.Button1->click();
+    if (!keyEntry.isEmpty())
+        window.keyPanel()->confirm(keyEntry.toStdString());
+    QVERIFY(window.verdictLine()->verdict().has_value());
+    QCOMPARE(QString::fromStdString(window.verdictLine()->verdict()->headline()), headline);
+    QVERIFY2(window.verdictLine()->text().starts_with(word.toStdString() + ": "), window.verdictLine()->text().c_str());
+
+    // sealreport: its verdict line, the JSON field and the report's first page.
+    QStringList args = {"--json", path("report.json"), "--pdf", path("report.pdf"), "-o", path("grid.csv")};
+    if (!keyEntry.isEmpty())
+        args << "--key" << path("key.txt");
+    const QString sealreport = QDir(m_programs->path()).filePath("sealreport");
+    const Tool report = run(sealreport, args + QStringList{"charger.log"}, m_dir->path());
+    QCOMPARE(report.status, status);
+    QVERIFY2(report.err.contains("\nverdict: " + headline + "\n"), qPrintable(report.err));
+    // The caption stays the first line, as before.
+    QCOMPARE(report.err.section('\n', 0, 0), QString::fromStdString(window.ResultInfo->caption()));
+
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(
+                                                         readFileBytes(path("report.json").toStdString())))
+                                 .object();
+    QCOMPARE(json["version"].toInt(), 1);
+    QCOMPARE(json["verdict"].toObject()["word"].toString(), word);
+    QCOMPARE(json["verdict"].toObject()["problems"].toInt(), problems);
+
+    const QString firstPage = run("pdftotext", {"-f", "1", "-l", "1", path("report.pdf"), "-"}).out;
+    const QString pdfVerdict =
+        QRegularExpression("Verdict\\s+([A-Z ]+(\\(\\d+ problems? to review\\))?)\\.").match(firstPage).captured(1);
+    QCOMPARE(pdfVerdict, headline);
+
+    const Tool strict = run(sealreport, args + QStringList{"--strict", "charger.log"}, m_dir->path());
+    QCOMPARE(strict.status, strictStatus);
+}
+
+// A power failure in a signed event log: a problem row (its mark, F8, "Show problems only"), a problem before the
+// notes in the report and on its first page, and listed with why it matters among the log's events.
+void VerdictTest::trustEventIsAProblemRow() {
+    preparePrograms(false);
+    std::vector<std::string> events = sealsign::sampleEvents(5);
+    events[3] = sealsign::withField(sealsign::withField(events[3], 3, "81"), 4, "Powerfail occurred on mains");
+    writeFileBytes(path("events.log").toStdString(), sealsign::eventLog(p256(), events));
+
+    TPTBValidate window;
+    PTBValidate = &window;
+    m_dialogs->answers = {path("events.log").toStdString()};
+    window.Button1->click();
+    QCOMPARE(window.ResultInfo->caption(), std::string("Result: OK!"));
+    QCOMPARE(window.verdictLine()->verdict()->headline(), std::string("PASSED WITH PROBLEMS (1 problem to review)"));
+    QCOMPARE(window.problemRows(), std::vector<int>{4});
+    window.Grid1->goToRow(1);
+    window.goToNextProblem();
+    QCOMPARE(window.Grid1->currentRow(), 4);
+    window.setProblemsOnly(true);
+    for (int row = 1; row <= 5; ++row)
+        QCOMPARE(window.Grid1->isRowHidden(row - 1), row != 4);
+    // The row keeps its verdict and colour.
+    QCOMPARE(int(RowError.get(4)), 0);
+
+    const QString sealreport = QDir(m_programs->path()).filePath("sealreport");
+    const Tool report = run(sealreport, {"--pdf", path("events.pdf"), "-o", path("grid.csv"), "events.log"},
+                            m_dir->path());
+    QCOMPARE(report.status, 0);
+    const QString firstPage = run("pdftotext", {"-f", "1", "-l", "1", path("events.pdf"), "-"}).out;
+    const qsizetype problem = firstPage.indexOf("Row 4, Powerfail occurred: a transaction running at the time");
+    QVERIFY2(problem > firstPage.indexOf("Problems to review"), qPrintable(firstPage));
+    const QString text = run("pdftotext", {path("events.pdf"), "-"}).out;
+    const qsizetype listed = text.indexOf("Events that matter for trust");
+    QVERIFY2(problem >= 0 && listed > 0 && text.indexOf("Notes") > listed, qPrintable(text));
+    // Its date, type, text and why, and below it every event of the short log.
+    for (const QString &shown :
+         {QString("Powerfail occurred on mains"), QString("a transaction running at the time may have been cut"),
+          QString("Every event"), QString("Charging started on channel 1")})
+        QVERIFY2(text.indexOf(shown, listed) > listed, qPrintable(shown + "\n" + text));
+}
+
+QTEST_MAIN(VerdictTest)
+#include "VerdictTest.moc"

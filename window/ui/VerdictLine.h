@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CheckVerdict.h"
+#include "Label.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+class QLabel;
+
+// The line under the result label with the check's overall verdict: a shape that reads without colour (a tick,
+// a triangle, a cross, a barred circle, a half circle, an empty circle) and the verdict with where to look next.
+// The result label keeps its caption; this line says what the caption cannot.
+class VerdictLine : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int stripHeight = 30;
+
+    explicit VerdictLine(QWidget *parent = nullptr);
+
+    // None before a run, or while one is under way.
+    void setVerdict(const std::optional<CheckVerdict> &verdict);
+
+    const std::optional<CheckVerdict> &verdict() const { return m_verdict; }
+    std::string text() const;
+
+private:
+    std::optional<CheckVerdict> m_verdict;
+    QLabel *m_shape;
+    Label *m_text;
+};
