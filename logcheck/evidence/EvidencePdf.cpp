@@ -171,6 +171,10 @@ void findingsSection(PdfFlow &flow, const CheckRecord &record, Finding::Kind kin
     flow.paragraph(problems ? "Problems to review" : "Notes", TextStyle::Heading, 14);
     bool any = false;
     flow.setInk(problems ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
+    if (problems && record.keyConfirmation && record.keyConfirmation->match == KeyMatch::Different) {
+        flow.field("Problem", "Signed with another key than the one the user entered (see \"The key\").");
+        any = true;
+    }
     for (const Finding &finding : record.findings) {
         if (finding.kind != kind)
             continue;
@@ -204,11 +208,11 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record) {
     const auto head = [&](std::vector<std::string> titles, const std::vector<double> &widths) {
         flow.tableRow(titles, widths, TextStyle::TableHead, 1);
     };
-    const double number = 44;
-    const double date = 118;
-    const double type = 120;
-    const std::vector<double> trustWidths{number, date, type, (PdfFlow::textWidth - number - date - type) / 2,
-                                          (PdfFlow::textWidth - number - date - type) / 2};
+    const double number = 36;
+    const double date = 112;
+    const double type = 116;
+    const double rest = PdfFlow::textWidth - number - date - type;
+    const std::vector<double> trustWidths{number, date, type, rest * 0.4, rest * 0.6};
     const std::vector<std::string> trustTitles{"No.", "Date", "Event type", "Event Info", "Why it matters"};
     if (trusted.empty()) {
         flow.paragraph("None.", TextStyle::Body, 2);
@@ -224,7 +228,7 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record) {
                          displayText(cells.cell(2, row), cellBytes), displayText(cells.cell(3, row), cellBytes),
                          std::string(eventTrustNote(cells.cell(2, row)).value_or(""))};
             }
-            flow.tableRow(texts, trustWidths, TextStyle::TableCell, 2);
+            flow.tableRow(texts, trustWidths, TextStyle::TableCell, 3);
         }
         flow.onNewPage(nullptr);
         if (trusted.size() > eventsListedInFull)

@@ -402,7 +402,8 @@ void ReportTest::outputFileAndCommandLine() {
     QCOMPARE(report({"charger.log", "-o"}).status, 1);
     const Run help = report({"--help"});
     QCOMPARE(help.status, 0);
-    QVERIFY(help.out.startsWith("usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--key KEYFILE] [--] LOGFILE"));
+    QVERIFY(help.out.startsWith(
+        "usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--key KEYFILE] [--strict] [--] LOGFILE"));
 }
 
 // What a careless or hostile user may give: files that are not files, logs beyond the limits, names that

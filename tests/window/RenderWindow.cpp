@@ -48,6 +48,7 @@ int main(int argc, char *argv[]) {
     grid.selectRows(3, 4);
     window.ResultInfo->setFontColor(clRed);
     window.ResultInfo->setCaption("Result: " + std::to_string(errors) + " Errors");
+    window.showVerdict(errorCountCaption(errors));
 
     window.show();
     QApplication::processEvents();
