@@ -216,6 +216,7 @@ void EvidenceReportTest::reportNamesWhatWasChecked() {
 
     QList<int> passedRows;
     const QStringList lines = text.split('\n');
+    const QString flatText = QString(text).replace(QRegularExpression("\\s+"), " ");
     for (const QJsonValue &value : json["rows"].toArray()) {
         const QJsonObject row = value.toObject();
         const int number = row["row"].toInt();
@@ -223,7 +224,8 @@ void EvidenceReportTest::reportNamesWhatWasChecked() {
             passedRows << number;
             continue;
         }
-        QVERIFY2(text.contains("Failed: " + row["reason"].toString()), qPrintable(row["reason"].toString()));
+        // A long reason wraps onto the heading's next line.
+        QVERIFY2(flatText.contains("Failed: " + row["reason"].toString()), qPrintable(row["reason"].toString()));
         // The row's line in its table: its number first, its verdict last.
         const QRegularExpression line(
             QString("^\\s*%1\\s.*%2\\s*$").arg(number).arg(QRegularExpression::escape(row["verdict"].toString())));

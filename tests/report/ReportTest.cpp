@@ -320,7 +320,7 @@ void ReportTest::findingsOnSignedLogs_data() {
     QTest::newRow("an event that matters for trust")
         << QByteArray::fromStdString(sealsign::eventLog(p256(), sealsign::sampleEvents(2), clockSet))
         << "Result: OK!\nrows: 2 passed, 0 failed\n"
-        << "note: Row 2, Timeset: the clock was set; time stamps before and after may not compare";
+        << "finding: Row 2, Timeset: the clock was set; time stamps before and after may not compare";
 }
 
 void ReportTest::findingsOnSignedLogs() {
