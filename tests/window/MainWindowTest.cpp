@@ -158,11 +158,11 @@ void MainWindowTest::cleanupTestCase() {
 void MainWindowTest::startUp() {
     TPTBValidate &w = *m_window;
     QCOMPARE(w.windowTitle(), QString("PTB transaction validator Version 2.0"));
-    // The stored layout's client area, and under it the strip with the findings and the one that shows the
-    // log's key.
-    QCOMPARE(w.size(), QSize(1605, 859 + 100 + 64));
-    QCOMPARE(w.findingsPanel()->geometry(), QRect(0, 859, 1605, 100));
-    QCOMPARE(w.keyPanel()->geometry(), QRect(0, 959, 1605, 64));
+    // The stored layout's client area with the verdict line under the panel, and under it the strip with the
+    // findings and the one that shows the log's key.
+    QCOMPARE(w.size(), QSize(1605, 859 + 30 + 100 + 64));
+    QCOMPARE(w.findingsPanel()->geometry(), QRect(0, 889, 1605, 100));
+    QCOMPARE(w.keyPanel()->geometry(), QRect(0, 989, 1605, 64));
 
     QCOMPARE(w.Grid1->colCount(), 11);
     QCOMPARE(w.Grid1->rowCount(), 1);
@@ -187,7 +187,7 @@ void MainWindowTest::startUp() {
 
     QCOMPARE(w.Splitter1->geometry(), QRect(0, 0, 1605, 5));
     QCOMPARE(w.Panel1->geometry(), QRect(0, 5, 1605, 59));
-    QCOMPARE(w.Grid1->geometry(), QRect(0, 64, 1605, 795));
+    QCOMPARE(w.Grid1->geometry(), QRect(0, 94, 1605, 795));
     QCOMPARE(w.Button1->geometry(), QRect(16, 10, 131, 41));
     QCOMPARE(w.Button2->geometry(), QRect(1456, 8, 131, 41));
     QCOMPARE(w.ResultInfo->pos(), QPoint(200, 10));
@@ -204,7 +204,7 @@ void MainWindowTest::resizeKeepsExportAtRightEdge() {
     QTRY_COMPARE(w.Button2->x(), 1656);
     QCOMPARE(w.Button1->x(), 16);
     QCOMPARE(w.ResultInfo->x(), 200);
-    QCOMPARE(w.Grid1->geometry(), QRect(0, 64, 1805, 900 - 64 - 100 - 64));
+    QCOMPARE(w.Grid1->geometry(), QRect(0, 94, 1805, 900 - 94 - 100 - 64));
 
     // Tab order: Process, Export, grid.
     w.activateWindow();
