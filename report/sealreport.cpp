@@ -30,6 +30,11 @@
 #include <string>
 #include <thread>
 
+#include <cerrno>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -167,6 +172,44 @@ private:
     }
 };
 
+// A key file holds a key or a fingerprint, a few lines at most; more is not a key file.
+constexpr std::size_t keyFileByteLimit = std::size_t{64} << 10;
+
+// The key file's text, read and judged before the log is touched, so that a wrong key file stops the run at
+// once: a device (/dev/zero would never end), a pipe or a folder, a file over the limit, or one that holds
+// none of the three forms is a wrong command line. Errors carry the message to print.
+std::string readKeyFile(const std::string &path) {
+    // Not blocking on a pipe nobody writes to; a regular file reads the same either way.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw std::runtime_error("Unable to open file \"" + path + "\"");
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw std::runtime_error(path + " is not a regular file");
+    }
+    std::string bytes;
+    char buffer[4096];
+    // One byte past the limit tells a file that grew after fstat from one that fits.
+    while (bytes.size() <= keyFileByteLimit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            throw std::runtime_error("Stream read error");
+        }
+    }
+    ::close(fd);
+    if (bytes.size() > keyFileByteLimit)
+        throw std::runtime_error(path + " is larger than 64 KiB: not a key file");
+    if (!readsAsKeyEntry(bytes))
+        throw std::runtime_error(path + " holds no public key or fingerprint");
+    return bytes;
+}
+
 int statusFor(const ResultCaption &caption) {
     // A check that did not finish proves nothing either way: a technical failure, not a result.
     if (isIncompleteCaption(caption))
@@ -205,7 +248,7 @@ int main(int argc, char *argv[]) {
         const std::optional<std::string> pdfFile =
             arguments->pdfFile ? std::optional<std::string>(fs::absolute(*arguments->pdfFile).string()) : std::nullopt;
         const std::optional<std::string> keyEntry =
-            arguments->keyFile ? std::optional<std::string>(readFileBytes(*arguments->keyFile)) : std::nullopt;
+            arguments->keyFile ? std::optional<std::string>(readKeyFile(*arguments->keyFile)) : std::nullopt;
 
         // The log is read whole before the private folder is made: a pipe that never ends, or is never
         // written, leaves nothing behind when the program is stopped. Its digest is of the bytes read.

@@ -449,6 +449,17 @@ void ReportTest::hostileInput_data() {
         << QStringList{"-o", "", "charger.log"} << none << "" << 1 << "sealreport: -o needs one file name";
     QTest::newRow("an empty log name") << QStringList{""} << none << "" << 1
                                        << "sealreport: the log file name is empty";
+    // A key file is read and judged before the log, so a wrong one stops the run at once.
+    QTest::newRow("a device as the key file") << QStringList{"--key", "/dev/zero", "charger.log"} << none << "" << 1
+                                              << "sealreport: /dev/zero is not a regular file";
+    QTest::newRow("a FIFO as the key file") << QStringList{"--key", "fifo.log", "charger.log"} << none << "" << 1
+                                            << "sealreport: fifo.log is not a regular file";
+    QTest::newRow("a key file over 64 KiB, though it holds a key")
+        << QStringList{"--key", "big.key", "charger.log"} << none << "" << 1
+        << "sealreport: big.key is larger than 64 KiB: not a key file";
+    QTest::newRow("a key file of no key, judged before a log too large")
+        << QStringList{"--key", "charger.log", "lines.log"} << none << "" << 1
+        << "sealreport: charger.log holds no public key or fingerprint";
 }
 
 void ReportTest::hostileInput() {
@@ -462,6 +473,7 @@ void ReportTest::hostileInput() {
     writeFileBytes(path("charger.log").toStdString(), log);
     writeFileBytes(path("-x.log").toStdString(), log);
     writeFileBytes(path("lines.log").toStdString(), std::string(logLineLimit + 1, '\n'));
+    writeFileBytes(path("big.key").toStdString(), p256().publicKeyBase64() + std::string(64 << 10, '\n'));
     // 2048 copies of a 1 MiB key line come to just over 2 GiB.
     writeFileBytes(path("longkey.log").toStdString(),
                    "Kerva transactions export\n" + std::string(1 << 20, 'K') + ",\n" + std::string(2048, '\n'));
