@@ -34,17 +34,26 @@ double peakMiB() {
 // The peak resident memory since the last resetPeak, from the kernel's high-water mark; -1 when it cannot be
 // read. The run's own peak (the log, in.log's lines) is behind it by then, so what is left is the grid the
 // report reads and the report's own.
-double peakSinceResetMiB() {
+double statusMiB(const char *format) {
     std::FILE *status = std::fopen("/proc/self/status", "r");
     if (status == nullptr)
         return -1;
     char line[256];
     double kib = -1;
     while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1)
+        if (std::sscanf(line, format, &kib) == 1)
             break;
     std::fclose(status);
     return kib < 0 ? -1 : kib / 1024;
+}
+
+double peakSinceResetMiB() {
+    return statusMiB("VmHWM: %lf kB");
+}
+
+// What the process holds now: after the run, the grid, flags, reasons and findings the report reads.
+double residentMiB() {
+    return statusMiB("VmRSS: %lf kB");
 }
 
 void resetPeak() {
@@ -87,6 +96,7 @@ int main(int argc, char *argv[]) {
                                  .findings = view.findings()};
         const double before = peakMiB();
         resetPeak();
+        const double held = residentMiB();
         std::vector<double> seconds;
         int pages = 0;
         for (int round = 0; round < 3; ++round) {
@@ -96,11 +106,11 @@ int main(int argc, char *argv[]) {
         }
         std::sort(seconds.begin(), seconds.end());
         std::printf("%s: %d rows (%d failed), %d pages, %.1f MiB PDF; report best %.2f s, median %.2f s; "
-                    "peak memory %.0f MiB after the run, %.0f MiB after the reports, %.0f MiB while they were "
-                    "written\n",
+                    "peak memory %.0f MiB after the run; %.0f MiB held for the reports, peak %.0f MiB while they "
+                    "were written\n",
                     log.c_str(), view.filledRows(), view.filledRows() - view.passedRows(), pages,
                     static_cast<double>(fs::file_size("report.pdf")) / (1 << 20), seconds.front(), seconds[1], before,
-                    peakMiB(), peakSinceResetMiB());
+                    held, peakSinceResetMiB());
         fs::current_path(start);
         fs::remove_all(pattern);
     }
