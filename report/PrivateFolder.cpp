@@ -1,5 +1,7 @@
 #include "PrivateFolder.h"
 
+#include "PdfFlow.h"
+
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -78,6 +80,8 @@ extern "C" void cleanUpAndEnd(int signal) {
     }
     if (folderMade != 0)
         removeFolderNow();
+    // The evidence report is written after the folder has gone; its temporary file beside the target goes too.
+    removeUnfinishedPdf();
     // Ended by the signal itself once this handler returns, as if it had never been caught.
     ::signal(signal, SIG_DFL);
     ::raise(signal);

@@ -9,6 +9,8 @@
 // program is ended by SIGINT, SIGTERM or SIGHUP meanwhile: the verifier still running is ended first, the
 // folder is emptied and removed, and the program then ends by the same signal, with the status a shell
 // expects of it. A signal ignored when the program started stays ignored. Only SIGKILL leaves the folder.
+// The handling stays for the rest of the program once a folder was made, and also removes the temporary file
+// of an evidence report being written (removeUnfinishedPdf).
 class PrivateFolder {
 public:
     // Error: "Cannot create a temporary folder".

@@ -31,6 +31,11 @@
 #include <string>
 #include <thread>
 
+#include <cerrno>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -54,10 +59,11 @@ constexpr char help[] =
     "nothing. The result caption, the charger's key, the counts of rows that passed and failed and the\n"
     "findings across the whole log go to standard error; --json FILE writes all of it, with every row's\n"
     "verdict and reason, as one JSON document. --pdf FILE writes the evidence report of the check: the file's\n"
-    "SHA-256, the key and its standing, the result, the findings, every failed row with its fields and reason\n"
-    "and the passed rows, on A4 pages. --key KEYFILE confirms the log's key against the charger's key in\n"
-    "KEYFILE (a PEM public key block, the key in base64, or its SHA-256 fingerprint) and says on standard\n"
-    "error and in the report whether they are the same. sealcheck_file is run from this program's folder, in a\n"
+    "SHA-256, the key and its standing, the result, the findings, the failed rows with their fields and\n"
+    "reasons (the first 1000; the rest counted by reason) and the passed rows, on A4 pages. --key KEYFILE\n"
+    "confirms the log's key against the charger's key in KEYFILE (a regular file of at most 64 KiB holding a\n"
+    "PEM public key block, the key in base64, or its SHA-256 fingerprint, read before the log) and says on\n"
+    "standard error and in the report whether they are the same. sealcheck_file is run from this program's folder, in a\n"
     "temporary folder of its own that is removed afterwards. LOGFILE - reads the log from standard input;\n"
     "-- ends the options, so that a log whose name starts with - can follow. A log may have at most 2000000\n"
     "lines and 512 MiB.\n"
@@ -176,6 +182,44 @@ private:
     }
 };
 
+// A key file holds a key or a fingerprint, a few lines at most; more is not a key file.
+constexpr std::size_t keyFileByteLimit = std::size_t{64} << 10;
+
+// The key file's text, read and judged before the log is touched, so that a wrong key file stops the run at
+// once: a device (/dev/zero would never end), a pipe or a folder, a file over the limit, or one that holds
+// none of the three forms is a wrong command line. Errors carry the message to print.
+std::string readKeyFile(const std::string &path) {
+    // Not blocking on a pipe nobody writes to; a regular file reads the same either way.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw std::runtime_error("Unable to open file \"" + path + "\"");
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw std::runtime_error(path + " is not a regular file");
+    }
+    std::string bytes;
+    char buffer[4096];
+    // One byte past the limit tells a file that grew after fstat from one that fits.
+    while (bytes.size() <= keyFileByteLimit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            throw std::runtime_error("Stream read error");
+        }
+    }
+    ::close(fd);
+    if (bytes.size() > keyFileByteLimit)
+        throw std::runtime_error(path + " is larger than 64 KiB: not a key file");
+    if (!readsAsKeyEntry(bytes))
+        throw std::runtime_error(path + " holds no public key or fingerprint");
+    return bytes;
+}
+
 int statusFor(const CheckVerdict &verdict, bool strict) {
     switch (verdict.kind) {
     case VerdictKind::Passed:
@@ -221,7 +265,7 @@ int main(int argc, char *argv[]) {
         const std::optional<std::string> pdfFile =
             arguments->pdfFile ? std::optional<std::string>(fs::absolute(*arguments->pdfFile).string()) : std::nullopt;
         const std::optional<std::string> keyEntry =
-            arguments->keyFile ? std::optional<std::string>(readFileBytes(*arguments->keyFile)) : std::nullopt;
+            arguments->keyFile ? std::optional<std::string>(readKeyFile(*arguments->keyFile)) : std::nullopt;
 
         // The log is read whole before the private folder is made: a pipe that never ends, or is never
         // written, leaves nothing behind when the program is stopped. Its digest is of the bytes read.

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sealcheck {
 
@@ -39,6 +41,16 @@ std::FILE *open_input(const char *name) {
         return nullptr;
     }
     return input;
+}
+
+// out.log created, or emptied when it is a file, but never written through a symbolic link: one planted in
+// a shared folder would send the results wherever its maker chose.
+std::FILE *open_result_file() {
+    const int fd = open("out.log", O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE *file = fd < 0 ? nullptr : fdopen(fd, "w");
+    if (file == nullptr && fd >= 0)
+        close(fd);
+    return file;
 }
 
 // Every line in turn, or with more than one thread through the pipeline, which gives the same results.
@@ -94,7 +106,7 @@ int run_verifier(int argc, const char *const argv[], std::FILE *console, unsigne
         std::fprintf(console, "\n  ! Could not open %s\n\n", argv[1]);
         return result_file_error;
     }
-    std::FILE *result_file = std::fopen("out.log", "w");
+    std::FILE *result_file = open_result_file();
     if (result_file == nullptr) {
         std::fprintf(console, "\n  ! Could not open out.log\n\n");
         std::fclose(input);

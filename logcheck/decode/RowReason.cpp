@@ -36,12 +36,18 @@ void RowReasons::add(int row, const std::string &text) {
 }
 
 std::string RowReasons::of(int row) const {
+    const std::size_t id = reasonId(row);
+    if (id == 0)
+        return m_everyRow;
+    const std::string &own = m_texts[id - 1];
+    return m_everyRow.empty() ? own : m_everyRow + " " + own;
+}
+
+std::size_t RowReasons::reasonId(int row) const {
     const auto entry = std::lower_bound(m_rows.begin(), m_rows.end(), row,
                                         [](const Entry &candidate, int wanted) { return candidate.row < wanted; });
-    if (entry == m_rows.end() || entry->row != row)
-        return m_everyRow;
-    const std::string &own = m_texts[entry->text];
-    return m_everyRow.empty() ? own : m_everyRow + " " + own;
+    // 0 for a row with only the shared reason, or none.
+    return entry == m_rows.end() || entry->row != row ? 0 : std::size_t{entry->text} + 1;
 }
 
 std::uint32_t verifierSequenceNumber(std::string_view data) {

@@ -21,6 +21,10 @@ public:
     void setForEveryFailedRow(std::string text) { m_everyRow = std::move(text); }
     // The reason of a failed row, the shared one first; empty for a row with none.
     std::string of(int row) const;
+    // A number for the row's reason, the same for rows whose reasons are the same text and below reasonIds():
+    // a report counts the rows of each reason without building a text per row.
+    std::size_t reasonId(int row) const;
+    std::size_t reasonIds() const { return m_texts.size() + 1; }
     // Whether one reason fails every row: nothing the rows show is covered by the log's signature.
     bool failsEveryRow() const { return !m_everyRow.empty(); }
 

@@ -19,6 +19,12 @@ constexpr std::size_t rangesPerParagraph = 60;
 constexpr std::size_t eventsListedInFull = 1000;
 // Column widths come from the title and the cells of this many failed rows from each end.
 constexpr std::size_t widthSampleRows = 100;
+// What a report lists in full, whatever the log's size: a report of a log with two million failed rows would
+// otherwise take over a hundred thousand pages, a quarter of an hour and a gigabyte. The rest is counted, and
+// the JSON report lists every row.
+constexpr std::size_t listedFailedRows = 1000;
+constexpr std::size_t listedReasons = 30;
+constexpr std::size_t listedPassedRanges = 1000;
 
 // Failed rows that share one reason and follow each other in the grid (passed rows between them allowed).
 struct ReasonGroup {
@@ -26,13 +32,51 @@ struct ReasonGroup {
     std::vector<int> rows;
 };
 
+// One reason of the failed rows and how many rows it fails, for the count of the rows not listed.
+struct ReasonCount {
+    std::string reason;
+    std::size_t rows;
+};
+
 struct Content {
     std::vector<std::string> titles;
     std::vector<int> passed;
-    std::vector<ReasonGroup> failedGroups;
+    std::vector<ReasonGroup> failedGroups; // the failed rows listed, the first listedFailedRows of them
     std::size_t failedCount = 0;
+    // When not every failed row is listed: the reasons that fail the most rows, and the rows and reasons left.
+    std::vector<ReasonCount> topReasons;
+    std::size_t otherReasons = 0;
+    std::size_t otherReasonRows = 0;
     std::vector<double> columnWidths;
 };
+
+void countReasons(const CheckRecord &record, const std::vector<int> &failed, Content &content) {
+    std::vector<std::uint32_t> rowsOf(record.reasons.reasonIds(), 0);
+    std::vector<int> firstRowOf(rowsOf.size(), 0);
+    for (const int row : failed) {
+        const std::size_t id = record.reasons.reasonId(row);
+        if (rowsOf[id]++ == 0)
+            firstRowOf[id] = row;
+    }
+    std::vector<std::size_t> ids;
+    for (std::size_t id = 0; id < rowsOf.size(); ++id)
+        if (rowsOf[id] > 0)
+            ids.push_back(id);
+    // Most rows first; among equals, the reason met first.
+    const auto before = [&](std::size_t a, std::size_t b) {
+        return rowsOf[a] != rowsOf[b] ? rowsOf[a] > rowsOf[b] : firstRowOf[a] < firstRowOf[b];
+    };
+    const std::size_t shown = std::min(ids.size(), listedReasons);
+    std::partial_sort(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(shown), ids.end(), before);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i < shown) {
+            content.topReasons.push_back({record.reasons.of(firstRowOf[ids[i]]), rowsOf[ids[i]]});
+        } else {
+            ++content.otherReasons;
+            content.otherReasonRows += rowsOf[ids[i]];
+        }
+    }
+}
 
 Content collect(const CheckRecord &record) {
     Content content;
@@ -40,6 +84,7 @@ Content collect(const CheckRecord &record) {
     if (cells.rowCount() > 0)
         for (int col = 0; col < cells.colCount(); ++col)
             content.titles.push_back(displayText(cells.cell(col, 0), cellBytes));
+    std::vector<int> failed;
     for (int row = 1; row < cells.rowCount(); ++row) {
         if (!cells.hasTextBesideNumber(row))
             continue;
@@ -47,12 +92,17 @@ Content collect(const CheckRecord &record) {
             content.passed.push_back(row);
             continue;
         }
+        failed.push_back(row);
+        if (failed.size() > listedFailedRows)
+            continue;
         std::string reason = record.reasons.of(row);
         if (content.failedGroups.empty() || content.failedGroups.back().reason != reason)
             content.failedGroups.push_back({std::move(reason), {}});
         content.failedGroups.back().rows.push_back(row);
-        ++content.failedCount;
     }
+    content.failedCount = failed.size();
+    if (failed.size() > listedFailedRows)
+        countReasons(record, failed, content);
     return content;
 }
 
@@ -262,7 +312,16 @@ void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
         flow.paragraph("No row failed.", TextStyle::Body, 2);
         return;
     }
-    flow.paragraph("Each failed row with its decoded fields, under the reason it failed.", TextStyle::Small, 2);
+    const bool allListed = content.failedCount <= listedFailedRows;
+    flow.paragraph(allListed ? "Each failed row with its decoded fields, under the reason it failed."
+                             : "The first " + groupedNumber(listedFailedRows) + " of the " +
+                                   groupedNumber(content.failedCount) +
+                                   " failed rows with their decoded fields, under the reason they failed; the "
+                                   "other " +
+                                   groupedNumber(content.failedCount - listedFailedRows) +
+                                   " are not listed here, and all of them are counted by reason after the "
+                                   "tables. The JSON report (sealreport --json) lists every row with its reason.",
+                   TextStyle::Small, 2);
     for (const ReasonGroup &group : content.failedGroups) {
         const std::string reason = displayText(group.reason, paragraphBytes);
         const std::string heading = "Failed: " + reason + " \u2014 " + rowsText(group.rows);
@@ -285,6 +344,20 @@ void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
                           content.columnWidths, TextStyle::TableCell);
         flow.onNewPage(nullptr);
     }
+    if (allListed)
+        return;
+    flow.paragraph("Failed rows by reason", TextStyle::Strong, 10);
+    flow.paragraph("Every failed row, listed or not, counted under its reason; the reasons that fail the most "
+                   "rows first.",
+                   TextStyle::Small, 2);
+    for (const ReasonCount &count : content.topReasons)
+        flow.field(groupedNumber(count.rows) + (count.rows == 1 ? " row" : " rows"),
+                   displayText(count.reason, paragraphBytes));
+    if (content.otherReasons > 0)
+        flow.field(groupedNumber(content.otherReasonRows) + (content.otherReasonRows == 1 ? " row" : " rows"),
+                   groupedNumber(content.otherReasons) +
+                       (content.otherReasons == 1 ? " other reason" : " other reasons, none failing more rows than those above") +
+                       " (not listed here: see the JSON report)");
 }
 
 void passedSection(PdfFlow &flow, const Content &content) {
@@ -293,7 +366,18 @@ void passedSection(PdfFlow &flow, const Content &content) {
         flow.paragraph("No row passed.", TextStyle::Body, 2);
         return;
     }
-    const std::vector<std::string> ranges = rowRanges(content.passed);
+    // The rows of the first ranges only: a log whose passed and failed rows alternate has a range for every
+    // other row.
+    std::size_t listedRows = 0;
+    std::size_t rangeCount = 0;
+    for (std::size_t i = 0; i < content.passed.size(); ++i) {
+        if (i == 0 || content.passed[i] != content.passed[i - 1] + 1)
+            ++rangeCount;
+        if (rangeCount <= listedPassedRanges)
+            listedRows = i + 1;
+    }
+    const std::vector<std::string> ranges =
+        rowRanges(std::vector<int>(content.passed.begin(), content.passed.begin() + static_cast<long>(listedRows)));
     const std::string count = groupedNumber(content.passed.size());
     for (std::size_t first = 0; first < ranges.size(); first += rangesPerParagraph) {
         std::string text =
@@ -301,9 +385,15 @@ void passedSection(PdfFlow &flow, const Content &content) {
         const std::size_t end = std::min(ranges.size(), first + rangesPerParagraph);
         for (std::size_t i = first; i < end; ++i)
             text += (i > first ? ", " : "") + ranges[i];
-        text += end == ranges.size() ? "." : ",";
+        text += end < ranges.size() ? "," : listedRows < content.passed.size() ? ", \u2026" : ".";
         flow.paragraph(text, TextStyle::Body, 2);
     }
+    if (listedRows < content.passed.size())
+        flow.paragraph("The other " + groupedNumber(content.passed.size() - listedRows) + " passed rows, in " +
+                           groupedNumber(rangeCount - listedPassedRanges) + " more ranges up to row " +
+                           groupedNumber(static_cast<std::uint64_t>(content.passed.back())) +
+                           ", are not listed here; the JSON report (sealreport --json) lists every row.",
+                       TextStyle::Body, 2);
 }
 
 void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {

@@ -8,14 +8,50 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The temporary file of the report being written, for a signal handler that must not allocate: its name in a
+// fixed buffer, set and cleared with the signals that end a program held back, so that the handler never sees
+// it half written.
+char unfinishedPath[PATH_MAX];
+volatile std::sig_atomic_t unfinishedKnown = 0;
+
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+    }
+    ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld &) = delete;
+    EndingSignalsHeld &operator=(const EndingSignalsHeld &) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+} // namespace
+
+void removeUnfinishedPdf() noexcept {
+    if (unfinishedKnown != 0)
+        ::unlink(unfinishedPath);
+}
 
 struct PdfDocument::State {
     std::string path;
@@ -37,9 +73,11 @@ struct PdfDocument::State {
         if (fd >= 0)
             ::close(fd);
         fd = -1;
+        const EndingSignalsHeld held;
         if (!temporaryPath.empty())
             ::unlink(temporaryPath.c_str());
         temporaryPath.clear();
+        unfinishedKnown = 0;
     }
 };
 
@@ -67,10 +105,17 @@ PdfDocument::PdfDocument(const std::string &path, const std::string &title, cons
     : m_state(std::make_unique<State>()) {
     m_state->path = path;
     std::string pattern = path + ".XXXXXX";
-    m_state->fd = ::mkstemp(pattern.data());
-    if (m_state->fd < 0)
+    if (pattern.size() >= sizeof unfinishedPath)
         throw AppError("Unable to create file \"" + path + "\"");
-    m_state->temporaryPath = pattern;
+    {
+        const EndingSignalsHeld held;
+        m_state->fd = ::mkstemp(pattern.data());
+        if (m_state->fd < 0)
+            throw AppError("Unable to create file \"" + path + "\"");
+        m_state->temporaryPath = pattern;
+        std::memcpy(unfinishedPath, pattern.c_str(), pattern.size() + 1);
+        unfinishedKnown = 1;
+    }
     // The report gets the permissions any file the programs save gets, not mkstemp's owner-only ones.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -96,12 +141,17 @@ void PdfDocument::finish() {
     m_state->dropCairo();
     const int fd = m_state->fd;
     m_state->fd = -1;
-    if (failed || ::fsync(fd) != 0 || ::close(fd) != 0 ||
-        ::rename(m_state->temporaryPath.c_str(), m_state->path.c_str()) != 0) {
+    if (failed || ::fsync(fd) != 0 || ::close(fd) != 0) {
+        m_state->dropFile();
+        throw AppError("Stream write error");
+    }
+    const EndingSignalsHeld held;
+    if (::rename(m_state->temporaryPath.c_str(), m_state->path.c_str()) != 0) {
         m_state->dropFile();
         throw AppError("Stream write error");
     }
     m_state->temporaryPath.clear();
+    unfinishedKnown = 0;
 }
 
 namespace {

@@ -38,6 +38,10 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+// For a handler of the signals that end a program (SIGINT, SIGTERM, SIGHUP): removes the temporary file of a
+// report being written, if there is one. Safe to call in a signal handler; one report at a time is tracked.
+void removeUnfinishedPdf() noexcept;
+
 class PdfFlow {
 public:
     // pageCount 0: the counting pass, which draws nothing; otherwise the pages the counting pass found.

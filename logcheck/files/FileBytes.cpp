@@ -68,6 +68,6 @@ bool fileExists(const std::string &path) {
 }
 
 void removeFileIfExists(const std::string &path) {
-    if (fileExists(path))
-        ::unlink(path.c_str());
+    // unlink never removes a folder and never follows a link; asking stat first would miss a dangling link.
+    ::unlink(path.c_str());
 }

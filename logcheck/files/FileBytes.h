@@ -17,5 +17,6 @@ void writeFileBytes(const std::string &path, const std::string &bytes);
 // A file (not a folder) of that name exists.
 bool fileExists(const std::string &path);
 
-// Removes the file when it is there; a file that cannot be removed is left as it is.
+// Removes what stands at the path when it is not a folder: a file, or a symbolic link itself (even one that
+// leads nowhere), never what a link leads to. Something that cannot be removed is left as it is.
 void removeFileIfExists(const std::string &path);

@@ -1,6 +1,7 @@
 #include "LineWriter.h"
 
 #include "AppError.h"
+#include "FileBytes.h"
 
 #include <cerrno>
 
@@ -26,8 +27,9 @@ void writeAll(int fd, std::string_view bytes) {
 
 } // namespace
 
-LineWriter::LineWriter(const std::string &path)
-    : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
+LineWriter::LineWriter(const std::string &path) {
+    removeFileIfExists(path);
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (m_fd < 0)
         throw AppError("Unable to create file \"" + path + "\"");
     m_buffer.reserve(bufferSize);

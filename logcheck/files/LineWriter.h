@@ -4,9 +4,11 @@
 #include <string_view>
 
 // A file written line by line through a buffer, for files too large to be built in memory first (in.log
-// holds the key line once per record). Created, or emptied, when the writer is made; errors as
-// writeFileBytes raises them (FileBytes.h): "Unable to create file" with the quoted name, "Stream write
-// error" for a write or a close that fails.
+// holds the key line once per record). Made anew when the writer is made: whatever stands at the path, a
+// file or a symbolic link, is removed first and never followed, so a link planted in a shared working
+// folder cannot send the bytes elsewhere. Errors as writeFileBytes raises them (FileBytes.h): "Unable to
+// create file" with the quoted name (also when something is put there again before the file is made),
+// "Stream write error" for a write or a close that fails.
 class LineWriter {
 public:
     explicit LineWriter(const std::string &path);

@@ -90,6 +90,24 @@ KeyMatch compareKey(const KeyDescription &logKey, std::string_view userInput) {
     return compareDer(logKey, userInput);
 }
 
+bool readsAsKeyEntry(std::string_view userInput) {
+    const auto isKey = [](std::string_view base64) {
+        const std::optional<std::string> der = decodeBase64(withoutAny(base64, " \t\r\n"));
+        return der && describeKeyDer(*der).has_value();
+    };
+    switch (keyEntryForm(userInput)) {
+    case KeyEntryForm::Pem: {
+        const std::optional<std::string_view> body = pemBody(userInput);
+        return body && isKey(*body);
+    }
+    case KeyEntryForm::Fingerprint:
+        return true;
+    case KeyEntryForm::Base64:
+        break;
+    }
+    return isKey(userInput);
+}
+
 KeyEntryForm keyEntryForm(std::string_view userInput) {
     // Fingerprint before base64: 64 hex digits are also well-formed base64, though of 48 bytes that are no key.
     if (userInput.find("-----") != std::string_view::npos)

@@ -21,6 +21,9 @@ enum class KeyMatch {
 // log key's DER; it must itself read as a public key to count as Different rather than Unreadable.
 KeyMatch compareKey(const KeyDescription &logKey, std::string_view userInput);
 
+// Whether compareKey reads the entry as a key or a fingerprint at all (never Unreadable, whatever the log's key).
+bool readsAsKeyEntry(std::string_view userInput);
+
 // The form an entry was made in, as compareKey reads it.
 enum class KeyEntryForm { Pem, Base64, Fingerprint };
 KeyEntryForm keyEntryForm(std::string_view userInput);

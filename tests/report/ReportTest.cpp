@@ -17,6 +17,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,6 +75,7 @@ private slots:
     void endedBySignal();
 
 private:
+    void endedBySignalDuringReport(int signal);
     struct Run {
         int status = -1;
         QByteArray out;
@@ -450,6 +452,17 @@ void ReportTest::hostileInput_data() {
         << QStringList{"-o", "", "charger.log"} << none << "" << 1 << "sealreport: -o needs one file name";
     QTest::newRow("an empty log name") << QStringList{""} << none << "" << 1
                                        << "sealreport: the log file name is empty";
+    // A key file is read and judged before the log, so a wrong one stops the run at once.
+    QTest::newRow("a device as the key file") << QStringList{"--key", "/dev/zero", "charger.log"} << none << "" << 1
+                                              << "sealreport: /dev/zero is not a regular file";
+    QTest::newRow("a FIFO as the key file") << QStringList{"--key", "fifo.log", "charger.log"} << none << "" << 1
+                                            << "sealreport: fifo.log is not a regular file";
+    QTest::newRow("a key file over 64 KiB, though it holds a key")
+        << QStringList{"--key", "big.key", "charger.log"} << none << "" << 1
+        << "sealreport: big.key is larger than 64 KiB: not a key file";
+    QTest::newRow("a key file of no key, judged before a log too large")
+        << QStringList{"--key", "charger.log", "lines.log"} << none << "" << 1
+        << "sealreport: charger.log holds no public key or fingerprint";
 }
 
 void ReportTest::hostileInput() {
@@ -463,6 +476,7 @@ void ReportTest::hostileInput() {
     writeFileBytes(path("charger.log").toStdString(), log);
     writeFileBytes(path("-x.log").toStdString(), log);
     writeFileBytes(path("lines.log").toStdString(), std::string(logLineLimit + 1, '\n'));
+    writeFileBytes(path("big.key").toStdString(), p256().publicKeyBase64() + std::string(64 << 10, '\n'));
     // 2048 copies of a 1 MiB key line come to just over 2 GiB.
     writeFileBytes(path("longkey.log").toStdString(),
                    "Kerva transactions export\n" + std::string(1 << 20, 'K') + ",\n" + std::string(2048, '\n'));
@@ -484,16 +498,26 @@ void ReportTest::hostileInput() {
 }
 
 // Ended while the verifier runs (a stand-in that writes a result line every tenth of a second): the
-// verifier is ended, the private folder goes, and sealreport ends by the same signal.
+// verifier is ended, the private folder goes, and sealreport ends by the same signal. Ended while it writes
+// the evidence report: the report's temporary file beside the target goes too.
 void ReportTest::endedBySignal_data() {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGINT") << SIGINT;
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::addColumn<bool>("duringReport");
+    QTest::newRow("SIGINT") << SIGINT << false;
+    QTest::newRow("SIGTERM") << SIGTERM << false;
+    QTest::newRow("SIGHUP") << SIGHUP << false;
+    QTest::newRow("SIGINT during the report") << SIGINT << true;
+    QTest::newRow("SIGTERM during the report") << SIGTERM << true;
+    QTest::newRow("SIGHUP during the report") << SIGHUP << true;
 }
 
 void ReportTest::endedBySignal() {
     QFETCH(int, signal);
+    QFETCH(bool, duringReport);
+    if (duringReport) {
+        endedBySignalDuringReport(signal);
+        return;
+    }
 
     const QTemporaryDir programs;
     QVERIFY(QFile::copy(QStringLiteral(STANDIN_PROGRAM), QDir(programs.path()).filePath("sealcheck_file")));
@@ -526,6 +550,32 @@ void ReportTest::endedBySignal() {
     QCOMPARE(process.exitCode(), signal);
     QCOMPARE(tmp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(::kill(standIn, 0) != 0 && errno == ESRCH);
+}
+
+void ReportTest::endedBySignalDuringReport(int signal) {
+    // Every event stands at the wrong row, so the report lists a thousand failed rows: long enough to be caught.
+    writeFileBytes(path("charger.log").toStdString(), sealsign::eventLog(p256(), sealsign::sampleEvents(3000, 2)));
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", m_tmp->path());
+    process.setProcessEnvironment(environment);
+    process.start(QString(SEAL_PROGRAM_DIR) + "/sealreport", {"--pdf", "report.pdf", "-o", "grid.csv", "charger.log"});
+
+    const QDir dir(m_dir->path());
+    QElapsedTimer waited;
+    waited.start();
+    while (dir.entryList({"report.pdf.*"}).isEmpty() && process.state() != QProcess::NotRunning &&
+           waited.elapsed() < 60000)
+        QTest::qWait(1);
+    QVERIFY2(!dir.entryList({"report.pdf.*"}).isEmpty(), "the report was never begun, or done before it was seen");
+
+    QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), signal);
+    QCOMPARE(dir.entryList({"report.pdf*"}), QStringList());
+    QCOMPARE(QDir(m_tmp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_MAIN(ReportTest)

@@ -91,15 +91,29 @@ TEST(VerifierRun, InputThatIsAFolderCannotBeOpened) {
     EXPECT_FALSE(fileExists(dir.file("out.log")));
 }
 
+// A folder at out.log, or a symbolic link there (planted in a shared folder to send the results elsewhere),
+// whether it leads nowhere or to a file: nothing is written, and the file a link leads to stays as it was.
 TEST(VerifierRun, ResultFileThatCannotBeCreated) {
-    TempDir dir;
-    WorkingDirectory cwd(dir.path());
-    writeFile(dir.file("in.log"), p256().recordLine(transactionRecord("1")) + "\n");
-    std::filesystem::create_directory(dir.file("out.log"));
-    const Console out = runWithArgs({"sealcheck", "in.log"});
-    EXPECT_EQ(out.result, -101);
-    const std::string message = "\n  ! Could not open out.log\n\n";
-    EXPECT_EQ(out.text.substr(out.text.size() - message.size()), message);
+    enum class Standing { Folder, DanglingLink, LinkToFile };
+    for (const Standing standing : {Standing::Folder, Standing::DanglingLink, Standing::LinkToFile}) {
+        SCOPED_TRACE(static_cast<int>(standing));
+        TempDir dir;
+        WorkingDirectory cwd(dir.path());
+        writeFile(dir.file("in.log"), p256().recordLine(transactionRecord("1")) + "\n");
+        if (standing == Standing::Folder)
+            std::filesystem::create_directory(dir.file("out.log"));
+        else
+            std::filesystem::create_symlink(dir.file("elsewhere"), dir.file("out.log"));
+        if (standing == Standing::LinkToFile)
+            writeFile(dir.file("elsewhere"), "the user's file\n");
+        const Console out = runWithArgs({"sealcheck", "in.log"});
+        EXPECT_EQ(out.result, -101);
+        const std::string message = "\n  ! Could not open out.log\n\n";
+        EXPECT_EQ(out.text.substr(out.text.size() - message.size()), message);
+        EXPECT_EQ(fileExists(dir.file("elsewhere")), standing == Standing::LinkToFile);
+        if (standing == Standing::LinkToFile)
+            EXPECT_EQ(readFile(dir.file("elsewhere")), "the user's file\n");
+    }
 }
 
 TEST(VerifierRun, BlankInputGivesEmptyResultFileAndSilentSuccess) {

@@ -101,3 +101,99 @@ TEST(ReportProgressText, SaysWhatIsDone) {
     EXPECT_EQ(reportProgressText(119, 2599, 67'000), "Writing page 120 of 2,599 (1:07)");
     EXPECT_EQ(reportProgressText(5, 5, 0), "Writing page 5 of 5 (0:00)");
 }
+
+namespace {
+
+// Rows that pass and fail by turns, the failed ones for one of two reasons: as many failed rows as passed
+// ranges. The date cell names its row, so that the text read back tells which rows are listed.
+struct AlternatingGrid {
+    CellTable cells;
+    RowFlagTable flags;
+    RowReasons reasons;
+    std::vector<Finding> findings;
+
+    explicit AlternatingGrid(int rows) {
+        cells.setColCount(3);
+        cells.setRowCount(rows + 1);
+        cells.setCell(0, 0, "No.");
+        cells.setCell(1, 0, "Date");
+        cells.setCell(2, 0, "Valid");
+        for (int row = 1; row <= rows; ++row) {
+            cells.setCell(0, row, std::to_string(row));
+            cells.setCell(1, row, "cell-" + std::to_string(row) + "-end");
+            const bool failed = row % 2 == 1;
+            cells.setCell(2, row, failed ? "No(7)" : "Yes");
+            flags.set(row, failed ? 7 : 0);
+            if (failed)
+                reasons.add(row, row % 4 == 1 ? "Copy of an earlier record." : "Reading is no number.");
+        }
+    }
+    CheckRecord record() const {
+        return CheckRecord{.program = "test",
+                           .checkedAt = 0,
+                           .fileName = "charger.log",
+                           .file = std::nullopt,
+                           .kind = LogKind::Transactions,
+                           .keyLine = std::nullopt,
+                           .keyConfirmation = std::nullopt,
+                           .caption = errorCountCaption(static_cast<std::int32_t>((cells.rowCount() - 1) / 2)),
+                           .cells = cells,
+                           .flags = flags,
+                           .reasons = reasons,
+                           .findings = findings};
+    }
+};
+
+std::string pdfText(const fs::path &pdf) {
+    std::string text;
+    const std::string command = "pdftotext -layout '" + pdf.string() + "' -";
+    FILE *pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return text;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
+    ::pclose(pipe);
+    return text;
+}
+
+struct Bound {
+    const char *name;
+    int rows;
+    bool allListed;
+};
+
+class ReportBound : public EvidencePdf, public ::testing::WithParamInterface<Bound> {};
+
+} // namespace
+
+// A report lists at most a thousand failed rows and a thousand passed ranges, says what it leaves out, and
+// counts every failed row under its reason; up to the bound nothing is left out.
+TEST_P(ReportBound, ListsSoManyRowsAndCountsTheRest) {
+    const Bound &bound = GetParam();
+    const AlternatingGrid grid(bound.rows);
+    writeEvidencePdf(grid.record(), m_folder / "report.pdf");
+    const std::string text = pdfText(m_folder / "report.pdf");
+    ASSERT_NE(text.find("cell-1999-end"), std::string::npos) << "the thousandth failed row";
+    EXPECT_EQ(text.find("not listed here") == std::string::npos, bound.allListed);
+    const std::size_t byReason = text.find("Failed rows by reason");
+    EXPECT_EQ(byReason == std::string::npos, bound.allListed);
+    if (bound.allListed)
+        return;
+    EXPECT_EQ(text.find("cell-2001-end"), std::string::npos) << "the thousand-and-first failed row";
+    EXPECT_NE(text.find("The first 1,000 of the 1,002 failed rows"), std::string::npos);
+    // Rows 1, 5, ..., 2001 for the one reason, 3, 7, ..., 2003 for the other: a tie, the first met first.
+    const std::size_t copies = text.find("Copy of an earlier record.", byReason);
+    const std::size_t readings = text.find("Reading is no number.", byReason);
+    EXPECT_NE(text.find("501 rows", byReason), std::string::npos);
+    EXPECT_NE(readings, std::string::npos);
+    EXPECT_LT(copies, readings);
+    EXPECT_NE(text.find("The other 2 passed rows, in 2 more ranges up to row 2,004, are not listed here"),
+              std::string::npos)
+        << text.substr(byReason == std::string::npos ? 0 : byReason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReportBound,
+                         ::testing::Values(Bound{"AThousandFailedRows", 2000, true},
+                                           Bound{"MoreThanAThousandFailedRows", 2004, false}),
+                         [](const ::testing::TestParamInfo<Bound> &info) { return std::string(info.param.name); });

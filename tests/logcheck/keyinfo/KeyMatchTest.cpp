@@ -109,6 +109,8 @@ TEST(KeyMatch, OtherKeyInEveryFormDiffers) {
             SCOPED_TRACE(sealsign::keyKindName(logKind) + " against " + sealsign::keyKindName(otherKind) + ", " +
                          form.name);
             EXPECT_EQ(compareKey(logKey, form.entry(other)), KeyMatch::Different);
+            // A key file is judged this way before there is a log key to compare it with.
+            EXPECT_TRUE(readsAsKeyEntry(form.entry(other)));
         }
     }
 }
@@ -163,6 +165,7 @@ TEST(KeyMatch, WhatIsNeitherKeyNorFingerprintIsUnreadable) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(compareKey(logKey, c.entry), KeyMatch::Unreadable);
+        EXPECT_FALSE(readsAsKeyEntry(c.entry));
     }
 }
 
