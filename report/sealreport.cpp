@@ -266,10 +266,11 @@ int main(int argc, char *argv[]) {
                                          .reasons = view.reasons(),
                                          .findings = view.findings()},
                              *pdfFile);
-        // A key that is not the charger's makes every signature worthless, whatever the rows say.
-        const int status = confirmation && confirmation->match == KeyMatch::Different && statusFor(caption) == statusOk
-                               ? statusFailed
-                               : statusFor(caption);
+        // A key that is not the charger's makes every signature worthless, whatever the rows say; so does a key
+        // line from which no key can be named to compare with the charger's.
+        const bool keyNotConfirmed =
+            keyEntry && view.keyLine() && (!confirmation || confirmation->match == KeyMatch::Different);
+        const int status = keyNotConfirmed && statusFor(caption) == statusOk ? statusFailed : statusFor(caption);
 
         // As the window's Export: a grid with its title row alone has no records to write.
         if (view.cells().rowCount() < 2) {
