@@ -3,6 +3,7 @@
 #include "KeyBase64.h"
 
 #include <mbedtls/asn1.h>
+#include <mbedtls/ecp.h>
 #include <mbedtls/pk.h>
 
 #include <array>
@@ -26,9 +27,7 @@ private:
     mbedtls_pk_context m_pk;
 };
 
-// The key as mbed TLS writes it back, the same bytes for every text that reads as the same key; empty when it
-// cannot be written.
-std::string writtenBack(mbedtls_pk_context *pk) {
+std::string writtenDer(mbedtls_pk_context *pk) {
     // Room for the largest RSA modulus mbed TLS handles.
     std::array<unsigned char, 4096> buffer{};
     const int length = mbedtls_pk_write_pubkey_der(pk, buffer.data(), buffer.size());
@@ -36,6 +35,22 @@ std::string writtenBack(mbedtls_pk_context *pk) {
         return {};
     return std::string(reinterpret_cast<const char *>(buffer.data() + buffer.size() - length),
                        static_cast<std::size_t>(length));
+}
+
+// The key as mbed TLS writes it back, the same bytes for every text that reads as the same key; empty when it
+// cannot be written. mbed TLS 2.28 writes no id-ecDH key, so such a key is written as the same point on the same
+// curve under id-ecPublicKey; callers compare the key types too.
+std::string writtenBack(mbedtls_pk_context *pk) {
+    if (mbedtls_pk_get_type(pk) != MBEDTLS_PK_ECKEY_DH)
+        return writtenDer(pk);
+    PkContext same;
+    if (mbedtls_pk_setup(same.get(), mbedtls_pk_info_from_type(MBEDTLS_PK_ECKEY)) != 0)
+        return {};
+    const mbedtls_ecp_keypair *from = mbedtls_pk_ec(*pk);
+    mbedtls_ecp_keypair *to = mbedtls_pk_ec(*same.get());
+    if (mbedtls_ecp_group_copy(&to->grp, &from->grp) != 0 || mbedtls_ecp_copy(&to->Q, &from->Q) != 0)
+        return {};
+    return writtenDer(same.get());
 }
 
 // One DER SEQUENCE and no byte after it: what a SubjectPublicKeyInfo is, and what mbed TLS reads no further than.
@@ -80,7 +95,8 @@ VerifierKey verifierKey(std::string_view keyLine) {
     if (mbedtls_pk_parse_public_key(own.get(), reinterpret_cast<const unsigned char *>(bytes->data()),
                                     bytes->size()) != 0)
         return key;
-    key.exact = !key.der.empty() && writtenBack(own.get()) == key.der;
+    key.exact = !key.der.empty() && mbedtls_pk_get_type(own.get()) == mbedtls_pk_get_type(read.get()) &&
+                writtenBack(own.get()) == key.der;
     return key;
 }
 

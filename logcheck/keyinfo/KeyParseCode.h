@@ -14,7 +14,8 @@ struct VerifierKey {
     // The error code mbed TLS gives for the key field wrapped into a PEM "PUBLIC KEY" block with CR LF line
     // ends, as the verifier wraps it; 0 when it reads a key.
     int parseCode = 0;
-    // That key written back as a DER SubjectPublicKeyInfo; empty when it did not parse.
+    // That key written back as a DER SubjectPublicKeyInfo, the same bytes for every text that reads as the same
+    // key (an id-ecDH key written as id-ecPublicKey, which mbed TLS 2.28 can write); empty when it did not parse.
     std::string der;
     // Whether the key field is exactly a key and nothing else: strict base64 (see decodeBase64) of a DER
     // SubjectPublicKeyInfo that is the same key. mbed TLS reads a PEM block only up to its first footer and
