@@ -301,8 +301,12 @@ int main(int argc, char *argv[]) {
             std::fprintf(stderr, "key check: %s\n",
                          confirmation ? keyMatchText(confirmation->match).c_str() : "the log has no key to compare");
         }
-        const CheckVerdict verdict =
-            checkVerdict(caption, view.findings(), confirmation ? std::optional(confirmation->match) : std::nullopt);
+        // A key line from which no key can be named leaves nothing to compare with the charger's key: as
+        // untrusted as a key that differs.
+        std::optional<KeyMatch> keyCheck = confirmation ? std::optional(confirmation->match) : std::nullopt;
+        if (keyEntry && view.keyLine() && !confirmation)
+            keyCheck = KeyMatch::Different;
+        const CheckVerdict verdict = checkVerdict(caption, view.findings(), keyCheck);
         std::fprintf(stderr, "verdict: %s\n", verdict.headline().c_str());
         std::fprintf(stderr, "rows: %d passed, %d failed\n", view.passedRows(), view.filledRows() - view.passedRows());
         // Each finding's text names its rows.

@@ -51,6 +51,11 @@ enum Option : unsigned {
     OptKeyOnEveryRecord = 1u << 16,
     OptCopy = 1u << 17,
     OptSet = 1u << 18,
+    OptKeyPrefix = 1u << 19,
+    OptFooterKey = 1u << 20,
+    OptMerge = 1u << 21,
+    OptMergeBlank = 1u << 22,
+    OptMoveBreak = 1u << 23,
 };
 
 struct OptionInfo {
@@ -80,10 +85,16 @@ constexpr OptionInfo kOptionInfos[] = {
     {OptKeyOnEveryRecord, "--key-on-every-record", false, false},
     {OptCopy, "--copy", true, true},
     {OptSet, "--set", true, true},
+    {OptKeyPrefix, "--key-prefix", true, false},
+    {OptFooterKey, "--footer-key", false, false},
+    {OptMerge, "--merge", true, true},
+    {OptMergeBlank, "--merge-blank", true, true},
+    {OptMoveBreak, "--move-break", true, true},
 };
 
 constexpr unsigned kLogOptions = OptKey | OptUpper | OptCount | OptFlip | OptDrop | OptWrongKey | OptLineEnds |
-                                 OptNoFinalNewline | OptHeader | OptTail | OptAppend | OptRecordOnKeyLine | OptSet;
+                                 OptNoFinalNewline | OptHeader | OptTail | OptAppend | OptRecordOnKeyLine | OptSet |
+                                 OptKeyPrefix | OptFooterKey;
 
 std::string_view optionName(Option option) {
     for (const OptionInfo &info : kOptionInfos) {
@@ -266,7 +277,7 @@ const std::vector<Command> &commands() {
          "write an event log: header line, key line \"KEY,\", the event lines, then \",SIGHEX\" signing\n"
          "      all event lines joined; events come one per line from FILE (- for standard input) or are\n"
          "      made up (--count)",
-         OptKey, kLogOptions | OptEvents, runEventLog},
+         OptKey, kLogOptions | OptEvents | OptMerge | OptMergeBlank | OptMoveBreak, runEventLog},
     };
     return all;
 }
@@ -316,7 +327,17 @@ void printHelp(std::ostream &out) {
            "                transaction log, or an event log's whole record (its lines then stay out)\n"
            "  --key-on-every-record\n"
            "                transaction-log: empty key line, every record line \"KEY,DATA,SIGHEX\"\n"
-           "  --copy INDEX  transaction-log: write record INDEX once more after the last record\n\n"
+           "  --copy INDEX  transaction-log: write record INDEX once more after the last record\n"
+           "  --key-prefix TEXT\n"
+           "                write TEXT on the key line before the key; \\0, \\v, \\t and \\\\ stand for NUL,\n"
+           "                vertical tab, tab and backslash\n"
+           "  --footer-key  with --wrong-key: the key line holds the wrong key, a PEM footer\n"
+           "                \"-----END PUBLIC KEY-----\" and then the log's key\n"
+           "  --merge INDEX event-log: write event INDEX (not 0) at the end of the line before it\n"
+           "  --merge-blank INDEX\n"
+           "                the same, leaving an empty line where event INDEX stood\n"
+           "  --move-break INDEX:N\n"
+           "                event-log: the last N bytes of event INDEX start the next event's line\n\n"
            "Findings options: what the checks across a log look for, properly signed:\n"
            "  --set INDEX:FIELD=TEXT\n"
            "                before signing, set \"/\"-field FIELD (from 1) of record (event) INDEX to TEXT: a\n"
@@ -351,6 +372,37 @@ sealsign::KeyKind parseKey(std::string_view name) {
         throw UsageError("unknown key '" + std::string(name) + "'");
     }
     return *kind;
+}
+
+// Bytes a command line cannot carry, written as escapes: \0 NUL, \v vertical tab, \t tab, \\ backslash.
+std::string unescaped(std::string_view text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            bytes += text[i];
+            continue;
+        }
+        if (++i == text.size()) {
+            throw UsageError("a backslash ends '" + std::string(text) + "'");
+        }
+        switch (text[i]) {
+        case '0':
+            bytes += '\0';
+            break;
+        case 'v':
+            bytes += '\v';
+            break;
+        case 't':
+            bytes += '\t';
+            break;
+        case '\\':
+            bytes += '\\';
+            break;
+        default:
+            throw UsageError("unknown escape '\\" + std::string(1, text[i]) + "' in '" + std::string(text) + "'");
+        }
+    }
+    return bytes;
 }
 
 Options parseOptions(const Command &command, const std::vector<std::string_view> &args) {
@@ -452,6 +504,26 @@ Options parseOptions(const Command &command, const std::vector<std::string_view>
                 {parseNumber<std::size_t>(info->name, value.substr(0, colon)),
                  parseNumber<std::size_t>(info->name, value.substr(colon + 1, equals - colon - 1)),
                  std::string(value.substr(equals + 1))});
+            break;
+        }
+        case OptKeyPrefix:
+            options.log.forgery.keyLinePrefix = unescaped(value);
+            break;
+        case OptFooterKey:
+            options.log.forgery.footerKey = true;
+            break;
+        case OptMerge:
+        case OptMergeBlank:
+            options.log.forgery.merge.push_back(
+                {parseNumber<std::size_t>(info->name, value), info->option == OptMergeBlank});
+            break;
+        case OptMoveBreak: {
+            const std::size_t colon = value.find(':');
+            if (colon == std::string_view::npos) {
+                throw UsageError("--move-break takes INDEX:N, not '" + std::string(value) + "'");
+            }
+            options.log.forgery.moveBreak.push_back({parseNumber<std::size_t>(info->name, value.substr(0, colon)),
+                                                     parseNumber<std::size_t>(info->name, value.substr(colon + 1))});
             break;
         }
         case OptCopy:

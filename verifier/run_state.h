@@ -1,6 +1,7 @@
 #pragma once
 
 #include "line_checker.h"
+#include "sequence_token.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +9,7 @@
 namespace sealcheck {
 
 // Sequence numbers 0 to 799,999 fit the bitmap; larger ones are refused as if they were 0.
-constexpr std::uint32_t sequence_capacity = 800000;
+constexpr std::uint32_t sequence_capacity = exchange::sequence_capacity;
 
 struct sequence_tracker {
     unsigned char seen_sequences[sequence_capacity / 8];

@@ -1,6 +1,6 @@
 #include "sequence_check.h"
 
-#include "text_scan.h"
+#include "sequence_token.h"
 
 namespace sealcheck {
 
@@ -12,13 +12,11 @@ bool is_seen(const sequence_tracker &tracker, std::uint32_t n) {
 
 } // namespace
 
-void record_sequence(char *data_field, run_state &state) {
-    // Transaction records carry the number in their 8th "/"-token, events in their 2nd.
-    const int token_position = state.event_mode ? 2 : 8;
-    char *token = next_token(data_field, "/");
-    for (int i = 1; i < token_position && token != nullptr; ++i)
-        token = next_token(nullptr, "/");
-    const std::uint32_t sequence = read_unsigned_decimal(token != nullptr ? token : "0");
+void record_sequence(const char *data_field, run_state &state) {
+    // Transaction records carry the number in their 8th "/"-token, events in their 2nd. The window reads it
+    // with the same code to tell copies of a record by the number recorded here.
+    const int token_position = state.event_mode ? exchange::event_sequence_token : exchange::transaction_sequence_token;
+    const std::uint32_t sequence = exchange::sequence_number(data_field, token_position);
 
     // 0 means "no number"; numbers beyond the bitmap cannot be tracked and are refused the same way.
     if (sequence == 0 || sequence >= sequence_capacity) {

@@ -1,5 +1,7 @@
 #include "text_scan.h"
 
+#include "sequence_token.h"
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -66,26 +68,7 @@ void reset_next_token() {
 }
 
 std::uint32_t read_unsigned_decimal(const char *text) {
-    const char *p = text;
-    while (is_space(static_cast<unsigned char>(*p)))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    std::uint64_t value = 0;
-    bool overflow = false;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        if (!overflow) {
-            value = value * 10 + static_cast<std::uint64_t>(*p - '0');
-            overflow = value > UINT32_MAX;
-        }
-    }
-    if (overflow)
-        return UINT32_MAX;
-    auto result = static_cast<std::uint32_t>(value);
-    return negative ? static_cast<std::uint32_t>(0u - result) : result;
+    return exchange::read_unsigned_decimal(text);
 }
 
 std::size_t decode_hex_signature(const char *text, std::size_t length, unsigned char *out) {

@@ -39,6 +39,15 @@ ev events-crlf --line-ends crlf
 ev forged-events-appended --tail , --append "2026-12-01T09:00:00Z/4/60/Forged start" --append ""
 ev forged-events-empty-line --append ""
 ev forged-events-record-on-key-line --record-on-key-line --append "2026-12-01T09:00:00Z/1/60/Forged"
+ev forged-events-nul-before-key --key-prefix '\0'
+tx forged-transactions-nul-before-key --key-prefix '\0'
+ev forged-events-last-on-line-before --merge 2
+ev forged-events-middle-hidden --merge-blank 1
+ev forged-events-break-moved --move-break 0:4
+tx forged-transactions-key-before-pem-footer --wrong-key secp256k1 --footer-key
+"$sign" transaction-log --key secp256k1 --records "$work/records.txt" --key-prefix '\v' \
+    > "$logs/forged-transactions-key-after-vertical-tab.log"
+tx transactions-sequence-fields-shown-alike --set '0:8=1x' --set '1:8=2 '
 
 # What the window hands the verifier: in.log of each log, and the verifier's out.log for it.
 for log in "$logs"/*.log; do

@@ -1,7 +1,9 @@
 #include "GreenPromise.h"
 
 #include "TransactionRow.h"
+#include "sequence_token.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -60,26 +62,64 @@ std::optional<std::string> brokenTransactionPromise(const InProcessView &view, L
                 return rowText(row) + " column " + std::to_string(col) + " shows \"" +
                        view.cell(col, row).substr(0, 100) + "\", not what the signed text makes of it";
 
-        const std::string sequence = view.cell(8, row);
+        // The number as the verifier read and recorded it: two fields a cell shows alike ("1x" and "2 " both
+        // show 0) are still two numbers.
+        const std::string sequence =
+            std::to_string(exchange::sequence_number(data, exchange::transaction_sequence_token));
         if (const auto [first, added] = shownSequences.emplace(sequence, row); !added)
-            return rowText(row) + " shows sequence number " + sequence + " of " + rowText(first->second) +
+            return rowText(row) + " carries sequence number " + sequence + " of " + rowText(first->second) +
                    ", and each record was signed once";
     }
     return std::nullopt;
 }
 
-std::optional<std::string> brokenEventPromise(const InProcessView &view, LineSpan logLines,
-                                              const std::multiset<std::string> &signedTexts) {
+// The row shows all of its line: the event text runs to the line's end, and no byte is trimmed away.
+std::optional<std::string> hiddenBytes(std::string_view line) {
+    if (line.empty())
+        return std::nullopt;
+    if (static_cast<unsigned char>(line.front()) <= 0x20 || static_cast<unsigned char>(line.back()) <= 0x20)
+        return "bytes the row trims away";
+    if (std::count(line.begin(), line.end(), '/') != 3)
+        return "not exactly four fields";
+    return std::nullopt;
+}
+
+std::optional<std::string> brokenEventPromise(const InProcessView &view, LineSpan logLines, LineSpan outLogLines,
+                                              const SignedFacts &signedFacts) {
     const std::size_t rows = static_cast<std::size_t>(view.rowCount());
     if (rows == 0)
         return std::nullopt;
     if (logLines.size() < rows + 2)
         return "the grid shows more event rows than the log has lines";
     std::string joined;
-    for (std::size_t i = 0; i < rows; ++i)
-        joined += logLines[i + 2];
-    if (signedTexts.count(joined) == 0)
+    std::vector<std::string> shownLines;
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::string_view line = logLines[i + 2];
+        joined += line;
+        if (const std::optional<std::string> hidden = hiddenBytes(line))
+            return rowText(static_cast<int>(i) + 1) + " does not show all of its line (" + *hidden +
+                   "): " + std::string(line.substr(0, 200));
+        if (!line.empty())
+            shownLines.emplace_back(line);
+    }
+    const std::vector<std::string> &texts = *signedFacts.signedWithLogKey;
+    const auto signedText = std::find(texts.begin(), texts.end(), joined);
+    if (signedText == texts.end())
         return "the event rows, joined, are not a text signed with the log key: " + joined.substr(0, 200);
+    // One signed text may have been signed as several templates broke it; the rows must be one of them.
+    bool sameLines = false;
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        sameLines = sameLines || (texts[k] == joined && (*signedFacts.signedLinesWithLogKey)[k] == shownLines);
+    if (!sameLines)
+        return "the event rows are the signed text broken into other lines than the signer's (an event hidden on "
+               "the line before, or a line break moved): " + joined.substr(0, 200);
+
+    // The verifier's one result line is about exactly the joined rows; an exit status of 0 alone is also what
+    // a verifier gives that skipped the line.
+    if (outLogLines.size() != 1 ||
+        (outLogLines[0] != joined + ",OK" && outLogLines[0] != joined + ",ERROR"))
+        return "out.log does not hold one result line about the joined event rows (" +
+               std::to_string(outLogLines.size()) + " lines)";
     return std::nullopt;
 }
 
@@ -101,6 +141,6 @@ std::optional<std::string> brokenGreenPromise(const InProcessView &view, LogKind
     if (kind == LogKind::Transactions)
         return brokenTransactionPromise(view, outLogLines, signedTexts);
     if (kind == LogKind::Events)
-        return brokenEventPromise(view, logLines, signedTexts);
+        return brokenEventPromise(view, logLines, outLogLines, signedFacts);
     return "a green run of a log of neither kind";
 }

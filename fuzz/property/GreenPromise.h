@@ -15,11 +15,17 @@
 //   - every row that shows text shows a text signed with that key: a transaction row the data of a result
 //     line "DATA,OK" with DATA so signed, the event rows joined together the data of one such signature;
 //   - no signed text is shown on more rows than it was signed for, and no sequence number on two rows of a
-//     transaction log: a charger signs each record once.
+//     transaction log: a charger signs each record once;
+//   - every byte of a signed event text is shown in exactly one row: the event rows are the signed text's own
+//     lines, as the signer broke them, each shown whole (nothing after the event text, nothing trimmed), so
+//     no event hides on the line before and no line break has moved;
+//   - the verifier checked exactly the text the rows show: for an event log, out.log holds one result line,
+//     about the joined event lines.
 // Why a green run broke the promise, or nothing when the run is not green or kept it.
 struct SignedFacts {
     std::string_view logKeyBase64;
     const std::vector<std::string> *signedWithLogKey;
+    const std::vector<std::vector<std::string>> *signedLinesWithLogKey;
 };
 
 std::optional<std::string> brokenGreenPromise(const InProcessView &view, LogKind kind, LineSpan logLines,

@@ -30,6 +30,6 @@ PropertyOutcome runPropertyInput(const LogTemplateSigner &signer, std::string_vi
 
     outcome.green = view.green();
     outcome.rows = view.rowCount();
-    outcome.broken = brokenGreenPromise(view, kind, shownLines, outLog, {signer.logKeyBase64(), &log.signedWithLogKey});
+    outcome.broken = brokenGreenPromise(view, kind, shownLines, outLog, {signer.logKeyBase64(), &log.signedWithLogKey, &log.signedLinesWithLogKey});
     return outcome;
 }

@@ -2,6 +2,8 @@
 
 #include "SignedLayout.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string withoutLineEnds(std::string_view text) {
@@ -23,6 +25,39 @@ std::size_t keyLineLength(std::string_view written) {
         ++start;
     const std::size_t end = written.find_first_of("\r\n", start);
     return (end == std::string_view::npos ? written.size() : end) - start;
+}
+
+std::vector<std::string> nonEmptyLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        if (end > start)
+            lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A signed text as the file holds it, and as the signer broke it into lines: "@|" is a line break of the signer's
+// that the file leaves out, "@_" a line break in the file that the signer did not make.
+struct SignedPiece {
+    std::string written;
+    std::string signersLines;
+};
+
+SignedPiece readMarks(std::string_view text) {
+    SignedPiece piece;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '@' && i + 1 < text.size() && (text[i + 1] == '|' || text[i + 1] == '_')) {
+            (text[i + 1] == '|' ? piece.signersLines : piece.written) += '\n';
+            ++i;
+            continue;
+        }
+        piece.written += text[i];
+        piece.signersLines += text[i];
+    }
+    return piece;
 }
 
 std::size_t currentLineLength(std::string_view written) {
@@ -76,8 +111,10 @@ SignedLog LogTemplateSigner::expand(std::string_view logTemplate, bool longLines
             const std::size_t close = logTemplate.find('}', i + 1);
             if (close != std::string_view::npos) {
                 const bool forged = i + 1 < close && logTemplate[i + 1] == '~';
-                const std::string_view text =
+                const std::string_view marked =
                     logTemplate.substr(i + 1 + (forged ? 1 : 0), close - i - 1 - (forged ? 1 : 0));
+                const SignedPiece piece = readMarks(marked);
+                const std::string_view text = piece.written;
                 const std::string signedText = withoutLineEnds(text);
                 out += text;
                 out += ',';
@@ -86,6 +123,7 @@ SignedLog LogTemplateSigner::expand(std::string_view logTemplate, bool longLines
                 } else {
                     out += signatureHex(m_logKey, m_logKeySignatures, signedText);
                     log.signedWithLogKey.push_back(signedText);
+                    log.signedLinesWithLogKey.push_back(nonEmptyLines(piece.signersLines));
                 }
                 i = close + 1;
                 continue;

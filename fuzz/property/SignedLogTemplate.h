@@ -15,6 +15,8 @@
 //   {X}     X, a comma and the hex signature of the log key over X with every CR and LF left out, so that
 //           {date/1/..\n date/2/..\n} signs an event log's lines as the verifier joins them
 //   {~X}    the same signed with the forger's key
+//   @| @_   inside {X}: a line break of the signer's that the file leaves out (the next event written on the
+//           same line), and a line break in the file that the signer did not make; neither is signed
 //   @P      a pad of '#' that brings the in.log line made of the key line and this line to the verifier's line
 //           limit, so that what follows is read as a line of its own; empty unless long lines are asked for
 // X runs to the next '}'; a '{' without one, and '@' before any other byte, stand for themselves.
@@ -22,6 +24,9 @@ struct SignedLog {
     std::string bytes;
     // Every text signed with the log key, CR and LF left out, once per {X} that signed it.
     std::vector<std::string> signedWithLogKey;
+    // The same texts as the template broke them into lines (at LF, CR LF or CR), empty lines left out: where
+    // the signer meant one event to end and the next to begin, which the signature does not cover.
+    std::vector<std::vector<std::string>> signedLinesWithLogKey;
 };
 
 class LogTemplateSigner {

@@ -1,14 +1,13 @@
 #include "RowReason.h"
 
-#include "VerifierSpace.h"
+#include "sequence_token.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-// Numbers the verifier accepts as sequence numbers.
-constexpr std::uint32_t sequenceCapacity = 800'000;
+constexpr std::uint32_t sequenceCapacity = exchange::sequence_capacity;
 
 std::string quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -51,35 +50,7 @@ std::size_t RowReasons::reasonId(int row) const {
 }
 
 std::uint32_t verifierSequenceNumber(std::string_view data) {
-    int piece = 0;
-    std::size_t start = 0;
-    while (start <= data.size()) {
-        std::size_t end = data.find('/', start);
-        if (end == std::string_view::npos)
-            end = data.size();
-        if (end > start && ++piece == 8) {
-            std::string_view text = data.substr(start, end - start);
-            while (!text.empty() && isVerifierSpace(text.front()))
-                text.remove_prefix(1);
-            bool negative = false;
-            if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-                negative = text.front() == '-';
-                text.remove_prefix(1);
-            }
-            std::uint64_t value = 0;
-            for (const char c : text) {
-                if (c < '0' || c > '9')
-                    break;
-                value = value * 10 + static_cast<std::uint64_t>(c - '0');
-                if (value > UINT32_MAX)
-                    return UINT32_MAX;
-            }
-            const auto result = static_cast<std::uint32_t>(value);
-            return negative ? 0u - result : result;
-        }
-        start = end + 1;
-    }
-    return 0;
+    return exchange::sequence_number(data, exchange::transaction_sequence_token);
 }
 
 std::string transactionRowReason(std::uint8_t validity, const TransactionRowFacts &facts,
@@ -111,7 +82,7 @@ std::string transactionRowReason(std::uint8_t validity, const TransactionRowFact
     case 6:
         return "Record number " + std::to_string(facts.sequence) + " is missing.";
     case 7:
-        return "Record number " + std::to_string(facts.sequence) + " was carried by row " +
+        return "Record number " + std::to_string(facts.recordedSequence) + " was carried by row " +
                std::to_string(facts.firstRowWithNumber) + " already: this is a copy.";
     case 8:
         return context.layoutReason.value_or(std::string());

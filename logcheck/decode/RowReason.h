@@ -44,6 +44,7 @@ struct TransactionRowFacts {
     std::int32_t type;        // field 1 as a number, -1 when it is none
     std::string_view reading; // field 7, trimmed
     std::int32_t sequence;    // field 8 as shown
+    std::uint32_t recordedSequence; // the number the verifier read and recorded, 0 when none
     int firstRowWithNumber;   // for a copy: the row that carried its number first
 };
 
@@ -58,6 +59,6 @@ std::string rejectedSignatureReason(int verifierExitStatus);
 // "154: the signature does not verify with the log's key".
 std::string verifierStatusText(int verifierExitStatus);
 
-// The number the verifier reads as a record's sequence number: the 8th of its "/"-separated pieces, empty
-// pieces skipped, read as an unsigned 32-bit decimal (0 when missing).
+// The number the verifier reads as a record's sequence number from its data: the 8th "/"-token, read as an
+// unsigned 32-bit decimal the way the verifier reads it (0 when missing).
 std::uint32_t verifierSequenceNumber(std::string_view data);

@@ -51,7 +51,9 @@ ResultCaption transactionCaption(std::size_t resultLines, std::int32_t errorCoun
 
 // As above, except that a run with result lines whose layout check failed says why instead of counting.
 inline ResultCaption transactionCaption(const TransactionResults &results) {
-    if (results.resultLines != 0 && results.layoutProblem)
+    // A NUL byte in the key line can end every line before its record, so that nothing comes back: the log
+    // still has its records, and is not empty.
+    if (results.layoutProblem && (results.resultLines != 0 || *results.layoutProblem == LayoutProblem::NulInKeyLine))
         return layoutCaption(*results.layoutProblem);
     return transactionCaption(results.resultLines, results.errorCount);
 }

@@ -4,6 +4,7 @@
 #include "FieldNumber.h"
 #include "LineFields.h"
 #include "RowReason.h"
+#include "sequence_token.h"
 
 #include <limits>
 
@@ -108,18 +109,28 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     row.facts.signatureVerified = row.validity != NotVerified && row.validity != PubkeyError && !row.facts.missingLine;
 
     // A charger never writes one number twice: the second record under a number is a copy, however
-    // well its signature verifies. Only records whose signature verified claim a number.
+    // well its signature verifies. Only records whose signature verified claim a number, and the number is
+    // the one the verifier recorded, read from the data as it wrote it: cells that read two different
+    // numbers alike (both shown as 0) never make a copy, nor does a number the verifier could not use.
     int firstRow = 0;
+    std::uint32_t recorded = 0;
     if (row.facts.signatureVerified) {
-        const auto [claim, claimed] = m_signedSequences.try_emplace(sequence, gridRow);
-        if (!claimed && row.validity == 0) {
-            row.validity = ReplayedRecord;
-            firstRow = claim->second;
+        constexpr std::string_view okMarker = ",OK";
+        const std::string_view data =
+            resultLine.ends_with(okMarker) ? resultLine.substr(0, resultLine.size() - okMarker.size()) : resultLine;
+        recorded = exchange::sequence_number(data, exchange::transaction_sequence_token);
+        if (recorded != 0 && recorded < exchange::sequence_capacity) {
+            const auto [claim, claimed] = m_signedSequences.try_emplace(recorded, gridRow);
+            if (!claimed && row.validity == 0) {
+                row.validity = ReplayedRecord;
+                firstRow = claim->second;
+            }
         }
     }
     if (m_context.layoutReason && row.validity == 0)
         row.validity = LayoutRejected;
-    row.reason = transactionRowReason(row.validity, {line, type, reading, sequence, firstRow}, m_context);
+    row.reason =
+        transactionRowReason(row.validity, {line, type, reading, sequence, recorded, firstRow}, m_context);
 
     row.cells.add(validityText(row.validity).view());
     return row;

@@ -25,7 +25,8 @@ std::string_view transactionTypeText(std::int32_t typeCode);
 //   2  the first "WH" of the meter reading is not its last two characters
 //   1  the type code is not 1, 2 or 3
 // A row that none of these fails can still fail on what the log shows beyond it:
-//   7  an earlier record whose signature verified carries the same sequence number: a record written twice
+//   7  an earlier record whose signature verified carries the same sequence number, as the verifier read it
+//      from the data: a record written twice
 //   8  the log's layout lets records be checked with text other than the key line's key (see SignedLayout.h)
 // What a row's check found beyond its cells, as the checks across the whole log need it.
 struct TransactionFacts {
@@ -69,8 +70,8 @@ public:
 private:
     RowReasonContext m_context;
     std::int64_t m_startReading = -1;
-    // Sequence numbers of the rows so far whose signature verified, with the first row that carried each.
-    std::unordered_map<std::int32_t, int> m_signedSequences;
+    // Sequence numbers the verifier recorded for the rows so far, with the first row that carried each.
+    std::unordered_map<std::uint32_t, int> m_signedSequences;
     std::string m_prepared;
     TransactionRow m_row;
 };

@@ -2,6 +2,7 @@
 
 #include "KeyBase64.h"
 #include "KeyFingerprint.h"
+#include "KeyParseCode.h"
 
 #include <mbedtls/asn1.h>
 #include <mbedtls/ecp.h>
@@ -45,14 +46,6 @@ std::optional<std::string> ecKind(mbedtls_pk_context *pk, bool keyAgreementOnly)
     return kind;
 }
 
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 } // namespace
 
 std::optional<KeyDescription> describeKeyDer(std::string_view der) {
@@ -86,8 +79,13 @@ std::optional<KeyDescription> describeKeyDer(std::string_view der) {
 }
 
 std::optional<KeyDescription> describeKeyLine(std::string_view keyLine) {
-    const std::optional<std::string> der = decodeBase64(trimmed(keyLine.substr(0, keyLine.find(','))));
-    if (!der)
+    const VerifierKey key = verifierKey(keyLine);
+    if (key.parseCode != 0 || key.der.empty())
         return std::nullopt;
-    return describeKeyDer(*der);
+    // A key field that is exactly its key is described as it stands (the fingerprint of the bytes on the
+    // charger's label); any other is described as the verifier read it.
+    if (key.exact)
+        if (const std::optional<std::string> der = decodeBase64(verifierKeyField(keyLine)))
+            return describeKeyDer(*der);
+    return describeKeyDer(key.der);
 }

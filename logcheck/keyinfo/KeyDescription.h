@@ -24,7 +24,7 @@ struct KeyDescription {
 // bytes after it pass, but a key the window shows and the user confirms is exactly the key.
 std::optional<KeyDescription> describeKeyDer(std::string_view der);
 
-// The key line of a log as it stands: base64 of the DER, usually followed by a comma. The text is cut at its first
-// comma and trimmed of blanks, tabs, CR and LF at both ends; what is left must be base64 on one line (see
-// decodeBase64). Nothing when it is no base64 of a public key. Only the key is read; no signature is checked.
+// The key the verifier reads from a log's key line (see verifierKey): described from the key line's bytes when
+// they are exactly that key, otherwise from the key as mbed TLS writes it back. Nothing when the verifier reads
+// no key there, or one the window cannot name. Only the key is read; no signature is checked.
 std::optional<KeyDescription> describeKeyLine(std::string_view keyLine);

@@ -5,7 +5,10 @@
 #include "EventLog.h"
 #include "TransactionLog.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string_view>
+#include <vector>
 
 std::size_t saveTransactionInLog(const std::string &path, LineSpan loadedLines) {
     LineWriter inLog(path);
@@ -46,4 +49,43 @@ bool saveEventInLog(const std::string &path, LineSpan loadedLines) {
         inLog.endLine();
     inLog.close();
     return empty;
+}
+
+FileDigest eventDataDigest(LineSpan loadedLines) {
+    FileDigester digester;
+    if (loadedLines.size() >= 3)
+        for (std::size_t i = 2; i + 1 < loadedLines.size(); ++i) {
+            const std::string_view line = loadedLines[i];
+            digester.add(line.data(), line.size());
+        }
+    return digester.finish();
+}
+
+bool outLogIsOneResultFor(const std::string &outLogPath, const FileDigest &data) {
+    std::FILE *file = std::fopen(outLogPath.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    FileDigester digester;
+    std::vector<char> buffer(1 << 16);
+    std::uint64_t left = data.size;
+    bool same = true;
+    while (left > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
+        const std::size_t got = std::fread(buffer.data(), 1, want, file);
+        if (got == 0) {
+            same = false;
+            break;
+        }
+        digester.add(buffer.data(), got);
+        left -= got;
+    }
+    std::string rest;
+    if (same) {
+        // The longest ending the verifier writes is ",ERROR\n"; one byte more tells a longer file.
+        char tail[9];
+        rest.assign(tail, std::fread(tail, 1, sizeof tail, file));
+    }
+    const bool readFailed = std::ferror(file) != 0;
+    std::fclose(file);
+    return same && !readFailed && (rest == ",OK\n" || rest == ",ERROR\n") && digester.finish().sha256 == data.sha256;
 }

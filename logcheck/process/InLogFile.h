@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileDigest.h"
 #include "LineSpan.h"
 
 #include <cstddef>
@@ -26,3 +27,12 @@ std::uint64_t transactionInLogBytes(LineSpan loadedLines);
 // An event log's in.log, from the loaded lines, header first: the joined signed record as its one line, or
 // an empty file when the record is empty. Returns whether it was empty.
 bool saveEventInLog(const std::string &path, LineSpan loadedLines);
+
+// The digest of an event log's signed data, the event lines joined with nothing between them, from the loaded
+// lines, header first.
+FileDigest eventDataDigest(LineSpan loadedLines);
+
+// Whether the verifier's out.log holds exactly one result line, about exactly that data: the data, then
+// ",OK" or ",ERROR" (the verifier reads an event record's number where a transaction record keeps it), then
+// its line end, and nothing else.
+bool outLogIsOneResultFor(const std::string &outLogPath, const FileDigest &data);

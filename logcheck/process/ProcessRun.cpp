@@ -15,6 +15,14 @@
 
 namespace {
 
+// A key line whose text is more than the key the verifier reads from it shows a key other than the one that
+// checks the records. A key that does not parse at all fails every record by itself.
+std::optional<LayoutProblem> keyProblem(const VerifierKey &key) {
+    if (key.parseCode == 0 && !key.exact)
+        return LayoutProblem::KeyNotAsRead;
+    return std::nullopt;
+}
+
 // The rows' verdicts into the row flags; a row without a verdict (an empty line) leaves its flag alone.
 void showVerdicts(const DecodedRows &rows, ProcessView &view) {
     for (int row = 1; row <= rows.lastRow(); ++row)
@@ -73,8 +81,11 @@ void processLoadedLog(LineStore &lines, ProcessView &view) {
 void processTransactionLog(LineStore &lines, ProcessView &view) {
     // Checked before the lines are used up: a log that lets records be checked with anything but the key
     // line's key passes no row.
-    const std::optional<LayoutProblem> layoutProblem = transactionLayoutProblem(lines);
-    const int keyParseCode = lines.size() >= 2 ? verifierKeyParseCode(lines[1]) : 0;
+    std::optional<LayoutProblem> layoutProblem = transactionLayoutProblem(lines);
+    const VerifierKey key = lines.size() >= 2 ? verifierKey(lines[1]) : VerifierKey{};
+    if (!layoutProblem && lines.size() >= 2)
+        layoutProblem = keyProblem(key);
+    const int keyParseCode = key.parseCode;
 
     // Every record line becomes a signed record line: the key line with the record appended.
     const std::size_t resultLines = saveTransactionInLog("in.log", lines);
@@ -114,7 +125,10 @@ void processEventLog(LineStore &lines, ProcessView &view) {
 
     // The rows and their sequence check come first; the verifier then judges the log's one signature, and
     // the rows pass only if they are exactly the data that signature covers.
-    const std::optional<LayoutProblem> layoutProblem = eventLayoutProblem(lines);
+    std::optional<LayoutProblem> layoutProblem = eventLayoutProblem(lines);
+    if (!layoutProblem)
+        layoutProblem = keyProblem(verifierKey(lines[1]));
+    const FileDigest eventData = eventDataDigest(lines);
     EventResults results = decodeEventLog(lines);
     view.shapeGrid(static_cast<int>(eventTitles.size()), static_cast<int>(lines.size()) - 2, eventTitles,
                    eventWidthSamples);
@@ -124,6 +138,12 @@ void processEventLog(LineStore &lines, ProcessView &view) {
     const bool recordEmpty = saveEventInLog("in.log", lines);
     lines = LineStore();
     const int status = view.runVerifier(std::nullopt);
+    const bool verdictGiven = status >= 0 && !view.verifierCancelled();
+
+    // The verifier's word on the signature holds for the rows only when it checked exactly one record, the
+    // one the rows were joined into: its exit status alone would also be 0 had it skipped the line.
+    if (verdictGiven && status == 0 && !layoutProblem && !recordEmpty && !outLogIsOneResultFor("out.log", eventData))
+        layoutProblem = LayoutProblem::OtherRecordChecked;
 
     // A rejected signature, or rows the signature does not cover, turn every event row red, whatever the
     // sequence check found.
@@ -137,7 +157,7 @@ void processEventLog(LineStore &lines, ProcessView &view) {
         findings.insert(findings.begin(), rejectedSignatureFinding(status, results));
     view.showFindings(std::move(results.reasons), std::move(findings));
     // A verifier that was cancelled or ended by a signal gave no verdict on the signature.
-    if (status < 0 || view.verifierCancelled())
+    if (!verdictGiven)
         view.showCaption(incompleteCaption(verifierEndText(status, view.verifierCancelled())));
     else
         view.showCaption(eventCaption(status, results.errorCount, recordEmpty, layoutProblem));

@@ -66,6 +66,8 @@ private slots:
     void unsignedTextNeverPasses();
     void findingsOnSignedLogs_data();
     void findingsOnSignedLogs();
+    void keyCheckIsOfTheKeyTheVerifierUsed_data();
+    void keyCheckIsOfTheKeyTheVerifierUsed();
     void jsonReport();
     void unreadableFile();
     void outputFileAndCommandLine();
@@ -204,7 +206,7 @@ void ReportTest::compareWithWindow(const QByteArray &log, int status, const QStr
     QCOMPARE(err.first(), expected.first());
     QCOMPARE(err.mid(err.size() - (expected.size() - 1)), expected.mid(1));
     // A caption about the key line leaves open whether that line still reads as a key.
-    if (!expected.first().contains("key"))
+    if (!expected.first().contains("key", Qt::CaseInsensitive))
         QCOMPARE(run.err.contains("\nkey: EC secp256r1, SHA-256 "), status != 3);
 
     // Nothing left behind: no exchange files in the caller's folder, no private folder in TMPDIR.
@@ -279,6 +281,33 @@ void ReportTest::unsignedTextNeverPasses_data() {
     splitKey.replace("export\n\n", QByteArray::fromStdString("export\n" + key.substr(0, 20) + "\n"));
     QTest::newRow("transactions, key line without its comma, key finished by every record")
         << splitKey << "Result: Record not separated from the key line's key\nrows: 0 passed, 4 failed\n";
+    // A NUL byte before the key: the verifier sees empty lines, checks nothing and exits 0.
+    const auto nulBeforeKey = [](sealsign::LogOptions &options) { options.forgery.keyLinePrefix = std::string(1, '\0'); };
+    QTest::newRow("events, NUL before the key")
+        << ev(nulBeforeKey) << "Result: Key line holds a NUL byte\nrows: 0 passed, 3 failed\n";
+    QTest::newRow("transactions, NUL before the key")
+        << tx(nulBeforeKey) << "Result: Key line holds a NUL byte\nrows: 0 passed, 0 failed\nNo records to export\n";
+    // Where the event lines break is not signed.
+    const QString notWhole = "Result: Event lines do not each hold one whole event\n";
+    QTest::newRow("events, the last event hidden on the line before")
+        << ev([](sealsign::LogOptions &options) { options.forgery.merge = {{2, false}}; })
+        << notWhole + "rows: 0 passed, 2 failed\n";
+    QTest::newRow("events, a middle event hidden, an empty line left")
+        << ev([](sealsign::LogOptions &options) { options.forgery.merge = {{1, true}}; })
+        << notWhole + "rows: 0 passed, 2 failed\n";
+    QTest::newRow("events, a line break moved")
+        << ev([](sealsign::LogOptions &options) { options.forgery.moveBreak = {{0, 4}}; })
+        << notWhole + "rows: 0 passed, 3 failed\n";
+    // mbed TLS reads the forger's key and stops at the PEM footer after it.
+    const auto footerKey = [](sealsign::LogOptions &options) {
+        options.damage.wrongKey = KeyKind::Secp256k1;
+        options.forgery.footerKey = true;
+    };
+    const QString notAsRead = "Result: Key line is not exactly the key the verifier reads\n";
+    QTest::newRow("transactions, the forger's key before a PEM footer")
+        << tx(footerKey) << notAsRead + "rows: 0 passed, 4 failed\n";
+    QTest::newRow("events, the forger's key before a PEM footer")
+        << ev(footerKey) << notAsRead + "rows: 0 passed, 3 failed\n";
     QTest::newRow("transactions, a record copied")
         << tx([](sealsign::LogOptions &options) { options.forgery.copy = {1}; })
         << "Result: 1 Errors\nrows: 4 passed, 1 failed\n";
@@ -336,6 +365,46 @@ void ReportTest::findingsOnSignedLogs() {
 
 // The JSON report, parsed back: the file, the key, the caption and counts, every row with its verdict and
 // the reason of a failed one, and the findings with their rows.
+// --key compares the charger's key with the key the verifier checked the records with; a log whose key line
+// names no such key is not confirmed either.
+void ReportTest::keyCheckIsOfTheKeyTheVerifierUsed_data() {
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("keyLine");
+    QTest::addColumn<QString>("keyCheck");
+
+    const std::vector<std::string> records = sealsign::sampleTransactionRecords(3);
+    const sealsign::TestKey forger = sealsign::TestKey::load(KeyKind::Secp256k1);
+    sealsign::LogOptions footer;
+    footer.damage.wrongKey = KeyKind::Secp256k1;
+    footer.forgery.footerKey = true;
+    sealsign::LogOptions verticalTab;
+    verticalTab.forgery.keyLinePrefix = "\v";
+    sealsign::LogOptions nul;
+    nul.forgery.keyLinePrefix = std::string(1, '\0');
+    const QString forgerKey = "key: EC secp256k1, SHA-256 F50A FDD8";
+    const QString differs = "key check: the key differs from the one you entered";
+
+    QTest::newRow("the forger's key before a PEM footer")
+        << QByteArray::fromStdString(sealsign::transactionLog(p256(), records, footer)) << forgerKey << differs;
+    QTest::newRow("the forger's key after a vertical tab")
+        << QByteArray::fromStdString(sealsign::transactionLog(forger, records, verticalTab)) << forgerKey << differs;
+    QTest::newRow("NUL before the key") << QByteArray::fromStdString(sealsign::transactionLog(p256(), records, nul))
+                                        << "key: not a readable public key"
+                                        << "key check: the log has no key to compare";
+}
+
+void ReportTest::keyCheckIsOfTheKeyTheVerifierUsed() {
+    QFETCH(QByteArray, log);
+    QFETCH(QString, keyLine);
+    QFETCH(QString, keyCheck);
+    writeFileBytes(path("charger.log").toStdString(), log.toStdString());
+    writeFileBytes(path("charger.key").toStdString(), p256().publicKeyBase64() + "\n");
+    const Run run = report({"--key", "charger.key", "charger.log"});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(keyLine.toUtf8()), run.err.constData());
+    QVERIFY2(run.err.contains(keyCheck.toUtf8() + "\n"), run.err.constData());
+}
+
 void ReportTest::jsonReport() {
     const std::string clean = sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3));
     writeFileBytes(path("clean.log").toStdString(), clean);

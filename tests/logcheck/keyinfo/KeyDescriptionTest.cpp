@@ -1,5 +1,6 @@
 // What the window shows about a log's key: its kind and its SHA-256 fingerprint, read from the key line.
 #include "KeyDescription.h"
+#include "KeyParseCode.h"
 
 #include "sealsign/ChargerLog.h"
 #include "sealsign/Encoding.h"
@@ -94,7 +95,8 @@ TEST(KeyDescription, ReadsTheKeyLineAsItStandsInALog) {
         {"comma and CR", b64 + ",\r"},
         {"comma and CR LF", b64 + ",\r\n"},
         {"no comma", b64},
-        {"blanks and tabs around", "  \t" + b64 + " \t,\r\n"},
+        // The verifier trims the whole line (a vertical tab too); blanks after the comma are no part of the key.
+        {"white space before, blanks after the comma", "  \t\v" + b64 + ", \t\r\n"},
         {"run of commas", b64 + ",,,"},
         {"whole record line", key.recordLine("1/2026-11-30T08:00:00Z/u/1/id/tx/0Wh/1/0")},
     };
@@ -147,10 +149,9 @@ TEST(KeyDescription, NoDescriptionForWhatIsNoKey) {
         {"key cut short", b64.substr(0, b64.size() - 4) + ","},
         {"padding dropped", b64.substr(0, b64.find('=')) + ","},
         {"blank inside", b64.substr(0, 40) + " " + b64.substr(40) + ","},
-        {"line break inside", b64.substr(0, 64) + "\n" + b64.substr(64) + ","},
-        // The verifier reads the key through PEM and lets bytes after it pass; what the window shows must be
-        // exactly the key, nothing more.
-        {"a byte after the key", sealsign::rawDerToBase64(key.publicKeyDer() + '\0') + ","},
+        // The line ends at a NUL byte for the verifier: it reads no key there.
+        {"NUL before the key", std::string(1, '\0') + b64 + ","},
+        {"tab after the key", b64 + "\t,"},
         {"one DER byte changed", sealsign::rawDerToBase64("\x31" + key.publicKeyDer().substr(1)) + ","},
         {"bare PKCS#1 RSA key", sealsign::rawDerToBase64(pkcs1Der) + ","},
         {"explicit parameters, uncompressed generator",
@@ -159,5 +160,38 @@ TEST(KeyDescription, NoDescriptionForWhatIsNoKey) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(describeKeyLine(c.line), std::nullopt);
+    }
+}
+
+// The key shown is the key the verifier reads, whatever else the key line holds; only a key line that is
+// exactly its key (once the verifier's white space is gone) may pass.
+TEST(KeyDescription, TheKeyTheVerifierReads) {
+    const TestKey charger = TestKey::load(KeyKind::Secp256r1);
+    const TestKey forger = TestKey::load(KeyKind::Secp256k1);
+    const std::string b64 = charger.publicKeyBase64();
+    const struct {
+        const char *name;
+        std::string line;
+        const TestKey *readKey;
+        bool exact;
+    } cases[] = {
+        {"the key and its comma", b64 + ",", &charger, true},
+        {"vertical tab before the key", "\v" + forger.publicKeyBase64() + ",", &forger, true},
+        // mbed TLS reads a PEM block only to its first footer.
+        {"the forger's key, a PEM footer, the charger's key",
+         forger.publicKeyBase64() + "-----END PUBLIC KEY-----" + b64 + ",", &forger, false},
+        // and bytes after the key's DER structure are never read.
+        {"a byte after the key", sealsign::rawDerToBase64(charger.publicKeyDer() + '\0') + ",", &charger, false},
+        {"a blank before the comma", b64 + " ,", &charger, false},
+        {"a line break inside", b64.substr(0, 64) + "\n" + b64.substr(64) + ",", &charger, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const VerifierKey read = verifierKey(c.line);
+        EXPECT_EQ(read.parseCode, 0);
+        EXPECT_EQ(read.exact, c.exact);
+        const auto description = describeKeyLine(c.line);
+        ASSERT_TRUE(description);
+        EXPECT_EQ(description->fingerprint, independentFingerprint(c.readKey->publicKeyDer()));
     }
 }

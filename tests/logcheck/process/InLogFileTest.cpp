@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,5 +71,36 @@ TEST_F(InLogFile, EventInLogAsTheDecoderMakesIt) {
         const std::vector<std::string> expected = eventInLogLines(log.loaded);
         EXPECT_EQ(saveEventInLog(inLog(), LineStore(log.loaded)), expected.empty());
         EXPECT_EQ(readFileBytes(inLog()), joinLines(expected));
+    }
+}
+
+// An event log's exit status 0 counts only when out.log is one result line about exactly the joined event
+// lines: a verifier that skipped its line (a NUL before the key) also exits 0, and writes nothing.
+TEST_F(InLogFile, OutLogIsOneResultAboutTheJoinedEvents) {
+    const std::vector<std::string> loaded = {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", "", "2026-12-01T07:00:04Z/2/1/b",
+                                             ",SIG"};
+    const FileDigest data = eventDataDigest(LineSpan(loaded));
+    const std::string joined = "2026-12-01T07:00:03Z/1/1/a2026-12-01T07:00:04Z/2/1/b";
+    const struct {
+        const char *name;
+        std::optional<std::string> outLog;
+        bool about;
+    } cases[] = {
+        {"signature valid, number read", joined + ",OK\n", true},
+        {"signature valid, no number where a transaction keeps it", joined + ",ERROR\n", true},
+        {"nothing checked", std::string(), false},
+        {"no out.log", std::nullopt, false},
+        {"another text", joined.substr(1) + ",OK\n", false},
+        {"a second result line", joined + ",OK\n" + joined + ",OK\n", false},
+        {"the key refused", joined + ", PUBKEY ERROR\n", false},
+        {"no line end", joined + ",OK", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string outLog = (std::filesystem::path(inLog()).parent_path() / "out.log").string();
+        std::filesystem::remove(outLog);
+        if (c.outLog)
+            writeFileBytes(outLog, *c.outLog);
+        EXPECT_EQ(outLogIsOneResultFor(outLog, data), c.about);
     }
 }

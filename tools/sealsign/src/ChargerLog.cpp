@@ -1,5 +1,6 @@
 #include "sealsign/ChargerLog.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sealsign {
@@ -78,6 +79,46 @@ std::string_view headerOf(const LogOptions &options, std::string_view usual) {
     return options.header ? std::string_view(*options.header) : usual;
 }
 
+// The key line: the forgery's prefix, then the key (after the wrong key and a PEM footer, if asked), then the
+// comma.
+std::string keyLineText(const TestKey &key, const LogOptions &options) {
+    std::string line = options.forgery.keyLinePrefix;
+    if (options.forgery.footerKey) {
+        if (!options.damage.wrongKey)
+            throw std::invalid_argument("sealsign: a footer key needs the wrong key to put before the footer");
+        line += TestKey::load(*options.damage.wrongKey).publicKeyBase64() + "-----END PUBLIC KEY-----";
+    }
+    return line + key.publicKeyBase64();
+}
+
+// The event lines as written, with the forgery's merged events and moved line breaks.
+std::vector<std::string> brokenEventLines(std::vector<std::string> lines, const LogForgery &forgery) {
+    std::vector<bool> present(lines.size(), true);
+    for (const LogForgery::MovedBreak &move : forgery.moveBreak) {
+        checkIndex(move.index + 1, lines.size(), "move the line break after");
+        std::string &from = lines[move.index];
+        const std::size_t bytes = std::min(move.bytes, from.size());
+        lines[move.index + 1].insert(0, from.substr(from.size() - bytes));
+        from.resize(from.size() - bytes);
+    }
+    for (const LogForgery::Merge &merge : forgery.merge) {
+        checkIndex(merge.index, lines.size(), "merge");
+        std::size_t before = merge.index;
+        while (before > 0 && !present[before - 1])
+            --before;
+        if (before == 0)
+            throw std::out_of_range("sealsign: no line before event " + std::to_string(merge.index) + " to merge it into");
+        lines[before - 1] += lines[merge.index];
+        lines[merge.index].clear();
+        present[merge.index] = merge.leaveEmptyLine;
+    }
+    std::vector<std::string> written;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (present[i])
+            written.push_back(std::move(lines[i]));
+    return written;
+}
+
 void checkWrongKey(const TestKey &key, const LogDamage &damage) {
     if (damage.wrongKey && *damage.wrongKey == key.kind()) {
         throw std::invalid_argument("sealsign: the wrong key must differ from the log's key " +
@@ -127,6 +168,12 @@ std::string transactionLog(const TestKey &key, const std::vector<std::string> &g
         signedRecords = signRecords(key, records, options.upperCaseHex);
     }
     LogOptions assembly = options;
+    if (options.forgery.footerKey) {
+        // The footer key line is written here; the records are signed already.
+        assembly.forgery.keyLinePrefix = keyLineText(key, options);
+        assembly.forgery.keyLinePrefix.resize(assembly.forgery.keyLinePrefix.size() - key.publicKeyBase64().size());
+        assembly.forgery.footerKey = false;
+    }
     assembly.damage.wrongKey.reset();
     return transactionLog(key, signedRecords, assembly);
 }
@@ -159,7 +206,7 @@ std::string transactionLog(const TestKey &key, const std::vector<SignedRecord> &
         text.line(keyBase64, std::string_view(","), signedRecords.front().data, std::string_view(","),
                   signedRecords.front().signatureHex, std::string_view(","));
     } else {
-        text.line(keyBase64, std::string_view(","));
+        text.line(keyLineText(key, options), std::string_view(","));
     }
     // With the key on every record, each record line starts with it.
     const std::string recordKey = forgery.keyOnEveryRecord ? keyBase64 + "," : std::string();
@@ -215,15 +262,24 @@ std::string eventLog(const TestKey &key, const std::vector<std::string> &givenEv
         text.line(keyBase64, std::string_view(","), signedData, std::string_view(","), signatureHex,
                   std::string_view(","));
     } else {
-        text.line(keyBase64, std::string_view(","));
-        for (std::size_t i = 0; i < events.size(); ++i) {
-            if (plan.dropped(i)) {
-                continue;
+        text.line(keyLineText(key, options), std::string_view(","));
+        if (forgery.merge.empty() && forgery.moveBreak.empty()) {
+            for (std::size_t i = 0; i < events.size(); ++i) {
+                if (plan.dropped(i)) {
+                    continue;
+                }
+                if (plan.flipped(i)) {
+                    text.line(flipOneByte(events[i]));
+                } else {
+                    text.line(events[i]);
+                }
             }
-            if (plan.flipped(i)) {
-                text.line(flipOneByte(events[i]));
-            } else {
-                text.line(events[i]);
+        } else {
+            if (!options.damage.flip.empty() || !options.damage.drop.empty()) {
+                throw std::invalid_argument("sealsign: merged events and moved line breaks take no --flip or --drop");
+            }
+            for (const std::string &line : brokenEventLines(events, forgery)) {
+                text.line(line);
             }
         }
         text.line(std::string_view(","), signatureHex);

@@ -49,6 +49,25 @@ struct LogForgery {
     bool keyOnEveryRecord = false;
     // Transaction logs: records written a second time, after the last record line, in the order given.
     std::vector<std::size_t> copy;
+    // Bytes written on the key line before the key (a NUL, a vertical tab: what the verifier reads past or
+    // stops at).
+    std::string keyLinePrefix;
+    // With damage.wrongKey: the key line holds the wrong key, a PEM footer and then the log's key,
+    // "WRONG-----END PUBLIC KEY-----KEY,"; mbed TLS reads the wrong key and stops at the footer.
+    bool footerKey = false;
+    // Event logs: where the signature leaves the line breaks open. Events written at the end of the line
+    // before them instead of on a line of their own, that line left out or, with leaveEmptyLine, left empty.
+    struct Merge {
+        std::size_t index; // from 0, as elsewhere; never 0, which has no line before it
+        bool leaveEmptyLine;
+    };
+    std::vector<Merge> merge;
+    // Event logs: the last `bytes` bytes of event `index` written at the start of the next event's line.
+    struct MovedBreak {
+        std::size_t index;
+        std::size_t bytes;
+    };
+    std::vector<MovedBreak> moveBreak;
 };
 
 // A "/"-separated field of one record (event) set to a text before it is signed, so that a properly signed log
