@@ -281,7 +281,10 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     // The window names the file it shows; the status line gives its whole path.
     const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
     setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 ") + m_layoutTitle);
-    showStatus("Checked " + fileName + ": " + rowCountText(Grid1->rowCount() - 1));
+    if (view.verifierCancelled())
+        showStatus("Check of " + fileName + " cancelled: " + rowCountText(Grid1->rowCount() - 1) + " shown");
+    else
+        showStatus("Checked " + fileName + ": " + rowCountText(Grid1->rowCount() - 1));
 }
 
 void TPTBValidate::showStatus(const std::string &text) {

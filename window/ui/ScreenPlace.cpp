@@ -38,26 +38,28 @@ void place(QWidget &window, const Place &where) {
     window.move(where.framePosition);
 }
 
-// Once the window manager has framed the window, its real frame may be larger than the assumed one: the window
-// is fitted again where the frame reaches out of the available area.
-void refitOnceFramed(QWidget &window, QSize designSize) {
+// Once the window manager has framed the window, its real frame is known: a window placed by the rule is fitted
+// again with it (a frame smaller than the assumed one leaves room for the design size), and any window whose frame
+// reaches out of the available area is brought back into it.
+void refitOnceFramed(QWidget &window, QSize designSize, bool placedByRule) {
     auto *timer = new QTimer(&window);
     auto waited = std::make_shared<int>(0);
     QPointer<QWidget> guarded(&window);
     timer->setInterval(framingPollMilliseconds);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, guarded, designSize] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, guarded, designSize, placedByRule] {
         *waited += framingPollMilliseconds;
         const bool framed = guarded && guarded->isVisible() && guarded->frameGeometry() != guarded->geometry();
         if (framed && !guarded->isMaximized() && !guarded->isFullScreen()) {
             const QRect frame = guarded->frameGeometry();
+            const QRect client = guarded->geometry();
             const QRect available = availableAreaAt(frame.center());
-            if (!available.isEmpty() && !available.contains(frame)) {
-                const QMargins margins(guarded->geometry().left() - frame.left(),
-                                       guarded->geometry().top() - frame.top(),
-                                       frame.right() - guarded->geometry().right(),
-                                       frame.bottom() - guarded->geometry().bottom());
-                place(*guarded, fitted(designSize, guarded->minimumSizeHint(), margins, available));
-            }
+            const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                                   frame.right() - client.right(), frame.bottom() - client.bottom());
+            const QSize leastSize = guarded->minimumSizeHint().expandedTo(guarded->minimumSize());
+            const Place target = fitted(designSize, leastSize, margins, available);
+            if (!available.isEmpty() &&
+                (!available.contains(frame) || (placedByRule && target.clientSize != client.size())))
+                place(*guarded, target);
         }
         if (framed || *waited >= framingWaitMilliseconds || !guarded)
             timer->deleteLater();
@@ -95,15 +97,16 @@ void placeAtStart(QWidget &window) {
     const QPoint position = stored.value(QStringLiteral("window/position")).toPoint();
     const QSize size = stored.value(QStringLiteral("window/size")).toSize();
     const QRect storedFrame(position, framedSize(size, assumedFrame()));
-    if (size.isValid() && size.width() >= leastSize.width() && size.height() >= leastSize.height() &&
-        liesOnAScreen(storedFrame)) {
+    const bool keptPlace = size.isValid() && size.width() >= leastSize.width() &&
+                        size.height() >= leastSize.height() && liesOnAScreen(storedFrame);
+    if (keptPlace) {
         place(window, {position, size});
     } else {
         const QRect available = availableAreaAt(window.geometry().center());
         if (!available.isEmpty())
             place(window, fitted(designSize, leastSize, assumedFrame(), available));
     }
-    refitOnceFramed(window, designSize);
+    refitOnceFramed(window, designSize, !keptPlace);
 }
 
 void remember(const QWidget &window) {
