@@ -9,6 +9,7 @@
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
+#include "ui/ScreenPlace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,6 +82,8 @@ private slots:
     void resizeKeepsExportAtRightEdge();
     void narrowWindowKeepsControlsApart_data();
     void narrowWindowKeepsControlsApart();
+    void placeOnScreen_data();
+    void placeOnScreen();
     void missingLayoutIsAnError();
     void openDialogStartsInProgramFolder_data();
     void openDialogStartsInProgramFolder();
@@ -261,6 +264,32 @@ void MainWindowTest::narrowWindowKeepsControlsApart() {
     for (const QWidget *strip : {static_cast<QWidget *>(w.findingsPanel()), static_cast<QWidget *>(w.keyPanel()),
                                  static_cast<QWidget *>(w.statusLine())})
         QVERIFY2(w.rect().contains(strip->geometry()), qPrintable(strip->objectName()));
+}
+
+void MainWindowTest::placeOnScreen_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("framePosition");
+    QTest::addColumn<QSize>("clientSize");
+
+    // The design size 1605 x 1047 in a frame of 1 pixel at the sides, 20 above and 5 below.
+    QTest::newRow("holds the design size") << QRect(0, 0, 1920, 1080) << QPoint(156, 4) << QSize(1605, 1047);
+    QTest::newRow("panel above: the grid gives up height")
+        << QRect(0, 30, 1920, 1050) << QPoint(156, 30) << QSize(1605, 1025);
+    QTest::newRow("laptop") << QRect(0, 0, 1366, 768) << QPoint(0, 0) << QSize(1364, 743);
+    QTest::newRow("second screen, panel above") << QRect(1920, 28, 1280, 692) << QPoint(1920, 28) << QSize(1278, 667);
+    QTest::newRow("smaller than the controls need") << QRect(0, 0, 600, 400) << QPoint(0, 0) << QSize(700, 480);
+}
+
+// Where the window opens: centred at its design size where the area holds it, else filling the area, its frame
+// never outside it, and never smaller than its controls need (then from the area's top-left corner).
+void MainWindowTest::placeOnScreen() {
+    QFETCH(QRect, available);
+    QFETCH(QPoint, framePosition);
+    QFETCH(QSize, clientSize);
+    const ScreenPlace::Place place =
+        ScreenPlace::fitted(QSize(1605, 1047), QSize(700, 480), QMargins(1, 20, 1, 5), available);
+    QCOMPARE(place.framePosition, framePosition);
+    QCOMPARE(place.clientSize, clientSize);
 }
 
 void MainWindowTest::missingLayoutIsAnError() {
