@@ -66,7 +66,9 @@ if [[ $window == yes ]]; then
         [[ -x $control/$script ]] || fail "the package has no executable $script"
         grep -q 'update-desktop-database' "$control/$script" || fail "$script does not update the desktop database"
     done
-    sh -n "$control/postinst" && sh -n "$control/postrm" || fail "postinst or postrm is no shell script"
+    if ! sh -n "$control/postinst" || ! sh -n "$control/postrm"; then
+        fail "postinst or postrm is no shell script"
+    fi
     # Run where the tool is missing: they must still succeed.
     for call in "postinst configure" "postrm remove"; do
         read -r script argument <<< "$call"

@@ -51,7 +51,8 @@ start_desktop() {
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3> "$number_file" 2> "$work/xvfb-$size.err" &
     pids+=($!)
     wait_for 30 test -s "$number_file" || fail "Xvfb $size did not start: $(cat "$work/xvfb-$size.err")"
-    export DISPLAY=:$(head -n1 "$number_file")
+    DISPLAY=:$(head -n1 "$number_file")
+    export DISPLAY
     openbox --sm-disable > "$work/openbox-$size.log" 2>&1 &
     pids+=($!)
     wait_for 30 wmctrl -m > /dev/null 2>&1 || fail "openbox did not start on $DISPLAY"
@@ -102,6 +103,10 @@ start_sealview() {
     pids+=("$sealview_pid")
 }
 
+has_ended() {
+    ! kill -0 "$1" 2> /dev/null
+}
+
 verifier_of() {
     pgrep -P "$1" -x sealcheck_file
 }
@@ -136,7 +141,7 @@ for size in 1366x768 1280x720; do
     done
     [[ -n $ok ]] || fail "$size: the window's frame $left,$top to $right,$bottom reaches out of the screen"
     wmctrl -i -c "$id"
-    wait_for 10 eval '! kill -0 "$sealview_pid" 2> /dev/null' || fail "$size: closing the window did not end sealview"
+    wait_for 10 has_ended "$sealview_pid" || fail "$size: closing the window did not end sealview"
     grep -q '^size=' "$XDG_CONFIG_HOME/sealview/sealview.conf" || fail "$size: the window's place was not kept"
     rm -rf "$XDG_CONFIG_HOME"
 done
@@ -171,9 +176,9 @@ for way in click escape close; do
     escape) xdotool key Escape ;;
     close) wmctrl -i -c "$main" ;;
     esac
-    wait_for 3 eval '! kill -0 "$verifier" 2> /dev/null' || fail "$way: the verifier still runs 3 s later"
+    wait_for 3 has_ended "$verifier" || fail "$way: the verifier still runs 3 s later"
     if [[ $way == close ]]; then
-        wait_for 3 eval '! kill -0 "$sealview_pid" 2> /dev/null' || fail "close: sealview still runs 3 s later"
+        wait_for 3 has_ended "$sealview_pid" || fail "close: sealview still runs 3 s later"
         for file in in.log out.log; do
             [[ ! -e $folder/$file ]] || fail "close: $file was left behind"
         done
@@ -183,7 +188,7 @@ for way in click escape close; do
             fail "$way: the title does not name the checked file after the cancelled check"
         kill -0 "$sealview_pid" 2> /dev/null || fail "$way: sealview ended"
         wmctrl -i -c "$id"
-        wait_for 10 eval '! kill -0 "$sealview_pid" 2> /dev/null' || fail "$way: closing the window did not end sealview"
+        wait_for 10 has_ended "$sealview_pid" || fail "$way: closing the window did not end sealview"
     fi
     for pid in $(pgrep -x sealcheck_file || true); do
         [[ $(readlink "/proc/$pid/cwd" 2> /dev/null) != "$folder" ]] || fail "$way: a verifier was left"

@@ -97,8 +97,8 @@ void placeAtStart(QWidget &window) {
     const QPoint position = stored.value(QStringLiteral("window/position")).toPoint();
     const QSize size = stored.value(QStringLiteral("window/size")).toSize();
     const QRect storedFrame(position, framedSize(size, assumedFrame()));
-    const bool keptPlace = size.isValid() && size.width() >= leastSize.width() &&
-                        size.height() >= leastSize.height() && liesOnAScreen(storedFrame);
+    const bool keptPlace = size.isValid() && size.width() >= leastSize.width() && size.height() >= leastSize.height() &&
+                           liesOnAScreen(storedFrame);
     if (keptPlace) {
         place(window, {position, size});
     } else {
