@@ -26,6 +26,8 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QShortcut>
 #include <QUrl>
@@ -34,6 +36,21 @@ TPTBValidate *PTBValidate = nullptr;
 RowFlagTable RowError;
 
 namespace {
+
+std::string rowCountText(int rows) {
+    return std::to_string(rows) + (rows == 1 ? " row" : " rows");
+}
+
+// The log's path with its extension (if any) replaced by ".csv".
+std::string exportFileName(const std::string &logPath) {
+    const std::size_t slash = logPath.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = logPath.rfind('.');
+    // A leading dot starts a hidden file's name, not its extension.
+    if (dot != std::string::npos && dot > nameStart)
+        return logPath.substr(0, dot) + ".csv";
+    return logPath + ".csv";
+}
 
 void setupStoredLayout(QWidget *form) {
     Ui::TPTBValidate().setupUi(form);
@@ -64,21 +81,35 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     SaveReportButton->setGeometry(Button2->x() - 16 - 210, Button2->y(), 210, Button2->height());
     SaveReportButton->setProperty("anchors", QStringLiteral("top,right"));
     SaveReportButton->setToolTip(tr("Save the evidence report of the last check as a PDF (Ctrl+S)"));
+    Panel1->captureAnchors();
     ReportDialog = new SaveDialog(this);
     ReportDialog->setObjectName(QStringLiteral("ReportDialog"));
     ReportDialog->setDefaultExt(QStringLiteral(".pdf"));
+    // Each dialog says what it is for, and offers its kind of file first.
+    OpenDialog1->setTitle("Open a charger log");
+    OpenDialog1->setFilters({"Charger logs (*.log *.txt)", "All files (*)"});
+    SaveDialog1->setTitle("Export the grid");
+    SaveDialog1->setFilters({"CSV files (*.csv)", "All files (*)"});
+    ReportDialog->setTitle("Save the evidence report");
+    ReportDialog->setFilters({"PDF files (*.pdf)", "All files (*)"});
+    m_layoutTitle = windowTitle();
     setLastCheck(std::nullopt);
     // The verdict line goes under the panel with the result label, and the window grows by its height.
     auto *verdict = new VerdictLine(this);
     static_cast<QBoxLayout *>(layout())->insertWidget(layout()->indexOf(Panel1) + 1, verdict);
     resize(width(), height() + VerdictLine::stripHeight);
-    // The key strip goes under the grid and the window grows by its height, so that every component of
-    // the stored layout keeps its place and size.
+    // The strips go under the grid and the window grows by their height, so that every component of the
+    // stored layout keeps its place and size.
     auto *findings = new FindingsPanel(this);
     layout()->addWidget(findings);
     auto *keys = new KeyPanel(this);
     layout()->addWidget(keys);
-    resize(width(), height() + FindingsPanel::stripHeight + KeyPanel::stripHeight);
+    m_statusLine = new QStatusBar(this);
+    m_statusLine->setObjectName(QStringLiteral("StatusLine"));
+    m_statusLine->setFixedHeight(statusLineHeight);
+    m_statusLine->setSizeGripEnabled(false);
+    layout()->addWidget(m_statusLine);
+    resize(width(), height() + FindingsPanel::stripHeight + KeyPanel::stripHeight + statusLineHeight);
     layout()->activate();
     finishCreation();
 
@@ -102,6 +133,8 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
             [this] { ErrorReport::runHandler([this] { saveReport(); }); });
     auto *save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, [this] { ErrorReport::runHandler([this] { saveReport(); }); });
+    auto *open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, Button1, &QPushButton::click);
 }
 
 // The grid and its selection outlive this part of the window while QWidget deletes its children: they must
@@ -252,9 +285,14 @@ void TPTBValidate::Button1Click(QObject *) {
 }
 
 void TPTBValidate::processPickedFile(const std::string &path) {
-    FileDigest digest;
-    LineStore lines = loadLogFile(path, &digest);
-    processChecked(lines, path, digest);
+    try {
+        FileDigest digest;
+        LineStore lines = loadLogFile(path, &digest);
+        processChecked(lines, path, digest);
+    } catch (const std::exception &error) {
+        showStatus("Not checked: " + std::string(error.what()));
+        throw;
+    }
 }
 
 void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
@@ -266,6 +304,17 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     processLoadedLog(lines, view);
     if (view.caption())
         setLastCheck(CheckedLog{fileName, file, checkedAt, view.logKind(), view.keyLine(), *view.caption()});
+    // The window names the file it shows; the status line gives its whole path.
+    const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
+    setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 ") + m_layoutTitle);
+    if (view.verifierCancelled())
+        showStatus("Check of " + fileName + " cancelled: " + rowCountText(Grid1->rowCount() - 1) + " shown");
+    else
+        showStatus("Checked " + fileName + ": " + rowCountText(Grid1->rowCount() - 1));
+}
+
+void TPTBValidate::showStatus(const std::string &text) {
+    m_statusLine->showMessage(QString::fromStdString(text));
 }
 
 void TPTBValidate::setLastCheck(std::optional<CheckedLog> check) {
@@ -279,8 +328,10 @@ void TPTBValidate::saveReport() {
         return;
     }
     ReportDialog->setFileName(reportFileName(m_lastCheck->fileName));
-    if (!ReportDialog->Execute())
+    if (!ReportDialog->Execute()) {
+        showStatus("Report not saved: no file chosen");
         return;
+    }
     const CheckedLog &check = *m_lastCheck;
     const CheckRecord record{.program = std::string("sealview ") + SEAL_VERSION,
                              .checkedAt = check.checkedAt,
@@ -316,12 +367,20 @@ void TPTBValidate::saveReport() {
     if (waiting.wait(run))
         progress.cancel = true;
     writer.join();
-    if (!failure)
+    if (waiting.endRequested())
+        throw ErrorReport::ProgramEnd();
+    if (!failure) {
+        showStatus("Report saved to " + ReportDialog->fileName());
         return;
+    }
     try {
         std::rethrow_exception(failure);
     } catch (const ReportCancelled &) {
         // The person chose to stop; no file was left.
+        showStatus("Report not saved: cancelled");
+    } catch (const std::exception &error) {
+        showStatus("Report not saved: " + std::string(error.what()));
+        throw;
     }
 }
 
@@ -376,10 +435,22 @@ void TPTBValidate::ProcessEventLog(std::vector<std::string> &lines) {
 
 void TPTBValidate::Button2Click(QObject *) {
     if (Grid1->rowCount() < 2) {
+        showStatus("Nothing exported: no records");
         MessageBox::showMessage("No records to export");
         return;
     }
-    if (!SaveDialog1->Execute())
+    // The grid of a checked log goes beside the log, under its name.
+    if (m_lastCheck)
+        SaveDialog1->setFileName(exportFileName(m_lastCheck->fileName));
+    if (!SaveDialog1->Execute()) {
+        showStatus("Nothing exported: no file chosen");
         return;
-    saveLines(SaveDialog1->fileName(), gridExportLines(Grid1->cells()));
+    }
+    try {
+        saveLines(SaveDialog1->fileName(), gridExportLines(Grid1->cells()));
+    } catch (const std::exception &error) {
+        showStatus("Nothing exported: " + std::string(error.what()));
+        throw;
+    }
+    showStatus("Exported " + rowCountText(Grid1->rowCount() - 1) + " to " + SaveDialog1->fileName());
 }

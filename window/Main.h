@@ -18,6 +18,7 @@
 #include "ResultCaption.h"
 
 #include <QPushButton>
+#include <QStatusBar>
 
 #include <ctime>
 #include <optional>
@@ -83,6 +84,11 @@ public:
 
     // The strip under the grid that shows the log's key and lets the user confirm it.
     KeyPanel *keyPanel() const;
+    // The line at the bottom that says what happened last: which file was checked, where a file was saved.
+    QStatusBar *statusLine() const { return m_statusLine; }
+    static constexpr int statusLineHeight = 24;
+    // The title the stored layout gives the window, which a run puts after the checked file's name.
+    const QString &layoutTitle() const { return m_layoutTitle; }
     // The strip under the grid with the current row's reason and the findings across the whole log.
     FindingsPanel *findingsPanel() const;
 
@@ -128,7 +134,10 @@ private:
     // A Process run on lines already loaded; what it checked is kept for its report.
     void processChecked(LineStore &lines, const std::string &fileName, const std::optional<FileDigest> &file);
     void setLastCheck(std::optional<CheckedLog> check);
+    void showStatus(const std::string &text);
     std::optional<CheckedLog> m_lastCheck;
+    QStatusBar *m_statusLine;
+    QString m_layoutTitle;
 };
 
 // The one window, set at start-up.

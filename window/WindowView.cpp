@@ -1,9 +1,11 @@
 #include "WindowView.h"
 
+#include "FileBytes.h"
 #include "Main.h"
 #include "ResultLineCounter.h"
 #include "VerifierLaunch.h"
 #include "ui/Colors.h"
+#include "ui/ErrorReport.h"
 #include "ui/RunProgress.h"
 
 #include <QApplication>
@@ -80,5 +82,12 @@ int WindowView::runVerifier(std::optional<std::size_t> resultLines) {
         verifier.cancel();
     }
     VerifierExitStatus = verifier.exitStatus();
+    if (progress.endRequested()) {
+        // The window was closed: the verifier is gone, and out.log, which it left half written, goes with in.log,
+        // so that nothing of an unfinished check is left to be taken for a finished one.
+        removeFileIfExists("in.log");
+        removeFileIfExists("out.log");
+        throw ErrorReport::ProgramEnd();
+    }
     return VerifierExitStatus;
 }

@@ -5,6 +5,7 @@
 #include "FileNames.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
+#include "ui/ScreenPlace.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -143,6 +144,7 @@ int main(int argc, char *argv[]) {
     PTBValidate = window.get();
     if (ErrorReport::endRequested())
         return EXIT_FAILURE;
+    ScreenPlace::placeAtStart(*window);
     window->show();
     // The file named on the command line is processed once the window is up, as a picked one would be.
     if (arguments.logFile) {
@@ -153,6 +155,7 @@ int main(int argc, char *argv[]) {
         });
     }
     const int status = QApplication::exec();
+    ScreenPlace::remember(*window);
     PTBValidate = nullptr;
     return status;
 }

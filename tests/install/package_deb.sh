@@ -56,4 +56,24 @@ if awk '$2 != "root/root" { bad = 1 } END { exit !bad }' <<< "$listing"; then
     fail "files not owned by root: $(awk '$2 != "root/root"' <<< "$listing")"
 fi
 
+# With the desktop entry, which names the file types sealview opens, the package brings the desktop database up
+# to date on install and removal, where the tool is there, and never fails for want of it.
+if [[ $window == yes ]]; then
+    control=$work/control
+    rm -rf "$control"
+    dpkg-deb -e "$deb" "$control"
+    for script in postinst postrm; do
+        [[ -x $control/$script ]] || fail "the package has no executable $script"
+        grep -q 'update-desktop-database' "$control/$script" || fail "$script does not update the desktop database"
+    done
+    if ! sh -n "$control/postinst" || ! sh -n "$control/postrm"; then
+        fail "postinst or postrm is no shell script"
+    fi
+    # Run where the tool is missing: they must still succeed.
+    for call in "postinst configure" "postrm remove"; do
+        read -r script argument <<< "$call"
+        env PATH=/nonexistent /bin/sh "$control/$script" "$argument" || fail "$script $argument fails without the tool"
+    done
+fi
+
 echo "$(basename "$deb"): Depends: $depends"

@@ -72,7 +72,8 @@ status=0
 
 if [[ $window == yes ]]; then
     desktop=$prefix/share/applications/sealview.desktop
-    for line in '[Desktop Entry]' 'Type=Application' 'Exec=sealview --private-folder %f' 'Icon=sealview'; do
+    for line in '[Desktop Entry]' 'Type=Application' 'Exec=sealview --private-folder %f' 'Icon=sealview' \
+        'MimeType=text/plain;text/x-log;'; do
         grep -qxF "$line" "$desktop" || fail "sealview.desktop has no line '$line'"
     done
     # Optional: the validator comes with desktop-file-utils, which the build does not need.

@@ -9,6 +9,7 @@
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
+#include "ui/ScreenPlace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,6 +80,10 @@ private slots:
 
     void startUp();
     void resizeKeepsExportAtRightEdge();
+    void narrowWindowKeepsControlsApart_data();
+    void narrowWindowKeepsControlsApart();
+    void placeOnScreen_data();
+    void placeOnScreen();
     void missingLayoutIsAnError();
     void openDialogStartsInProgramFolder_data();
     void openDialogStartsInProgramFolder();
@@ -159,10 +164,12 @@ void MainWindowTest::startUp() {
     TPTBValidate &w = *m_window;
     QCOMPARE(w.windowTitle(), QString("PTB transaction validator Version 2.0"));
     // The stored layout's client area with the verdict line under the panel, and under it the strip with the
-    // findings and the one that shows the log's key.
-    QCOMPARE(w.size(), QSize(1605, 859 + 30 + 100 + 64));
+    // findings, the one that shows the log's key and the status line.
+    QCOMPARE(w.size(), QSize(1605, 859 + 30 + 100 + 64 + TPTBValidate::statusLineHeight));
     QCOMPARE(w.findingsPanel()->geometry(), QRect(0, 889, 1605, 100));
     QCOMPARE(w.keyPanel()->geometry(), QRect(0, 989, 1605, 64));
+    QCOMPARE(w.statusLine()->geometry(), QRect(0, 1053, 1605, TPTBValidate::statusLineHeight));
+    QCOMPARE(w.statusLine()->currentMessage(), QString());
 
     QCOMPARE(w.Grid1->colCount(), 11);
     QCOMPARE(w.Grid1->rowCount(), 1);
@@ -204,7 +211,7 @@ void MainWindowTest::resizeKeepsExportAtRightEdge() {
     QTRY_COMPARE(w.Button2->x(), 1656);
     QCOMPARE(w.Button1->x(), 16);
     QCOMPARE(w.ResultInfo->x(), 200);
-    QCOMPARE(w.Grid1->geometry(), QRect(0, 94, 1805, 900 - 94 - 100 - 64));
+    QCOMPARE(w.Grid1->geometry(), QRect(0, 94, 1805, 900 - 94 - 100 - 64 - TPTBValidate::statusLineHeight));
 
     // Tab order: Process, Export, grid.
     w.activateWindow();
@@ -214,6 +221,75 @@ void MainWindowTest::resizeKeepsExportAtRightEdge() {
     QCOMPARE(QApplication::focusWidget(), w.Button2);
     QTest::keyClick(&w, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w.Grid1);
+}
+
+void MainWindowTest::narrowWindowKeepsControlsApart_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("elided");
+
+    const QString incomplete = "Result: Check incomplete (the verifier was ended by signal 9; 4 of 10 records checked)";
+    QTest::newRow("design width") << 1605 << "Result: Digital signature verification failed [154]" << false;
+    QTest::newRow("design width, long caption") << 1605 << incomplete << true;
+    QTest::newRow("1366 screen") << 1358 << "Result: OK!" << false;
+    QTest::newRow("1280 screen, long caption") << 1270 << incomplete << true;
+}
+
+// On a laptop's screen, less its window frame: the controls fit the window and none covers another, whatever
+// the caption and the strips say; a caption too long for its room is cut and kept whole.
+void MainWindowTest::narrowWindowKeepsControlsApart() {
+    QFETCH(int, width);
+    QFETCH(QString, caption);
+    QFETCH(bool, elided);
+    TPTBValidate &w = *m_window;
+    w.ResultInfo->setCaption(caption.toStdString());
+    w.findingsPanel()->setDetail("Row 1 failed: " + std::string(400, 'x'));
+    QVERIFY(w.minimumSizeHint().width() <= 1270);
+    QVERIFY(w.minimumSizeHint().height() <= 680);
+    w.resize(width, 680);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QCOMPARE(w.Panel1->width(), width);
+    const QList<QWidget *> controls = {w.Button1, w.ResultInfo, w.SaveReportButton, w.Button2};
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QVERIFY2(w.Panel1->rect().contains(controls[i]->geometry()), qPrintable(controls[i]->objectName()));
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                     qPrintable(controls[i]->objectName() + " and " + controls[j]->objectName()));
+    }
+    QCOMPARE(w.ResultInfo->pos(), QPoint(200, 10));
+    QCOMPARE(QString::fromStdString(w.ResultInfo->caption()), caption);
+    QCOMPARE(w.ResultInfo->isElided(), elided);
+    for (const QWidget *strip : {static_cast<QWidget *>(w.findingsPanel()), static_cast<QWidget *>(w.keyPanel()),
+                                 static_cast<QWidget *>(w.statusLine())})
+        QVERIFY2(w.rect().contains(strip->geometry()), qPrintable(strip->objectName()));
+}
+
+void MainWindowTest::placeOnScreen_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("framePosition");
+    QTest::addColumn<QSize>("clientSize");
+
+    // The design size 1605 x 1047 in a frame of 1 pixel at the sides, 20 above and 5 below.
+    QTest::newRow("holds the design size") << QRect(0, 0, 1920, 1080) << QPoint(156, 4) << QSize(1605, 1047);
+    QTest::newRow("panel above: the grid gives up height")
+        << QRect(0, 30, 1920, 1050) << QPoint(156, 30) << QSize(1605, 1025);
+    QTest::newRow("laptop") << QRect(0, 0, 1366, 768) << QPoint(0, 0) << QSize(1364, 743);
+    QTest::newRow("second screen, panel above") << QRect(1920, 28, 1280, 692) << QPoint(1920, 28) << QSize(1278, 667);
+    QTest::newRow("smaller than the controls need") << QRect(0, 0, 600, 400) << QPoint(0, 0) << QSize(700, 480);
+}
+
+// Where the window opens: centred at its design size where the area holds it, else filling the area, its frame
+// never outside it, and never smaller than its controls need (then from the area's top-left corner).
+void MainWindowTest::placeOnScreen() {
+    QFETCH(QRect, available);
+    QFETCH(QPoint, framePosition);
+    QFETCH(QSize, clientSize);
+    const ScreenPlace::Place place =
+        ScreenPlace::fitted(QSize(1605, 1047), QSize(700, 480), QMargins(1, 20, 1, 5), available);
+    QCOMPARE(place.framePosition, framePosition);
+    QCOMPARE(place.clientSize, clientSize);
 }
 
 void MainWindowTest::missingLayoutIsAnError() {

@@ -89,6 +89,7 @@ private slots:
     void problemsAreExplainedAndFound();
     void refusedFiles_data();
     void refusedFiles();
+    void windowNamesTheCheckedFile();
 
 private:
     // Presses Process with the given log picked in the open dialog.
@@ -100,10 +101,18 @@ private:
     std::unique_ptr<TPTBValidate> m_window;
     std::optional<std::string> m_nextFile;
     std::vector<std::string> m_boxes;
+    // Each dialog shown: its title, its file kinds and the name it started at.
+    struct ShownDialog {
+        std::string title;
+        std::vector<std::string> filters;
+        std::string startName;
+    };
+    std::vector<ShownDialog> m_dialogs;
 };
 
 void ProcessLogTest::initTestCase() {
-    FileDialog::setTestHook([this](const FileDialog &) {
+    FileDialog::setTestHook([this](const FileDialog &dialog) {
+        m_dialogs.push_back({dialog.title(), dialog.filters(), dialog.fileName()});
         std::optional<std::string> answer = m_nextFile;
         m_nextFile.reset();
         return answer;
@@ -120,6 +129,7 @@ void ProcessLogTest::init() {
     // The window runs the verifier from its own folder: let it live beside the built sealcheck_file.
     setOwnExecutablePathForTesting(std::string(SEAL_PROGRAM_DIR) + "/sealview");
     m_boxes.clear();
+    m_dialogs.clear();
     m_window = std::make_unique<TPTBValidate>();
     PTBValidate = m_window.get();
 }
@@ -465,6 +475,45 @@ void ProcessLogTest::refusedFiles() {
     process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(2)));
     QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
     QCOMPARE(m_window->Grid1->rowCount(), 3);
+}
+
+// After a run the title names the file the window shows and the status line says what was done last; each
+// dialog says what it is for, and Export proposes the log's name, beside it. Ctrl+O is Process.
+void ProcessLogTest::windowNamesTheCheckedFile() {
+    TPTBValidate &w = *m_window;
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+    const std::string log = m_dir->path("charger.log").toStdString();
+    const std::string rows = std::to_string(w.Grid1->rowCount() - 1) + " rows";
+    QCOMPARE(w.windowTitle(), QString("charger.log \u2014 PTB transaction validator Version 2.0"));
+    QCOMPARE(w.statusLine()->currentMessage().toStdString(), "Checked " + log + ": " + rows);
+    QCOMPARE(m_dialogs.back().title, std::string("Open a charger log"));
+    QCOMPARE(m_dialogs.back().filters, (std::vector<std::string>{"Charger logs (*.log *.txt)", "All files (*)"}));
+
+    const std::string csv = m_dir->path("charger.csv").toStdString();
+    m_nextFile = csv;
+    w.Button2->click();
+    QCOMPARE(m_dialogs.back().title, std::string("Export the grid"));
+    QCOMPARE(m_dialogs.back().filters, (std::vector<std::string>{"CSV files (*.csv)", "All files (*)"}));
+    QCOMPARE(m_dialogs.back().startName, csv);
+    QVERIFY(fileExists(csv));
+    QCOMPARE(w.statusLine()->currentMessage().toStdString(), "Exported " + rows + " to " + csv);
+
+    const std::string report = m_dir->path("charger-report.pdf").toStdString();
+    w.saveReport();
+    QCOMPARE(m_dialogs.back().title, std::string("Save the evidence report"));
+    QCOMPARE(m_dialogs.back().filters, (std::vector<std::string>{"PDF files (*.pdf)", "All files (*)"}));
+    QCOMPARE(m_dialogs.back().startName, report);
+    QCOMPARE(w.statusLine()->currentMessage().toStdString(), std::string("Report not saved: no file chosen"));
+
+    const std::string second = m_dir->path("second.txt").toStdString();
+    writeFileBytes(second, sealsign::eventLog(p256(), events({1, 2})));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    m_nextFile = second;
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(!m_nextFile.has_value());
+    QCOMPARE(w.windowTitle(), QString("second.txt \u2014 PTB transaction validator Version 2.0"));
+    QCOMPARE(w.statusLine()->currentMessage().toStdString(), "Checked " + second + ": 2 rows");
 }
 
 QTEST_MAIN(ProcessLogTest)

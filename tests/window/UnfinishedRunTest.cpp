@@ -190,6 +190,8 @@ void UnfinishedRunTest::cancelEndsTheVerifier() {
                  caption.ends_with(" of 100 records checked)"),
              caption.c_str());
     QCOMPARE(m_window->ResultInfo->fontColor(), clRed);
+    const QString status = m_window->statusLine()->currentMessage();
+    QVERIFY2(status.startsWith("Check of " + m_dir->path("charger.log") + " cancelled: "), qPrintable(status));
 }
 
 void UnfinishedRunTest::unfinishedRunIsNeverAPass_data() {

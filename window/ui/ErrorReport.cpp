@@ -27,6 +27,8 @@ void report(const std::string &text) {
 void runHandler(const std::function<void()> &handler) noexcept {
     try {
         handler();
+    } catch (const ProgramEnd &) {
+        QCoreApplication::exit(EXIT_SUCCESS);
     } catch (const std::exception &error) {
         report(error.what());
     } catch (...) {

@@ -9,7 +9,11 @@
 // Qt's event loop.
 namespace ErrorReport {
 
-// Runs handler and reports any error that leaves it.
+// Thrown by a handler whose work the person stopped by closing the window: the work has been undone as far as
+// it must be, and the program ends without a report.
+struct ProgramEnd {};
+
+// Runs handler and reports any error that leaves it; a ProgramEnd ends the event loop instead.
 void runHandler(const std::function<void()> &handler) noexcept;
 
 void report(const std::string &text);

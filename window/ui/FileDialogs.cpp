@@ -44,6 +44,14 @@ std::optional<std::string> FileDialog::runDialog() {
     dialog.setAcceptMode(m_save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(m_save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!m_title.empty())
+        dialog.setWindowTitle(QString::fromStdString(m_title));
+    if (!m_filters.empty()) {
+        QStringList filters;
+        for (const std::string &filter : m_filters)
+            filters << QString::fromStdString(filter);
+        dialog.setNameFilters(filters);
+    }
     if (!m_fileName.empty()) {
         const QString start = QFile::decodeName(QByteArray::fromStdString(m_fileName));
         if (m_fileName.back() == '/')

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A file dialog as a component of the window's layout: it holds its settings and its file name, and
 // opens the real dialog only while Execute runs. The component itself is never shown.
@@ -30,6 +31,13 @@ public:
 
     bool isSaveDialog() const { return m_save; }
 
+    // The dialog's title, saying what it is for; empty for Qt's own.
+    const std::string &title() const { return m_title; }
+    void setTitle(const std::string &title) { m_title = title; }
+    // The kinds of file offered, as "CSV files (*.csv)", the first one chosen at start; none for every file.
+    const std::vector<std::string> &filters() const { return m_filters; }
+    void setFilters(std::vector<std::string> filters) { m_filters = std::move(filters); }
+
     static void setTestHook(TestHook hook);
 
 protected:
@@ -42,6 +50,8 @@ private:
     bool m_save;
     std::string m_fileName;
     std::string m_defaultExt;
+    std::string m_title;
+    std::vector<std::string> m_filters;
 };
 
 class OpenDialog : public FileDialog {

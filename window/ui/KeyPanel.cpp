@@ -31,8 +31,10 @@ KeyPanel::KeyPanel(QWidget *parent)
     layout->addWidget(m_entry, 0, 1);
     layout->addWidget(m_confirm, 0, 2);
     layout->addWidget(m_verdict, 1, 1, 1, 2);
-    layout->setColumnStretch(0, 3);
-    layout->setColumnStretch(1, 2);
+    // The key's texts keep their whole width while the window has room for it, and the entry takes the rest; on
+    // a narrow window the texts give way too, cut with "…", rather than push the window out of the screen.
+    layout->setColumnStretch(0, 0);
+    layout->setColumnStretch(1, 1);
 
     connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(m_entry->text().toStdString()); });
     connect(m_entry, &QLineEdit::returnPressed, this, [this] { confirm(m_entry->text().toStdString()); });

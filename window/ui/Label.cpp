@@ -1,6 +1,12 @@
 #include "Label.h"
 
 #include <QEvent>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolTip>
+
+#include <algorithm>
 
 Label::Label(QWidget *parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -30,7 +36,28 @@ void Label::setAutoSize(bool on) {
     fitToCaption();
 }
 
+void Label::setWidthLimit(int limit) {
+    m_widthLimit = std::max(limit, 0);
+    fitToCaption();
+}
+
+bool Label::isElided() const {
+    return fontMetrics().horizontalAdvance(text()) > contentsRect().width() - 2 * margin();
+}
+
+QSize Label::minimumSizeHint() const {
+    const QSize whole = QLabel::minimumSizeHint();
+    const int ellipsis = fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) + contentsMargins().left() +
+                         contentsMargins().right() + 2 * margin();
+    return {std::min(whole.width(), ellipsis), whole.height()};
+}
+
 bool Label::event(QEvent *event) {
+    // A cut caption shows whole in a tooltip, unless the label has a tooltip of its own.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && isElided()) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), this);
+        return true;
+    }
     // The layout sets the first caption and the font before the label is ever polished.
     const bool handled = QLabel::event(event);
     if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange)
@@ -38,7 +65,22 @@ bool Label::event(QEvent *event) {
     return handled;
 }
 
+void Label::paintEvent(QPaintEvent *event) {
+    if (!isElided()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+    style()->drawItemText(&painter, room, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), shown, foregroundRole());
+}
+
 void Label::fitToCaption() {
-    if (m_autoSize)
-        resize(sizeHint());
+    if (!m_autoSize)
+        return;
+    const QSize wanted = sizeHint();
+    resize(std::min(wanted.width(), m_widthLimit), wanted.height());
 }

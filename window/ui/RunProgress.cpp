@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <limits>
 
@@ -49,7 +50,9 @@ bool isUserInput(QEvent::Type type) {
 
 RunProgress::RunProgress(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("sealview"));
-    setModal(true);
+    // Not modal to Qt: Qt would then drop the window manager's close of the window below without a word, and
+    // closing the window must end the run. The event filter holds off all other input instead.
+    setModal(false);
     auto *layout = new QVBoxLayout(this);
     m_text = new QLabel(this);
     m_text->setMinimumWidth(
@@ -87,19 +90,40 @@ void RunProgress::showProgress(const Run &run, long long elapsedMilliseconds) {
     m_text->setText(QString::fromStdString(progressText(checked, run.total, elapsedMilliseconds)));
 }
 
+QWidget *RunProgress::receiverWidget(QObject *watched) {
+    if (auto *widget = qobject_cast<QWidget *>(watched))
+        return widget;
+    if (auto *window = qobject_cast<QWindow *>(watched)) {
+        for (QWidget *topLevel : QApplication::topLevelWidgets())
+            if (topLevel->windowHandle() == window)
+                return topLevel;
+    }
+    return nullptr;
+}
+
 bool RunProgress::eventFilter(QObject *watched, QEvent *event) {
     // Input for anything but this dialog waits until the run has ended: it is dropped, not queued, so a
     // click meant for the busy window does not act after the run.
-    if (isUserInput(event->type())) {
-        const auto *widget = qobject_cast<QWidget *>(watched);
+    if (m_waiting && isUserInput(event->type())) {
+        QWidget *widget = receiverWidget(watched);
         const bool mine = widget != nullptr && (widget == this || isAncestorOf(widget));
-        if (!mine)
+        if (!mine) {
+            // The person closes the window: the run is cancelled, and the program ends once it has stopped. The
+            // window stays until then, so the close is refused here.
+            const QWidget *window = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+            if (event->type() == QEvent::Close && widget != nullptr && widget == window) {
+                event->ignore();
+                m_endRequested = true;
+                reject();
+            }
             return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
 
 bool RunProgress::wait(const Run &run) {
+    m_endRequested = false;
     QElapsedTimer clock;
     clock.start();
     QElapsedTimer sinceRefresh;
@@ -119,6 +143,8 @@ bool RunProgress::wait(const Run &run) {
         if (!isVisible() && clock.elapsed() >= showDelayMilliseconds) {
             showProgress(run, clock.elapsed());
             show();
+            raise();
+            activateWindow();
             sinceRefresh.start();
         } else if (isVisible() && sinceRefresh.elapsed() >= refreshMilliseconds) {
             showProgress(run, clock.elapsed());
@@ -127,10 +153,12 @@ bool RunProgress::wait(const Run &run) {
     });
 
     qApp->installEventFilter(this);
+    m_waiting = true;
     poll.start();
     // The run may have ended before the loop starts; the first poll finds out.
     loop.exec();
     poll.stop();
+    m_waiting = false;
     qApp->removeEventFilter(this);
     hide();
     return cancelled;

@@ -12,8 +12,8 @@ class QProgressBar;
 
 // Waits for a verifier run (or other long work, such as writing a report) while the event loop goes on: the window
 // repaints and answers the desktop, and input meant for it is held off until the run ends, so that nothing else happens
-// meanwhile. A run that lasts longer than about half a second gets a modal dialog that shows how far it is and offers
-// Cancel (Escape too).
+// meanwhile. A run that lasts longer than about half a second gets a dialog that shows how far it is and offers
+// Cancel (Escape too). Closing the window during the run cancels it as well, and asks for the program to end.
 class RunProgress : public QDialog {
     Q_OBJECT
 
@@ -32,6 +32,8 @@ public:
 
     // Returns when the run has ended or the person cancelled it; true for a cancel.
     bool wait(const Run &run);
+    // The person closed the window during the last wait: the run was cancelled and the program is to end.
+    bool endRequested() const { return m_endRequested; }
 
     // The text of the dialog: verifierProgressText.
     static std::string progressText(std::optional<std::size_t> checked, std::optional<std::size_t> total,
@@ -43,6 +45,12 @@ protected:
 private:
     void showProgress(const Run &run, long long elapsedMilliseconds);
 
+    // The widget an event is meant for: the widget itself, or the widget of a window (input on a real display
+    // reaches a window's QWindow before its widgets).
+    static QWidget *receiverWidget(QObject *watched);
+
     QLabel *m_text;
     QProgressBar *m_bar;
+    bool m_endRequested = false;
+    bool m_waiting = false;
 };
