@@ -31,6 +31,7 @@ void forget_key(line_checker &checker) {
         checker.ecdsa_kept = false;
     }
     checker.key_group.clear();
+    checker.lines_with_key = 0;
     mbedtls_pk_free(&checker.key);
     mbedtls_pk_init(&checker.key);
     checker.key_known = false;
@@ -59,11 +60,8 @@ int parse_key_field(line_checker &checker, const char *field, std::size_t length
     const std::size_t pem_length = form_pem_text(field, length, checker);
     const int ret = mbedtls_pk_parse_public_key(
         &checker.key, reinterpret_cast<const unsigned char *>(checker.pem_text.data()), pem_length);
-    if (ret == 0 && mbedtls_pk_get_type(&checker.key) == MBEDTLS_PK_ECKEY) {
+    if (ret == 0 && mbedtls_pk_get_type(&checker.key) == MBEDTLS_PK_ECKEY)
         checker.ecdsa_kept = mbedtls_ecdsa_from_keypair(&checker.ecdsa, mbedtls_pk_ec(checker.key)) == 0;
-        if (checker.ecdsa_kept)
-            checker.key_group.build(*mbedtls_pk_ec(checker.key));
-    }
     checker.key_field.assign(field, length);
     checker.key_result = ret;
     checker.key_known = true;
@@ -89,7 +87,9 @@ int parse_key_field(line_checker &checker, const char *field, std::size_t length
 // Before that call, the key's own group (key_point_group) may show the signature valid with the same steps
 // and the kept table of multiples of the key's point. It only ever says "valid": every other answer of it,
 // and a key whose group could not be made, lead to the call above, so every rejection and its cause come
-// from mbed TLS alone.
+// from mbed TLS alone. The group is made for a key's second line in a row: its table of multiples of the key's
+// point is larger than the one mbed TLS's verification makes and throws away, which pays off from the second
+// signature on, and a log whose key changes on every line would pay for it on every line.
 //
 // Every other kind goes through mbedtls_pk_verify itself on the kept key: id-ecDH keys (MBEDTLS_PK_ECKEY_DH)
 // have no verify function and always fail; RSA checks the signature length against the modulus and
@@ -98,6 +98,8 @@ int parse_key_field(line_checker &checker, const char *field, std::size_t length
 bool signature_verifies(line_checker &checker, const unsigned char *digest, const unsigned char *signature,
                         std::size_t length) {
     if (checker.ecdsa_kept) {
+        if (checker.lines_with_key < 2 && ++checker.lines_with_key == 2)
+            checker.key_group.build(*mbedtls_pk_ec(checker.key));
         if (checker.key_group.verifies(checker.ecdsa.grp, digest, 32, signature, length))
             return true;
         return mbedtls_ecdsa_read_signature(&checker.ecdsa, digest, 32, signature, length) == 0;

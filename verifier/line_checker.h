@@ -35,8 +35,10 @@ struct line_checker {
     // For an id-ecPublicKey key: the ECDSA context mbedtls_pk_verify would make from it, kept.
     mbedtls_ecdsa_context ecdsa;
     bool ecdsa_kept = false;
-    // For the same key: its curve with the key's point as generator (see signature_verifies).
+    // For the same key: its curve with the key's point as generator (see signature_verifies), made for the
+    // key's second line, and how many lines (up to 2) the key has had so far.
     key_point_group key_group;
+    unsigned lines_with_key = 0;
 };
 
 // Parses the key field wrapped as a PEM public key (mbedtls_pk_parse_public_key) and returns its outcome:

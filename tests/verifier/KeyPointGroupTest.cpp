@@ -236,6 +236,8 @@ Decisions decide(const SignedCase &sc) {
     const std::string field = sealsign::rawDerToBase64(sc.keyDer);
     EXPECT_EQ(sealcheck::parse_key_field(checker, field.data(), field.size()), 0);
     d.checker = sealcheck::signature_verifies(checker, hash, sig, sc.signature.size());
+    // The key's second line is the first one the checker gives its own group.
+    EXPECT_EQ(sealcheck::signature_verifies(checker, hash, sig, sc.signature.size()), d.checker);
     return d;
 }
 
