@@ -3,7 +3,7 @@
 //   verifier_bench [DATA_DIR]
 //   verifier_bench loop FILE      (the plain loop alone, for valgrind --tool=callgrind)
 //
-// 1. Lines per second on 10,000 P-256 lines and 50,000 RSA-2048 lines, beside a plain loop that makes
+// 1. Lines per second on 10,000 P-256 lines, 3,000 P-384 lines, 50,000 RSA-2048 lines and 300 brainpoolP256r1 lines, beside a plain loop that makes
 //    the same mbed TLS calls per line (parse the PEM key, SHA-256, verify, free) on inputs prepared in
 //    memory beforehand, and nothing else.
 // 2. One line with a data field of almost 100 MiB: peak resident memory of the verifier, and its time
@@ -146,8 +146,11 @@ void compareWithPlainLoop(const std::string &verifier, const std::string &dataDi
     }
     std::printf("%-15s %6u lines  plain loop %8.0f lines/s (%.2f s)  (exit %d)\n", sealsign::keyKindName(kind).c_str(),
                 count, count / bestLoop, bestLoop, status);
-    std::printf("    default threads (%u CPUs): %8.0f lines/s, ratio %.2f (goal <= %.2f)\n",
-                sealcheck::available_cpus(), count / best[0], best[0] / bestLoop, goalDefault);
+    std::printf("    default threads (%u CPUs): %8.0f lines/s, ratio %.2f", sealcheck::available_cpus(), count / best[0],
+                best[0] / bestLoop);
+    if (goalDefault > 0)
+        std::printf(" (goal <= %.2f)", goalDefault);
+    std::printf("\n");
     std::printf("    SEALCHECK_THREADS=1:      %8.0f lines/s, ratio %.2f", count / best[1], best[1] / bestLoop);
     if (goalOneThread > 0)
         std::printf(" (goal <= %.2f)", goalOneThread);
@@ -248,8 +251,9 @@ int main(int argc, char *argv[]) {
     // the prepared lines of the comparisons leave memory behind.
     hugeLine(verifier, dataDir, rounds);
     randomBytes(verifier, dataDir);
-    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::Secp256r1, 10000, rounds, 0.55, 0.95);
-    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::Rsa2048, 50000, rounds, 0.45, 0.8);
-    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::BrainpoolP256r1, 300, rounds, 0.6, 0);
+    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::Secp256r1, 10000, rounds, 0.32, 0.47);
+    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::Secp384r1, 3000, rounds, 0, 0.55);
+    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::Rsa2048, 50000, rounds, 0.4, 0.7);
+    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::BrainpoolP256r1, 300, rounds, 0.6, 0.45);
     return 0;
 }

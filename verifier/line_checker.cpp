@@ -30,6 +30,8 @@ void forget_key(line_checker &checker) {
         mbedtls_ecdsa_init(&checker.ecdsa);
         checker.ecdsa_kept = false;
     }
+    checker.key_group.clear();
+    checker.lines_with_key = 0;
     mbedtls_pk_free(&checker.key);
     mbedtls_pk_init(&checker.key);
     checker.key_known = false;
@@ -82,14 +84,26 @@ int parse_key_field(line_checker &checker, const char *field, std::size_t length
 // The blinding of the intermediate points (mbed TLS's internal random generator) never changes the affine
 // result. A context that could not be made (no memory) falls back on mbedtls_pk_verify.
 //
+// Before that call, the key's own group (key_point_group) may show the signature valid with the same steps
+// and the kept table of multiples of the key's point. It only ever says "valid": every other answer of it,
+// and a key whose group could not be made, lead to the call above, so every rejection and its cause come
+// from mbed TLS alone. The group is made for a key's second line in a row: its table of multiples of the key's
+// point is larger than the one mbed TLS's verification makes and throws away, which pays off from the second
+// signature on, and a log whose key changes on every line would pay for it on every line.
+//
 // Every other kind goes through mbedtls_pk_verify itself on the kept key: id-ecDH keys (MBEDTLS_PK_ECKEY_DH)
 // have no verify function and always fail; RSA checks the signature length against the modulus and
 // verifies PKCS#1 v1.5 over the DigestInfo, keeping only the Montgomery constant of the modulus (RN) from an
 // earlier call, which is a function of the modulus alone.
 bool signature_verifies(line_checker &checker, const unsigned char *digest, const unsigned char *signature,
                         std::size_t length) {
-    if (checker.ecdsa_kept)
+    if (checker.ecdsa_kept) {
+        if (checker.lines_with_key < 2 && ++checker.lines_with_key == 2)
+            checker.key_group.build(*mbedtls_pk_ec(checker.key));
+        if (checker.key_group.verifies(checker.ecdsa.grp, digest, 32, signature, length))
+            return true;
         return mbedtls_ecdsa_read_signature(&checker.ecdsa, digest, 32, signature, length) == 0;
+    }
     return mbedtls_pk_verify(&checker.key, MBEDTLS_MD_SHA256, digest, 0, signature, length) == 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "key_point_group.h"
+
 #include <mbedtls/ecdsa.h>
 #include <mbedtls/pk.h>
 
@@ -12,7 +14,8 @@ namespace sealcheck {
 // What one thread needs to check record lines: the work areas of a line, and the key of the last line it
 // checked. Every record of a charger log carries the same key, so a key field that is the same text as the
 // one before is not parsed again, and for an EC key the verification context is kept from line to line, so
-// that mbed TLS builds its table of multiples of the curve's generator once instead of on every line.
+// that mbed TLS builds its table of multiples of the curve's generator once instead of on every line; the
+// same goes for the table of multiples of the key's point, kept in a group of its own.
 // One object per thread: the kept context is written to while a signature is checked.
 struct line_checker {
     line_checker();
@@ -32,6 +35,10 @@ struct line_checker {
     // For an id-ecPublicKey key: the ECDSA context mbedtls_pk_verify would make from it, kept.
     mbedtls_ecdsa_context ecdsa;
     bool ecdsa_kept = false;
+    // For the same key: its curve with the key's point as generator (see signature_verifies), made for the
+    // key's second line, and how many lines (up to 2) the key has had so far.
+    key_point_group key_group;
+    unsigned lines_with_key = 0;
 };
 
 // Parses the key field wrapped as a PEM public key (mbedtls_pk_parse_public_key) and returns its outcome:

@@ -63,6 +63,7 @@ void line_pipeline::add(char *line, std::size_t length) {
         // Such a line is mostly data to hash: copying it would only cost memory, so it waits for the lines
         // before it and is verified here, in the caller's buffer.
         finish();
+        flush_output(state);
         verify_record_line(line, state);
         return;
     }

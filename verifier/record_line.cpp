@@ -92,22 +92,23 @@ void apply_record_line(const line_check &check, run_state &state) {
         std::fputs(",ERROR\n", state.result_file);
         ++state.error_count;
         state.last_result = 0;
+        flush_output_now_and_then(state);
         return;
     }
 
-    std::fflush(state.console);
     if (check.what == line_check::outcome::key_error) {
         state.last_result = check.code;
         std::fprintf(state.result_file, "%s, PUBKEY ERROR\n", check.data);
+        flush_output_now_and_then(state);
         return;
     }
 
     // The data field goes to the result file before the sequence tokenizing cuts it up.
     std::fwrite(check.data, 1, check.data_length, state.result_file);
-    std::fflush(state.console);
     if (check.what == line_check::outcome::digest_error) {
         state.last_result = check.code;
         std::fputs(",ERROR\n", state.result_file);
+        flush_output_now_and_then(state);
         return;
     }
 
@@ -122,6 +123,7 @@ void apply_record_line(const line_check &check, run_state &state) {
 
     ++state.line_number;
     state.last_result = 0;
+    flush_output_now_and_then(state);
 }
 
 void verify_record_line(char *line, run_state &state) {

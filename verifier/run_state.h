@@ -3,6 +3,7 @@
 #include "line_checker.h"
 #include "sequence_token.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 
@@ -26,6 +27,8 @@ struct run_state {
     std::uint32_t line_number = 1;
     std::uint32_t error_count = 0;
     std::int32_t last_result = 0;
+    // When the console report and out.log were last pushed to their files (see flush_output).
+    std::chrono::steady_clock::time_point last_flush;
     sequence_tracker tracker;
 
     // Work areas and the last key of the thread that reads the input. They grow to the longest key and
@@ -38,5 +41,12 @@ void clear_sequence_tracker(sequence_tracker &tracker);
 
 // Step 1 of a run: the tracker cleared, transaction mode, no errors counted.
 void reset_run_state(run_state &state);
+
+// The window and the report program follow a run by what reaches the console report and out.log, so their
+// buffers are pushed to the files whenever flush_interval has passed since the last time. Once per applied line
+// the clock is read; a flush per line would cost more than the check of an RSA signature.
+constexpr std::chrono::milliseconds flush_interval{50};
+void flush_output_now_and_then(run_state &state);
+void flush_output(run_state &state);
 
 } // namespace sealcheck

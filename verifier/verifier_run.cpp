@@ -65,13 +65,19 @@ void verify_lines(std::FILE *input, run_state &state, unsigned threads) {
         trim_whitespace(line_buffer);
         if (line_buffer[0] == '\0')
             continue;
-        if (pipeline)
-            pipeline->add(line_buffer, std::strlen(line_buffer));
-        else
-            verify_record_line(line_buffer, state);
+        const std::size_t length = std::strlen(line_buffer);
+        if (pipeline) {
+            pipeline->add(line_buffer, length);
+            continue;
+        }
+        // Such a line takes a while: what the lines before it wrote is pushed out first.
+        if (length >= line_pipeline::long_line)
+            flush_output(state);
+        verify_record_line(line_buffer, state);
     }
     if (pipeline)
         pipeline->finish();
+    flush_output(state);
 }
 
 } // namespace
