@@ -120,6 +120,7 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
             resultLine.ends_with(okMarker) ? resultLine.substr(0, resultLine.size() - okMarker.size()) : resultLine;
         recorded = exchange::sequence_number(data, exchange::transaction_sequence_token);
         if (recorded != 0 && recorded < exchange::sequence_capacity) {
+            row.facts.recordedSequence = static_cast<std::int32_t>(recorded);
             const auto [claim, claimed] = m_signedSequences.try_emplace(recorded, gridRow);
             if (!claimed && row.validity == 0) {
                 row.validity = ReplayedRecord;

@@ -168,22 +168,24 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
         }
         if (!signedRecord[static_cast<std::size_t>(row - 1)])
             continue;
-        const auto [first, isNew] = firstRowOf.try_emplace(fact.sequence, row);
+        // Copies and order by the number the verifier recorded, not by what the grid cell makes of the text.
+        const std::int32_t number = fact.recordedSequence;
+        const auto [first, isNew] = firstRowOf.try_emplace(number, row);
         if (!isNew)
             list.add("numbers written twice", Finding::Kind::Problem,
-                     "Record number " + std::to_string(fact.sequence) + " appears more than once (rows " +
+                     "Record number " + std::to_string(number) + " appears more than once (rows " +
                          std::to_string(first->second) + " and " + std::to_string(row) + ")",
                      {first->second, row});
-        else if (previousNumber && fact.sequence < *previousNumber)
+        else if (previousNumber && number < *previousNumber)
             list.add("numbers out of order", Finding::Kind::Problem,
-                     "Record number " + std::to_string(fact.sequence) + " (row " + std::to_string(row) +
+                     "Record number " + std::to_string(number) + " (row " + std::to_string(row) +
                          ") comes after number " + std::to_string(*previousNumber) + " (row " +
                          std::to_string(previousRow) + ")",
                      {previousRow, row});
-        previousNumber = fact.sequence;
+        previousNumber = number;
         previousRow = row;
-        lowest = std::min(lowest.value_or(fact.sequence), fact.sequence);
-        highest = std::max(highest.value_or(fact.sequence), fact.sequence);
+        lowest = std::min(lowest.value_or(number), number);
+        highest = std::max(highest.value_or(number), number);
     }
     addMissingRanges(list, "Record numbers", std::move(missing));
     if (lowest)
