@@ -11,6 +11,8 @@
 #include "LogKind.h"
 #include "TransactionLog.h"
 
+#include <iterator>
+
 #include <optional>
 
 namespace {
@@ -50,6 +52,7 @@ void processLoadedLog(LineStore &lines, ProcessView &view) {
                        std::to_string(inLogByteLimit >> 30) + " GiB");
 
     view.cutToTitleRow();
+    view.showTransactions({});
     removeFileIfExists("in.log");
     removeFileIfExists("out.log");
 
@@ -92,6 +95,11 @@ void processTransactionLog(LineStore &lines, ProcessView &view) {
                    transactionWidthSamples);
     showRows(results.rows, view);
     std::vector<Finding> findings = transactionFindings(results);
+    std::vector<TransactionSummary> transactions = summarizeTransactions(results);
+    std::vector<Finding> implausible = plausibilityFindings(results, transactions, view.plausibilityLimits());
+    findings.insert(findings.end(), std::make_move_iterator(implausible.begin()),
+                    std::make_move_iterator(implausible.end()));
+    view.showTransactions(std::move(transactions));
     view.showFindings(std::move(results.reasons), std::move(findings));
 
     // A run that did not finish is never a pass: a verifier that was ended, that could not read all of

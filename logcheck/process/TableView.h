@@ -27,6 +27,12 @@ public:
         m_findings = std::move(findings);
     }
 
+    void showTransactions(std::vector<TransactionSummary> transactions) override {
+        m_transactions = std::move(transactions);
+    }
+    PlausibilityLimits plausibilityLimits() const override { return m_limits; }
+    void setPlausibilityLimits(const PlausibilityLimits &limits) { m_limits = limits; }
+
     const CellTable &cells() const { return m_cells; }
     const RowFlagTable &rowFlags() const { return m_flags; }
     // None until a run sets one.
@@ -37,6 +43,7 @@ public:
     std::optional<LogKind> logKind() const { return m_kind; }
     const RowReasons &reasons() const { return m_reasons; }
     const std::vector<Finding> &findings() const { return m_findings; }
+    const std::vector<TransactionSummary> &transactions() const { return m_transactions; }
 
     // Whether a data row shows a result (some text beside the row number).
     bool isFilled(int row) const;
@@ -53,4 +60,6 @@ private:
     std::optional<LogKind> m_kind;
     RowReasons m_reasons;
     std::vector<Finding> m_findings;
+    std::vector<TransactionSummary> m_transactions;
+    PlausibilityLimits m_limits;
 };
