@@ -53,6 +53,7 @@ void processLoadedLog(LineStore &lines, ProcessView &view) {
 
     view.cutToTitleRow();
     view.showTransactions({});
+    view.showRowFacts({});
     removeFileIfExists("in.log");
     removeFileIfExists("out.log");
 
@@ -99,6 +100,7 @@ void processTransactionLog(LineStore &lines, ProcessView &view) {
     std::vector<Finding> implausible = plausibilityFindings(results, transactions, view.plausibilityLimits());
     findings.insert(findings.end(), std::make_move_iterator(implausible.begin()),
                     std::make_move_iterator(implausible.end()));
+    view.showRowFacts(results.facts);
     view.showTransactions(std::move(transactions));
     view.showFindings(std::move(results.reasons), std::move(findings));
 

@@ -116,7 +116,7 @@ std::vector<Finding> plausibilityFindings(const TransactionResults &results,
             if (static_cast<double>(*transaction.energyWh) > allowed)
                 list.add("energy-too-high", "transactions with more energy than the maximum power allows",
                          name + ": " + kilowattHourText(*transaction.energyWh) + " in " +
-                             durationText(*transaction.durationSeconds) + " is more than " + maxPower + " deliver (" +
+                             durationText(*transaction.durationSeconds) + " is more than " + maxPower + " can deliver (" +
                              kilowattHourText(static_cast<std::int64_t>(allowed)) + ") (" + rowSpan(first, last) + ")",
                          {first, last});
         }
