@@ -359,7 +359,9 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         const nlohmann::json report =
             jsonReport(logFile, logFile == "-" ? std::nullopt : std::optional(digest), view, verdict,
                        confirmation ? std::optional(confirmation->match) : std::nullopt);
-        const std::string text = several ? report.dump() + "\n" : report.dump(2) + "\n";
+        // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, as in the PDF.
+        constexpr auto replace = nlohmann::json::error_handler_t::replace;
+        const std::string text = (several ? report.dump(-1, ' ', false, replace) : report.dump(2, ' ', false, replace)) + "\n";
         if (outputs.jsonToStandardOutput)
             writeStandardOutput(text);
         else if (several)

@@ -517,8 +517,9 @@ void ReportTest::hostileInput_data() {
     QTest::newRow("a name starting with a dash, without --")
         << QStringList{"-x.log"} << none << "" << 1
         << "sealreport: unknown option -x.log (a log named so goes after --)";
-    QTest::newRow("two logs after --") << QStringList{"--", "charger.log", "-x.log"} << none << "" << 1
-                                       << "sealreport: one log file at a time";
+    QTest::newRow("two logs after --, the second missing: no grid, the worst status")
+        << QStringList{"--", "charger.log", "-y.log"} << none << "" << 1
+        << "charger.log: PASSED; rows: 3 passed, 0 failed";
     QTest::newRow("-o with an empty name")
         << QStringList{"-o", "", "charger.log"} << none << "" << 1 << "sealreport: -o needs one file name";
     QTest::newRow("an empty log name") << QStringList{""} << none << "" << 1
