@@ -2,7 +2,12 @@
 
 #include "KeyDescription.h"
 
+#include <cstdlib>
+#include <string_view>
+
 namespace {
+
+using nlohmann::json;
 
 const char *kindName(std::optional<LogKind> kind) {
     if (!kind)
@@ -20,14 +25,50 @@ const char *kindName(std::optional<LogKind> kind) {
     return "unknown";
 }
 
+// A number cell as the grid shows it ("%u"), as a number.
+json numberCell(std::string_view text) {
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return nullptr;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > 0xFFFFFFFFu)
+            return nullptr;
+    }
+    return text.empty() ? json(nullptr) : json(value);
+}
+
+json optionalNumber(const std::optional<std::int64_t> &value) {
+    return value ? json(*value) : json(nullptr);
+}
+
+json transactionJson(const TransactionSummary &t) {
+    return {{"id", t.id},
+            {"channel", t.channel},
+            {"identification", t.identification},
+            {"rows", t.rows},
+            {"startRow", t.startRow == 0 ? json(nullptr) : json(t.startRow)},
+            {"commitRow", t.commitRow == 0 ? json(nullptr) : json(t.commitRow)},
+            {"start", t.startTime},
+            {"end", t.endTime},
+            {"durationSeconds", optionalNumber(t.durationSeconds)},
+            {"startReadingWh", optionalNumber(t.startReadingWh)},
+            {"endReadingWh", optionalNumber(t.endReadingWh)},
+            {"startReadingKwh", t.startReadingWh ? json(static_cast<double>(*t.startReadingWh) / 1000.0) : json(nullptr)},
+            {"endReadingKwh", t.endReadingWh ? json(static_cast<double>(*t.endReadingWh) / 1000.0) : json(nullptr)},
+            {"energyWh", optionalNumber(t.energyWh)},
+            {"averagePowerW", t.averagePowerW ? json(*t.averagePowerW) : json(nullptr)},
+            {"complete", t.complete},
+            {"energyFromOtherStart", t.borrowedStartRow.has_value()}};
+}
+
 } // namespace
 
 nlohmann::json jsonReport(const std::string &fileName, const std::optional<FileDigest> &digest, const TableView &view,
-                          const CheckVerdict &verdict) {
-    using nlohmann::json;
+                          const CheckVerdict &verdict, std::optional<KeyMatch> keyMatch) {
     json report;
     report["format"] = "sealreport";
-    report["version"] = 1;
+    report["version"] = 2;
     report["file"] = {{"name", fileName}, {"size", nullptr}, {"sha256", nullptr}};
     if (digest) {
         report["file"]["size"] = digest->size;
@@ -40,26 +81,69 @@ nlohmann::json jsonReport(const std::string &fileName, const std::optional<FileD
         if (const std::optional<KeyDescription> key = describeKeyLine(*view.keyLine()))
             report["key"] = {{"kind", key->kind}, {"fingerprint", key->fingerprint}};
     }
+    // Whether the log's key is the one the person gave: null when none was given.
+    report["keyCheck"] = !keyMatch                        ? json(nullptr)
+                         : *keyMatch == KeyMatch::Same      ? json("confirmed")
+                         : *keyMatch == KeyMatch::Different ? json("differs")
+                                                            : json("unreadable");
     const ResultCaption &caption = view.caption().value();
     report["caption"] = {{"text", caption.text},
                          {"colour", caption.colour == CaptionColour::Green ? "green" : "red"},
                          {"incomplete", isIncompleteCaption(caption)}};
     // Added beside the fields of version 1, which keep their meaning.
-    report["verdict"] = {{"word", verdict.word()}, {"problems", verdict.problems}};
+    report["verdict"] = {{"word", verdict.word()},
+                         {"problems", verdict.problems},
+                         {"headline", verdict.headline()},
+                         {"passed", verdict.passed()}};
     report["counts"] = {
         {"rows", view.filledRows()}, {"passed", view.passedRows()}, {"failed", view.filledRows() - view.passedRows()}};
 
     // Transaction rows carry their verdict text in the last column, "Yes" or "No(n)"; event rows have none.
     const CellTable &cells = view.cells();
     const bool verdictColumn = view.logKind() == LogKind::Transactions;
+    const std::vector<TransactionFacts> &facts = view.rowFacts();
+    // The energy the grid shows, in Wh: from the latest start row above with a reading, -1 before any.
+    std::int64_t startReading = -1;
     json rows = json::array();
     for (int row = 1; row < cells.rowCount(); ++row) {
         if (!view.isFilled(row))
             continue;
         const bool passed = view.rowFlags().get(row) == 0;
         json entry = {{"row", row}, {"passed", passed}};
-        if (verdictColumn)
+        const std::size_t index = static_cast<std::size_t>(row - 1);
+        if (verdictColumn && index < facts.size()) {
+            const TransactionFacts &fact = facts[index];
             entry["verdict"] = std::string(cells.cell(cells.colCount() - 1, row));
+            json energy = nullptr;
+            if (fact.readingWh >= 0) {
+                if (fact.type == 1)
+                    startReading = fact.readingWh;
+                energy = fact.type == 1 ? 0 : fact.type == 2 || fact.type == 3 ? fact.readingWh - startReading
+                                                                                : fact.readingWh;
+            }
+            // "Yes" or "No(n)": the validity code.
+            const std::string_view verdictText = cells.cell(10, row);
+            const int code = verdictText == "Yes" ? 0
+                             : verdictText.size() > 4 ? std::atoi(std::string(verdictText.substr(3)).c_str())
+                                                      : -1;
+            entry["fields"] = {{"type", fact.type >= 1 && fact.type <= 3 ? json(fact.type) : json(nullptr)},
+                               {"typeText", std::string(cells.cell(1, row))},
+                               {"time", std::string(cells.cell(2, row))},
+                               {"unitId", std::string(cells.cell(3, row))},
+                               {"channel", std::string(cells.cell(4, row))},
+                               {"identification", std::string(cells.cell(5, row))},
+                               {"transactionId", std::string(cells.cell(6, row))},
+                               {"readingWh", fact.readingWh >= 0 ? json(fact.readingWh) : json(nullptr)},
+                               {"energyWh", energy},
+                               {"sequence", numberCell(cells.cell(8, row))},
+                               {"errorCode", numberCell(cells.cell(9, row))},
+                               {"validity", code}};
+        } else if (view.logKind() == LogKind::Events) {
+            entry["fields"] = {{"number", numberCell(cells.cell(0, row))},
+                               {"time", std::string(cells.cell(1, row))},
+                               {"eventType", std::string(cells.cell(2, row))},
+                               {"text", std::string(cells.cell(3, row))}};
+        }
         if (!passed)
             entry["reason"] = view.reasons().of(row);
         rows.push_back(std::move(entry));
@@ -69,8 +153,13 @@ nlohmann::json jsonReport(const std::string &fileName, const std::optional<FileD
     json findings = json::array();
     for (const Finding &finding : view.findings())
         findings.push_back({{"kind", finding.kind == Finding::Kind::Problem ? "problem" : "note"},
+                            {"code", finding.code},
                             {"text", finding.text},
                             {"rows", finding.rows}});
     report["findings"] = std::move(findings);
+    json transactions = json::array();
+    for (const TransactionSummary &transaction : view.transactions())
+        transactions.push_back(transactionJson(transaction));
+    report["transactions"] = std::move(transactions);
     return report;
 }

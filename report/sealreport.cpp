@@ -1,6 +1,6 @@
-// sealreport: the window's Process run without a window, for scripts and batch audits. It checks one
-// charger log with sealcheck_file (looked up beside this program) and writes the grid in the export
-// format; the caption and the counts go to standard error.
+// sealreport: the window's Process run without a window, for scripts and batch audits. It checks charger
+// logs with sealcheck_file (looked up beside this program) and writes the grid in the export format; the
+// caption and the counts go to standard error.
 
 #include "EvidencePdf.h"
 #include "FileBytes.h"
@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <cerrno>
 #include <stdexcept>
@@ -48,8 +49,10 @@ constexpr int statusTechnical = 1;
 constexpr int statusFailed = 2;
 constexpr int statusNothingToCheck = 3;
 
-constexpr char usage[] = "usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--key KEYFILE] [--strict] [--] LOGFILE\n"
-                         "       sealreport --help\n";
+constexpr char usage[] =
+    "usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--key KEYFILE] [--strict] [--max-power KW] [--] LOGFILE\n"
+    "       sealreport [--json FILE] [--key KEYFILE] [--strict] [--max-power KW] [--] LOGFILE LOGFILE...\n"
+    "       sealreport --help | --version\n";
 
 // The help names the log limits as they are.
 static_assert(logLineLimit == 2'000'000 && logByteLimit == std::size_t{512} << 20);
@@ -66,7 +69,17 @@ constexpr char help[] =
     "standard error and in the report whether they are the same. sealcheck_file is run from this program's folder, in a\n"
     "temporary folder of its own that is removed afterwards. LOGFILE - reads the log from standard input;\n"
     "-- ends the options, so that a log whose name starts with - can follow. A log may have at most 2000000\n"
-    "lines and 512 MiB.\n"
+    "lines and 512 MiB. --json - writes the JSON document to standard output instead of the grid.\n"
+    "\n"
+    "Transactions and what a charger can measure: the findings name a transaction whose power between two\n"
+    "records is above --max-power KW (400 by default), whose energy is below zero or above what that power\n"
+    "allows in its duration, that lasts longer than 48 hours, or whose rows show energy counted from another\n"
+    "transaction's start because their own start is missing. Findings never change a row's verdict.\n"
+    "\n"
+    "Several logs are checked one after the other, each as a single log is, with one line per log on standard\n"
+    "error (its name, verdict and counts); --json then writes one JSON document per log, one per line (JSON\n"
+    "Lines); no grid is written, and -o and --pdf, which name one file, take a single log. The exit status is\n"
+    "the worst of the logs', from best to worst 0, 3, 2, 1.\n"
     "\n"
     "\n"
     "The verdict line on standard error sums the check up: PASSED; PASSED WITH PROBLEMS (n problems to review)\n"
@@ -79,7 +92,8 @@ constexpr char help[] =
     "be started or did not finish the check, the output could not be written, or the command line was wrong.\n";
 
 struct Arguments {
-    std::string logFile;
+    std::vector<std::string> logFiles;
+    double maxPowerKw = 400;
     std::optional<std::string> outputFile;
     std::optional<std::string> jsonFile;
     std::optional<std::string> pdfFile;
@@ -97,23 +111,17 @@ bool takeFileName(int argc, char *argv[], int &i, std::optional<std::string> &na
     return true;
 }
 
-std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp) {
+std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp, bool &wantsVersion) {
     Arguments arguments;
-    bool haveLog = false;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-            if (haveLog) {
-                std::fprintf(stderr, "sealreport: one log file at a time\n");
-                return std::nullopt;
-            }
             if (arg.empty()) {
                 std::fprintf(stderr, "sealreport: the log file name is empty\n");
                 return std::nullopt;
             }
-            arguments.logFile = arg;
-            haveLog = true;
+            arguments.logFiles.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--strict") {
@@ -121,6 +129,21 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp)
         } else if (arg == "--help" || arg == "-h") {
             wantsHelp = true;
             return std::nullopt;
+        } else if (arg == "--version") {
+            wantsVersion = true;
+            return std::nullopt;
+        } else if (arg == "--max-power") {
+            // Kilowatts, a positive number; anything else is a wrong command line.
+            char *end = nullptr;
+            const char *text = i + 1 < argc ? argv[i + 1] : "";
+            errno = 0;
+            const double kw = std::strtod(text, &end);
+            if (*text == '\0' || *end != '\0' || errno != 0 || !(kw > 0) || kw > 1e9) {
+                std::fprintf(stderr, "sealreport: --max-power needs a power in kW above 0\n");
+                return std::nullopt;
+            }
+            arguments.maxPowerKw = kw;
+            ++i;
         } else if (arg == "-o" || arg == "--json" || arg == "--pdf" || arg == "--key") {
             std::optional<std::string> &name = arg == "-o"       ? arguments.outputFile
                                                : arg == "--json" ? arguments.jsonFile
@@ -133,8 +156,16 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp)
             return std::nullopt;
         }
     }
-    if (!haveLog) {
+    if (arguments.logFiles.empty()) {
         std::fprintf(stderr, "sealreport: no log file given\n");
+        return std::nullopt;
+    }
+    if (arguments.logFiles.size() > 1 && (arguments.outputFile || arguments.pdfFile)) {
+        std::fprintf(stderr, "sealreport: -o and --pdf name one file and so take one log\n");
+        return std::nullopt;
+    }
+    if (std::count(arguments.logFiles.begin(), arguments.logFiles.end(), "-") > 1) {
+        std::fprintf(stderr, "sealreport: standard input can be read once\n");
         return std::nullopt;
     }
     return arguments;
@@ -238,15 +269,160 @@ int statusFor(const CheckVerdict &verdict, bool strict) {
     return statusNothingToCheck;
 }
 
+// From best to worst, for a run over several logs: the worst log's status is the run's. A log that could not be
+// checked at all says less than one that failed, and so counts worst.
+int badness(int status) {
+    switch (status) {
+    case statusOk:
+        return 0;
+    case statusNothingToCheck:
+        return 1;
+    case statusFailed:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+// What the command line asks for beside the logs, with names made absolute.
+struct Outputs {
+    std::optional<std::string> outputFile;
+    std::optional<std::string> jsonFile; // none for standard output when jsonToStandardOutput
+    bool jsonToStandardOutput = false;
+    std::optional<std::string> pdfFile;
+    std::optional<std::string> keyEntry;
+};
+
+std::optional<std::string> absoluteName(const std::optional<std::string> &name) {
+    return name ? std::optional<std::string>(fs::absolute(*name).string()) : std::nullopt;
+}
+
+void writeStandardOutput(const std::string &bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+        throw std::runtime_error("Stream write error");
+}
+
+// Checks one log and writes what is asked for; returns the log's exit status. Of several logs, each gives one
+// line on standard error and its JSON document as one line of jsonLines (written at once to standard output).
+int checkLog(const Arguments &arguments, const std::string &logFile, const Outputs &outputs, bool several,
+             std::string &jsonLines) {
+    // The log is read whole before the private folder is made: a pipe that never ends, or is never
+    // written, leaves nothing behind when the program is stopped. Its digest is of the bytes read.
+    FileDigest digest;
+    LineStore lines = logFile == "-" ? readLogStream(STDIN_FILENO, "standard input", &digest)
+                                     : loadLogFile(fs::absolute(logFile).string(), &digest);
+    const std::time_t checkedAt = std::time(nullptr);
+    ReportView view;
+    view.setPlausibilityLimits({arguments.maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds});
+    {
+        PrivateFolder folder;
+        processLoadedLog(lines, view);
+    }
+
+    const ResultCaption &caption = view.caption().value();
+    if (!several)
+        std::fprintf(stderr, "%s\n", caption.text.c_str());
+    std::optional<KeyConfirmation> confirmation;
+    if (view.keyLine()) {
+        // The key is told apart, never judged: only the user can tell whether it is the charger's.
+        if (const std::optional<KeyDescription> key = describeKeyLine(*view.keyLine())) {
+            if (!several)
+                std::fprintf(stderr, "key: %s, SHA-256 %s\n", key->kind.c_str(), key->fingerprint.c_str());
+            if (outputs.keyEntry)
+                confirmation = confirmKey(*key, *outputs.keyEntry);
+        } else if (!several) {
+            std::fprintf(stderr, "key: not a readable public key\n");
+        }
+    }
+    if (outputs.keyEntry) {
+        if (confirmation && confirmation->match == KeyMatch::Unreadable)
+            throw std::runtime_error(*arguments.keyFile + " holds no public key or fingerprint");
+        if (!several)
+            std::fprintf(stderr, "key check: %s\n",
+                         confirmation ? keyMatchText(confirmation->match).c_str() : "the log has no key to compare");
+    }
+    // A key line from which no key can be named leaves nothing to compare with the charger's key: as
+    // untrusted as a key that differs.
+    std::optional<KeyMatch> keyCheck = confirmation ? std::optional(confirmation->match) : std::nullopt;
+    if (outputs.keyEntry && view.keyLine() && !confirmation)
+        keyCheck = KeyMatch::Different;
+    const CheckVerdict verdict = checkVerdict(caption, view.findings(), keyCheck);
+    if (several) {
+        std::fprintf(stderr, "%s: %s; rows: %d passed, %d failed\n", logFile.c_str(), verdict.headline().c_str(),
+                     view.passedRows(), view.filledRows() - view.passedRows());
+    } else {
+        std::fprintf(stderr, "verdict: %s\n", verdict.headline().c_str());
+        std::fprintf(stderr, "rows: %d passed, %d failed\n", view.passedRows(), view.filledRows() - view.passedRows());
+        // Each finding's text names its rows.
+        for (const Finding &finding : view.findings())
+            std::fprintf(stderr, "%s: %s\n", finding.kind == Finding::Kind::Problem ? "finding" : "note",
+                         finding.text.c_str());
+    }
+    if (outputs.jsonFile || outputs.jsonToStandardOutput) {
+        // A log read from standard input has no file to name with a digest.
+        const nlohmann::json report =
+            jsonReport(logFile, logFile == "-" ? std::nullopt : std::optional(digest), view, verdict, keyCheck);
+        // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, as in the PDF.
+        constexpr auto replace = nlohmann::json::error_handler_t::replace;
+        const std::string text = (several ? report.dump(-1, ' ', false, replace) : report.dump(2, ' ', false, replace)) + "\n";
+        if (outputs.jsonToStandardOutput)
+            writeStandardOutput(text);
+        else if (several)
+            jsonLines += text;
+        else
+            writeFileBytes(*outputs.jsonFile, text);
+    }
+    if (outputs.pdfFile) {
+        writeEvidencePdf(CheckRecord{.program = std::string("sealreport ") + SEAL_VERSION,
+                                     .checkedAt = checkedAt,
+                                     .fileName = logFile == "-" ? "standard input" : logFile,
+                                     .file = digest,
+                                     .kind = view.logKind(),
+                                     .keyLine = view.keyLine(),
+                                     .keyConfirmation = confirmation,
+                                     .caption = caption,
+                                     .cells = view.cells(),
+                                     .flags = view.rowFlags(),
+                                     .reasons = view.reasons(),
+                                     .findings = view.findings(),
+                                     .transactions = &view.transactions()},
+                         *outputs.pdfFile);
+        // A filed paper copy is matched to its file by this digest.
+        std::fprintf(stderr, "report: %s, SHA-256 %s\n", arguments.pdfFile->c_str(),
+                     digestFile(*outputs.pdfFile).sha256.c_str());
+    }
+    const int status = statusFor(verdict, arguments.strict);
+    // The grid names no log, so of several it is not written; standard output may carry the JSON instead.
+    if (several || (outputs.jsonToStandardOutput && !outputs.outputFile))
+        return status;
+
+    // As the window's Export: a grid with its title row alone has no records to write.
+    if (view.cells().rowCount() < 2) {
+        std::fprintf(stderr, "No records to export\n");
+        return status;
+    }
+    const std::string exported = joinLines(gridExportLines(view.cells()));
+    if (outputs.outputFile)
+        writeFileBytes(*outputs.outputFile, exported);
+    else
+        writeStandardOutput(exported);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
     bool wantsHelp = false;
-    const std::optional<Arguments> arguments = parseArguments(argc, argv, wantsHelp);
+    bool wantsVersion = false;
+    const std::optional<Arguments> arguments = parseArguments(argc, argv, wantsHelp, wantsVersion);
     if (wantsHelp) {
         std::fputs(usage, stdout);
         std::fputs("\n", stdout);
         std::fputs(help, stdout);
+        return statusOk;
+    }
+    if (wantsVersion) {
+        std::printf("sealreport %s\n", SEAL_VERSION);
         return statusOk;
     }
     if (!arguments) {
@@ -254,103 +430,44 @@ int main(int argc, char *argv[]) {
         return statusTechnical;
     }
 
+    Outputs outputs;
     try {
         // Names given relative to the caller's folder keep meaning that inside the private folder.
-        const std::optional<std::string> outputFile =
-            arguments->outputFile ? std::optional<std::string>(fs::absolute(*arguments->outputFile).string())
-                                  : std::nullopt;
-        const std::optional<std::string> jsonFile =
-            arguments->jsonFile ? std::optional<std::string>(fs::absolute(*arguments->jsonFile).string())
-                                : std::nullopt;
-        const std::optional<std::string> pdfFile =
-            arguments->pdfFile ? std::optional<std::string>(fs::absolute(*arguments->pdfFile).string()) : std::nullopt;
-        const std::optional<std::string> keyEntry =
+        outputs.outputFile = absoluteName(arguments->outputFile);
+        outputs.jsonToStandardOutput = arguments->jsonFile == std::optional<std::string>("-");
+        if (!outputs.jsonToStandardOutput)
+            outputs.jsonFile = absoluteName(arguments->jsonFile);
+        outputs.pdfFile = absoluteName(arguments->pdfFile);
+        outputs.keyEntry =
             arguments->keyFile ? std::optional<std::string>(readKeyFile(*arguments->keyFile)) : std::nullopt;
-
-        // The log is read whole before the private folder is made: a pipe that never ends, or is never
-        // written, leaves nothing behind when the program is stopped. Its digest is of the bytes read.
-        FileDigest digest;
-        LineStore lines = arguments->logFile == "-" ? readLogStream(STDIN_FILENO, "standard input", &digest)
-                                                    : loadLogFile(fs::absolute(arguments->logFile).string(), &digest);
-        const std::time_t checkedAt = std::time(nullptr);
-        ReportView view;
-        {
-            PrivateFolder folder;
-            processLoadedLog(lines, view);
-        }
-
-        const ResultCaption &caption = view.caption().value();
-        std::fprintf(stderr, "%s\n", caption.text.c_str());
-        std::optional<KeyConfirmation> confirmation;
-        if (view.keyLine()) {
-            // The key is told apart, never judged: only the user can tell whether it is the charger's.
-            if (const std::optional<KeyDescription> key = describeKeyLine(*view.keyLine())) {
-                std::fprintf(stderr, "key: %s, SHA-256 %s\n", key->kind.c_str(), key->fingerprint.c_str());
-                if (keyEntry)
-                    confirmation = confirmKey(*key, *keyEntry);
-            } else {
-                std::fprintf(stderr, "key: not a readable public key\n");
-            }
-        }
-        if (keyEntry) {
-            if (confirmation && confirmation->match == KeyMatch::Unreadable) {
-                std::fprintf(stderr, "sealreport: %s holds no public key or fingerprint\n",
-                             arguments->keyFile->c_str());
-                return statusTechnical;
-            }
-            std::fprintf(stderr, "key check: %s\n",
-                         confirmation ? keyMatchText(confirmation->match).c_str() : "the log has no key to compare");
-        }
-        // A key line from which no key can be named leaves nothing to compare with the charger's key: as
-        // untrusted as a key that differs.
-        std::optional<KeyMatch> keyCheck = confirmation ? std::optional(confirmation->match) : std::nullopt;
-        if (keyEntry && view.keyLine() && !confirmation)
-            keyCheck = KeyMatch::Different;
-        const CheckVerdict verdict = checkVerdict(caption, view.findings(), keyCheck);
-        std::fprintf(stderr, "verdict: %s\n", verdict.headline().c_str());
-        std::fprintf(stderr, "rows: %d passed, %d failed\n", view.passedRows(), view.filledRows() - view.passedRows());
-        // Each finding's text names its rows.
-        for (const Finding &finding : view.findings())
-            std::fprintf(stderr, "%s: %s\n", finding.kind == Finding::Kind::Problem ? "finding" : "note",
-                         finding.text.c_str());
-        if (jsonFile)
-            // A log read from standard input has no file to name with a digest.
-            writeFileBytes(*jsonFile, jsonReport(arguments->logFile,
-                                                 arguments->logFile == "-" ? std::nullopt : std::optional(digest), view,
-                                                 verdict)
-                                              .dump(2) +
-                                          "\n");
-        if (pdfFile)
-            writeEvidencePdf(CheckRecord{.program = std::string("sealreport ") + SEAL_VERSION,
-                                         .checkedAt = checkedAt,
-                                         .fileName = arguments->logFile == "-" ? "standard input" : arguments->logFile,
-                                         .file = digest,
-                                         .kind = view.logKind(),
-                                         .keyLine = view.keyLine(),
-                                         .keyConfirmation = confirmation,
-                                         .caption = caption,
-                                         .cells = view.cells(),
-                                         .flags = view.rowFlags(),
-                                         .reasons = view.reasons(),
-                                         .findings = view.findings()},
-                             *pdfFile);
-        const int status = statusFor(verdict, arguments->strict);
-
-        // As the window's Export: a grid with its title row alone has no records to write.
-        if (view.cells().rowCount() < 2) {
-            std::fprintf(stderr, "No records to export\n");
-            return status;
-        }
-        const std::string exported = joinLines(gridExportLines(view.cells()));
-        if (outputFile) {
-            writeFileBytes(*outputFile, exported);
-        } else if (std::fwrite(exported.data(), 1, exported.size(), stdout) != exported.size() ||
-                   std::fflush(stdout) != 0) {
-            throw std::runtime_error("Stream write error");
-        }
-        return status;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "sealreport: %s\n", error.what());
         return statusTechnical;
     }
+
+    const bool several = arguments->logFiles.size() > 1;
+    int worst = statusOk;
+    std::string jsonLines;
+    for (const std::string &logFile : arguments->logFiles) {
+        int status = statusTechnical;
+        try {
+            status = checkLog(*arguments, logFile, outputs, several, jsonLines);
+        } catch (const std::exception &error) {
+            if (several)
+                std::fprintf(stderr, "sealreport: %s: %s\n", logFile.c_str(), error.what());
+            else
+                std::fprintf(stderr, "sealreport: %s\n", error.what());
+        }
+        if (badness(status) > badness(worst))
+            worst = status;
+    }
+    if (several && outputs.jsonFile) {
+        try {
+            writeFileBytes(*outputs.jsonFile, jsonLines);
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "sealreport: %s\n", error.what());
+            return statusTechnical;
+        }
+    }
+    return worst;
 }

@@ -303,7 +303,8 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     WindowView view(*this);
     processLoadedLog(lines, view);
     if (view.caption())
-        setLastCheck(CheckedLog{fileName, file, checkedAt, view.logKind(), view.keyLine(), *view.caption()});
+        setLastCheck(CheckedLog{fileName, file, checkedAt, view.logKind(), view.keyLine(), *view.caption(),
+                                view.transactions()});
     // The window names the file it shows; the status line gives its whole path.
     const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
     setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 ") + m_layoutTitle);
@@ -344,7 +345,8 @@ void TPTBValidate::saveReport() {
                              .cells = Grid1->cells(),
                              .flags = RowError,
                              .reasons = m_reasons,
-                             .findings = m_findings};
+                             .findings = m_findings,
+                             .transactions = &check.transactions};
     // A report of every row of a large log takes a while: it is written on a thread of its own while the window
     // repaints and takes no input, so nothing the report reads changes meanwhile, and the person may cancel.
     ReportProgress progress;

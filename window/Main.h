@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Transactions.h"
 #include "Findings.h"
 #include "RowFlags.h"
 #include "RowReason.h"
@@ -65,6 +66,7 @@ public:
         std::optional<LogKind> kind;
         std::optional<std::string> keyLine;
         ResultCaption caption;
+        std::vector<TransactionSummary> transactions;
     };
     const std::optional<CheckedLog> &lastCheck() const { return m_lastCheck; }
 

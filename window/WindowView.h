@@ -22,11 +22,15 @@ public:
     int runVerifier(std::optional<std::size_t> resultLines) override;
     bool verifierCancelled() const override { return m_cancelled; }
     void showLogKind(LogKind kind) override { m_kind = kind; }
+    void showTransactions(std::vector<TransactionSummary> transactions) override {
+        m_transactions = std::move(transactions);
+    }
 
     // What the run showed, for its report.
     const std::optional<ResultCaption> &caption() const { return m_caption; }
     std::optional<LogKind> logKind() const { return m_kind; }
     const std::optional<std::string> &keyLine() const { return m_keyLine; }
+    const std::vector<TransactionSummary> &transactions() const { return m_transactions; }
 
 private:
     TPTBValidate &m_window;
@@ -34,4 +38,5 @@ private:
     std::optional<ResultCaption> m_caption;
     std::optional<LogKind> m_kind;
     std::optional<std::string> m_keyLine;
+    std::vector<TransactionSummary> m_transactions;
 };

@@ -8,6 +8,7 @@
 #include "ResultCaption.h"
 #include "RowFlags.h"
 #include "RowReason.h"
+#include "Transactions.h"
 
 #include <ctime>
 #include <optional>
@@ -29,4 +30,6 @@ struct CheckRecord {
     const RowFlagTable &flags;
     const RowReasons &reasons;
     const std::vector<Finding> &findings;
+    // One per transaction of a transaction log; none when the run holds no such list.
+    const std::vector<TransactionSummary> *transactions = nullptr;
 };

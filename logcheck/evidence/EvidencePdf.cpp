@@ -6,6 +6,7 @@
 #include "PdfFlow.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -25,6 +26,11 @@ constexpr std::size_t widthSampleRows = 100;
 constexpr std::size_t listedFailedRows = 1000;
 constexpr std::size_t listedReasons = 30;
 constexpr std::size_t listedPassedRanges = 1000;
+
+// The widest time a log shows, for the date columns.
+constexpr std::string_view isoTimeSample = "2026-12-01T08:00:00+01:00";
+// Transactions listed one by one; the rest are counted.
+constexpr std::size_t listedTransactions = 1000;
 
 // Failed rows that share one reason and follow each other in the grid (passed rows between them allowed).
 struct ReasonGroup {
@@ -144,10 +150,16 @@ std::vector<double> columnWidths(PdfFlow &flow, const CheckRecord &record, const
                                                  TextStyle::TableCell));
         widths.push_back(width + padding);
     }
+    // The date column keeps room for a whole ISO 8601 time, zone offset included: a date cut short proves
+    // nothing. Only the other columns are narrowed.
+    const std::size_t dateColumn = record.kind == LogKind::Events ? 1 : 2;
+    const double dateWidth = flow.textWidthOf(isoTimeSample, TextStyle::TableCell) + padding;
+    if (dateColumn < widths.size())
+        widths[dateColumn] = dateWidth;
     const auto totalUpTo = [&](double cap) {
         double total = 0;
-        for (double width : widths)
-            total += std::min(width, cap);
+        for (std::size_t col = 0; col < widths.size(); ++col)
+            total += col == dateColumn ? widths[col] : std::min(widths[col], cap);
         return total;
     };
     if (totalUpTo(PdfFlow::textWidth) > PdfFlow::textWidth) {
@@ -157,8 +169,9 @@ std::vector<double> columnWidths(PdfFlow &flow, const CheckRecord &record, const
             const double cap = (low + high) / 2;
             (totalUpTo(cap) > PdfFlow::textWidth ? high : low) = cap;
         }
-        for (double &width : widths)
-            width = std::min(width, low);
+        for (std::size_t col = 0; col < widths.size(); ++col)
+            if (col != dateColumn)
+                widths[col] = std::min(widths[col], low);
     }
     return widths;
 }
@@ -234,6 +247,87 @@ void findingsSection(PdfFlow &flow, const CheckRecord &record, Finding::Kind kin
     flow.setInk(PdfFlow::Ink::Black);
     if (!any)
         flow.paragraph("None.", TextStyle::Body, 2);
+}
+
+std::string wattHourText(std::optional<std::int64_t> wattHours) {
+    return wattHours ? groupedNumber(static_cast<std::uint64_t>(*wattHours < 0 ? 0 : *wattHours)) + " Wh"
+                     : std::string("unknown");
+}
+
+std::string durationCell(std::optional<std::int64_t> seconds) {
+    if (!seconds)
+        return "unknown";
+    const std::int64_t s = *seconds < 0 ? -*seconds : *seconds;
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld", *seconds < 0 ? "-" : "", static_cast<long long>(s / 3600),
+                  static_cast<long long>(s % 3600 / 60), static_cast<long long>(s % 60));
+    return text;
+}
+
+// Every value a bill is checked against, one transaction to a table row: what a session cost can be read off
+// without adding up rows.
+void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
+    flow.paragraph("Transactions", TextStyle::Heading, 14);
+    const std::vector<TransactionSummary> none;
+    const std::vector<TransactionSummary> &transactions = record.transactions ? *record.transactions : none;
+    flow.paragraph("From the rows that passed, one line per transaction: readings are the meter's absolute "
+                   "register; energy is the last reading minus the start's, unknown without a start. Complete: "
+                   "start and commit present, no failed row and no missing record number between them.",
+                   TextStyle::Small, 2);
+    if (transactions.empty()) {
+        flow.paragraph("None.", TextStyle::Body, 2);
+        return;
+    }
+    const double date = flow.textWidthOf(isoTimeSample, TextStyle::TableCell) + 8;
+    const double reading = flow.textWidthOf("999,999,999 Wh", TextStyle::TableCell) + 8;
+    const std::vector<double> widths{70, 60, date, 50, reading, 62, 50, 0};
+    std::vector<double> fitted = widths;
+    double used = 0;
+    for (double width : widths)
+        used += width;
+    fitted.back() = std::max(30.0, PdfFlow::textWidth - used);
+    const std::vector<std::string> titles{"Transaction, channel", "Identification", "Start, end", "Duration",
+                                          "Reading at start, end", "Energy", "Average power", "Rows, complete"};
+    const auto head = [&] { flow.tableRow(titles, fitted, TextStyle::TableHead, 2); };
+    flow.keepSpace(5 * flow.lineHeight(TextStyle::TableCell));
+    head();
+    flow.onNewPage(head);
+    for (std::size_t i = 0; i < transactions.size() && i < listedTransactions; ++i) {
+        const TransactionSummary &t = transactions[i];
+        std::vector<std::string> texts;
+        if (flow.drawing()) {
+            char power[48] = "unknown";
+            if (t.averagePowerW)
+                std::snprintf(power, sizeof power, "%.2f kW", *t.averagePowerW / 1000.0);
+            texts = {displayText(t.id, cellBytes) + "\nchannel " + displayText(t.channel, cellBytes),
+                     displayText(t.identification, cellBytes),
+                     displayText(t.startTime, cellBytes) + "\n" + displayText(t.endTime, cellBytes),
+                     durationCell(t.durationSeconds),
+                     wattHourText(t.startReadingWh) + "\n" + wattHourText(t.endReadingWh),
+                     t.energyWh ? kilowattHourText(*t.energyWh) : std::string("unknown"),
+                     power,
+                     rowRangesText(t.rows, 3) + "\n" + (t.complete ? "complete" : "INCOMPLETE")};
+        }
+        flow.tableRow(texts, fitted, TextStyle::TableCell, 2);
+    }
+    flow.onNewPage(nullptr);
+    if (transactions.size() > listedTransactions)
+        flow.paragraph(groupedNumber(transactions.size() - listedTransactions) +
+                           " more transactions not listed here; the JSON report (sealreport --json) lists every one.",
+                       TextStyle::Small, 2);
+}
+
+// Lines for the person who checked the log, so that a paper copy can be filed as evidence.
+void signatureSection(PdfFlow &flow) {
+    const std::string line(40, '_');
+    flow.keepSpace(10 * flow.lineHeight(TextStyle::Body));
+    flow.paragraph("Examination", TextStyle::Heading, 14);
+    flow.paragraph("Checked by", TextStyle::Body, 16);
+    flow.paragraph(line, TextStyle::Body, 2);
+    flow.paragraph("Date", TextStyle::Body, 12);
+    flow.paragraph(line, TextStyle::Body, 2);
+    flow.paragraph("Signature", TextStyle::Body, 12);
+    flow.paragraph(line, TextStyle::Body, 2);
 }
 
 // The events of an event log: those that matter for trust with why, and in a short log every event.
@@ -417,11 +511,14 @@ void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
     keySection(flow, record);
     resultSection(flow, record, content);
     findingsSection(flow, record, Finding::Kind::Problem);
+    if (record.kind == LogKind::Transactions)
+        transactionsSection(flow, record);
     if (record.kind == LogKind::Events)
         eventsSection(flow, record);
     findingsSection(flow, record, Finding::Kind::Note);
     failedSection(flow, record, content);
     passedSection(flow, content);
+    signatureSection(flow);
 }
 
 } // namespace

@@ -12,6 +12,28 @@
 
 namespace {
 
+// The stable code of each kind of finding.
+std::string codeOfKind(const std::string &kind) {
+    static const std::map<std::string, std::string> codes = {
+        {"logs with no record verifying", "no-record-verifies"},
+        {"numbers written twice", "number-twice"},
+        {"numbers out of order", "number-out-of-order"},
+        {"missing numbers", "missing-numbers"},
+        {"sequence limits", "sequence-limits"},
+        {"readings that go down", "reading-down"},
+        {"transaction IDs used twice", "transaction-id-twice"},
+        {"transactions without commit", "commit-missing"},
+        {"status updates outside a transaction", "status-outside-transaction"},
+        {"transactions without start", "commit-without-start"},
+        {"transaction energy", "transaction-energy"},
+        {"time stamps that do not parse", "time-unreadable"},
+        {"clocks set back", "clock-back"},
+        {"events that matter for trust", "trust-event"},
+    };
+    const auto found = codes.find(kind);
+    return found == codes.end() ? std::string("other") : found->second;
+}
+
 // Collects findings; of each kind the first findingsListedPerKind are kept one by one, and the rest are
 // summed up at the end in one finding that names all their rows.
 class FindingList {
@@ -20,7 +42,7 @@ public:
         Overflow &overflow = m_overflow[kind];
         if (overflow.listed < findingsListedPerKind) {
             ++overflow.listed;
-            m_findings.push_back({severity, std::move(text), std::move(rows)});
+            m_findings.push_back({severity, std::move(text), std::move(rows), 1, codeOfKind(kind)});
             return;
         }
         overflow.severity = severity;
@@ -35,7 +57,8 @@ public:
             std::sort(overflow.rows.begin(), overflow.rows.end());
             std::string text =
                 std::to_string(overflow.more) + " more " + kind + " (rows " + rowRangesText(overflow.rows) + ")";
-            m_findings.push_back({overflow.severity, std::move(text), std::move(overflow.rows), overflow.more});
+            m_findings.push_back(
+                {overflow.severity, std::move(text), std::move(overflow.rows), overflow.more, codeOfKind(kind)});
         }
         return std::move(m_findings);
     }
@@ -327,7 +350,7 @@ Finding rejectedSignatureFinding(int verifierExitStatus, const EventResults &res
     return {Finding::Kind::Problem,
             "The log's one signature was rejected (verifier status " + verifierStatusText(verifierExitStatus) +
                 "): the key line was likely replaced, or the events were signed by another key or changed since",
-            std::move(rows)};
+            std::move(rows), 1, "signature-rejected"};
 }
 
 std::vector<Finding> eventFindings(const EventResults &results) {

@@ -22,6 +22,9 @@ struct Finding {
     std::vector<int> rows; // grid rows, in increasing order
     // How many of its kind it stands for: more than one only for the line that sums up the rest of a kind.
     std::size_t count = 1;
+    // What kind of finding it is, for scripts, in words that stay the same when the text is reworded:
+    // "reading-down", "clock-back", "missing-numbers", ...
+    std::string code;
 };
 
 // Of one kind, this many are listed one by one; the rest are summed up in one more finding.

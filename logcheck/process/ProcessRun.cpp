@@ -11,6 +11,8 @@
 #include "LogKind.h"
 #include "TransactionLog.h"
 
+#include <iterator>
+
 #include <optional>
 
 namespace {
@@ -58,6 +60,8 @@ void processLoadedLog(LineStore &lines, ProcessView &view) {
                        std::to_string(inLogByteLimit >> 30) + " GiB");
 
     view.cutToTitleRow();
+    view.showTransactions({});
+    view.showRowFacts({});
     removeFileIfExists("in.log");
     removeFileIfExists("out.log");
 
@@ -103,6 +107,12 @@ void processTransactionLog(LineStore &lines, ProcessView &view) {
                    transactionWidthSamples);
     showRows(results.rows, view);
     std::vector<Finding> findings = transactionFindings(results);
+    std::vector<TransactionSummary> transactions = summarizeTransactions(results);
+    std::vector<Finding> implausible = plausibilityFindings(results, transactions, view.plausibilityLimits());
+    findings.insert(findings.end(), std::make_move_iterator(implausible.begin()),
+                    std::make_move_iterator(implausible.end()));
+    view.showRowFacts(results.facts);
+    view.showTransactions(std::move(transactions));
     view.showFindings(std::move(results.reasons), std::move(findings));
 
     // A run that did not finish is never a pass: a verifier that was ended, that could not read all of

@@ -5,6 +5,7 @@
 #include "GridLayout.h"
 #include "LineStore.h"
 #include "LogKind.h"
+#include "Plausibility.h"
 #include "ResultCaption.h"
 
 #include <optional>
@@ -48,6 +49,14 @@ public:
         (void)reasons;
         (void)findings;
     }
+    // One summary per transaction of a transaction log, before its findings; none for any other run, so that no
+    // transaction of an earlier run stays on show.
+    virtual void showTransactions(std::vector<TransactionSummary> transactions) { (void)transactions; }
+    // What each transaction row's check found beyond its cells (facts[i - 1] for row i), for a report that
+    // gives a row's values typed; none for any other run.
+    virtual void showRowFacts(const std::vector<TransactionFacts> &facts) { (void)facts; }
+    // What the plausibility findings take as possible.
+    virtual PlausibilityLimits plausibilityLimits() const { return {}; }
     // Whether the person cancelled the last run.
     virtual bool verifierCancelled() const { return false; }
 };

@@ -27,6 +27,13 @@ public:
         m_findings = std::move(findings);
     }
 
+    void showTransactions(std::vector<TransactionSummary> transactions) override {
+        m_transactions = std::move(transactions);
+    }
+    void showRowFacts(const std::vector<TransactionFacts> &facts) override { m_facts = facts; }
+    PlausibilityLimits plausibilityLimits() const override { return m_limits; }
+    void setPlausibilityLimits(const PlausibilityLimits &limits) { m_limits = limits; }
+
     const CellTable &cells() const { return m_cells; }
     const RowFlagTable &rowFlags() const { return m_flags; }
     // None until a run sets one.
@@ -37,6 +44,9 @@ public:
     std::optional<LogKind> logKind() const { return m_kind; }
     const RowReasons &reasons() const { return m_reasons; }
     const std::vector<Finding> &findings() const { return m_findings; }
+    const std::vector<TransactionSummary> &transactions() const { return m_transactions; }
+    // Of a transaction log, facts[i - 1] for row i; empty otherwise.
+    const std::vector<TransactionFacts> &rowFacts() const { return m_facts; }
 
     // Whether a data row shows a result (some text beside the row number).
     bool isFilled(int row) const;
@@ -53,4 +63,7 @@ private:
     std::optional<LogKind> m_kind;
     RowReasons m_reasons;
     std::vector<Finding> m_findings;
+    std::vector<TransactionSummary> m_transactions;
+    std::vector<TransactionFacts> m_facts;
+    PlausibilityLimits m_limits;
 };

@@ -69,6 +69,7 @@ private slots:
     void keyCheckIsOfTheKeyTheVerifierUsed_data();
     void keyCheckIsOfTheKeyTheVerifierUsed();
     void jsonReport();
+    void severalLogsAsJsonLines();
     void unreadableFile();
     void outputFileAndCommandLine();
     void hostileInput_data();
@@ -419,7 +420,7 @@ void ReportTest::jsonReport() {
     };
     const QJsonObject good = load("clean.json");
     QCOMPARE(good["format"].toString(), QString("sealreport"));
-    QCOMPARE(good["version"].toInt(), 1);
+    QCOMPARE(good["version"].toInt(), 2);
     QCOMPARE(good["file"]["name"].toString(), QString("clean.log"));
     QCOMPARE(good["file"]["size"].toInteger(), static_cast<qint64>(clean.size()));
     QCOMPARE(good["file"]["sha256"].toString(),
@@ -447,6 +448,70 @@ void ReportTest::jsonReport() {
     QCOMPARE(bad["findings"][0]["text"].toString(), QString("Record numbers missing: 2 (1)"));
 }
 
+// A folder of logs in one command: one summary line each, the worst exit status, and one JSON document per log
+// on standard output, each valid against the published schema, with the transactions as the signer wrote them.
+void ReportTest::severalLogsAsJsonLines() {
+    const auto record = [](int type, const char *time, const char *id, long long wattHours, int sequence) {
+        return std::to_string(type) + "/2026-11-30T" + time + "Z/U1/1/CARD7/" + id + "/" + std::to_string(wattHours) +
+               "Wh/" + std::to_string(sequence) + "/0";
+    };
+    writeFileBytes(path("fast.log").toStdString(),
+                   sealsign::transactionLog(p256(), {record(1, "08:00:00", "T1", 1000, 1),
+                                                     record(3, "08:41:00", "T1", 9'989'000, 2)}));
+    writeFileBytes(path("nostart.log").toStdString(),
+                   sealsign::transactionLog(p256(), {record(1, "08:00:00", "T1", 1000, 1),
+                                                     record(3, "08:30:00", "T1", 3000, 2),
+                                                     record(3, "09:00:00", "T2", 4000, 3)}));
+    writeFileBytes(path("damaged.log").toStdString(),
+                   sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3), flipped(1)));
+    writeFileBytes(path("events.log").toStdString(), sealsign::eventLog(p256(), sealsign::sampleEvents(8)));
+
+    const Run run = report({"--json", "-", "fast.log", "nostart.log", "damaged.log", "events.log"});
+    QCOMPARE(run.status, 2); // the damaged log's, worse than the others' 0
+    QCOMPARE(run.err, QByteArray("fast.log: PASSED WITH PROBLEMS (2 problems to review); rows: 2 passed, 0 failed\n"
+                                 "nostart.log: PASSED WITH PROBLEMS (2 problems to review); rows: 3 passed, 0 failed\n"
+                                 "damaged.log: FAILED; rows: 2 passed, 2 failed\n"
+                                 "events.log: PASSED WITH PROBLEMS (1 problem to review); rows: 8 passed, 0 failed\n"));
+    const QList<QByteArray> lines = run.out.split('\n');
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.last(), QByteArray());
+
+    // Each document against the schema, with Debian's python3-jsonschema.
+    for (int i = 0; i < 4; ++i) {
+        const QString file = path(QString("doc%1.json").arg(i));
+        writeFileBytes(file.toStdString(), lines[i].toStdString());
+        QProcess python;
+        python.start("python3", {"-c",
+                                 "import json, sys, jsonschema\n"
+                                 "schema = json.load(open(sys.argv[1]))\n"
+                                 "jsonschema.Draft202012Validator.check_schema(schema)\n"
+                                 "jsonschema.Draft202012Validator(schema).validate(json.load(open(sys.argv[2])))\n",
+                                 SEAL_SCHEMA_FILE, file});
+        QVERIFY(python.waitForFinished(60000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    }
+
+    const QJsonObject fast = QJsonDocument::fromJson(lines[0]).object();
+    const QJsonObject session = fast["transactions"][0].toObject();
+    QCOMPARE(session["startReadingWh"].toInteger(), 1000);
+    QCOMPARE(session["endReadingWh"].toInteger(), 9'989'000);
+    QCOMPARE(session["energyWh"].toInteger(), 9'988'000);
+    QCOMPARE(session["durationSeconds"].toInteger(), 2460);
+    QCOMPARE(session["complete"].toBool(), true);
+    QStringList codes;
+    for (const QJsonValue finding : fast["findings"].toArray())
+        if (finding["kind"].toString() == "problem")
+            codes << finding["code"].toString();
+    QCOMPARE(codes, (QStringList{"power-too-high", "energy-too-high"}));
+    QCOMPARE(fast["rows"][1]["fields"]["readingWh"].toInteger(), 9'989'000);
+    QCOMPARE(fast["rows"][1]["fields"]["energyWh"].toInteger(), 9'988'000);
+
+    const QJsonObject unknown = QJsonDocument::fromJson(lines[1]).object()["transactions"][1].toObject();
+    QCOMPARE(unknown["id"].toString(), QString("T2"));
+    QVERIFY(unknown["energyWh"].isNull());
+    QCOMPARE(unknown["energyFromOtherStart"].toBool(), true);
+}
+
 void ReportTest::unreadableFile() {
     const Run missing = report({"no such.log"});
     QCOMPARE(missing.status, 1);
@@ -468,13 +533,19 @@ void ReportTest::outputFileAndCommandLine() {
     QCOMPARE(QByteArray::fromStdString(readFileBytes(path("report.csv").toStdString())), toOut.out);
 
     QCOMPARE(report({}).status, 1);
-    QCOMPARE(report({"a.log", "b.log"}).status, 1);
+    const Run twoWithOneGrid = report({"-o", "x.csv", "a.log", "b.log"});
+    QCOMPARE(twoWithOneGrid.status, 1);
+    QVERIFY(twoWithOneGrid.err.startsWith("sealreport: -o and --pdf name one file and so take one log\n"));
     QCOMPARE(report({"--bogus", "a.log"}).status, 1);
     QCOMPARE(report({"charger.log", "-o"}).status, 1);
     const Run help = report({"--help"});
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.startsWith(
-        "usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--key KEYFILE] [--strict] [--] LOGFILE"));
+        "usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--key KEYFILE] [--strict] [--max-power KW] [--] "
+        "LOGFILE"));
+    const Run version = report({"--version"});
+    QCOMPARE(version.status, 0);
+    QVERIFY(version.out.startsWith("sealreport "));
 }
 
 // What a careless or hostile user may give: files that are not files, logs beyond the limits, names that
@@ -515,8 +586,9 @@ void ReportTest::hostileInput_data() {
     QTest::newRow("a name starting with a dash, without --")
         << QStringList{"-x.log"} << none << "" << 1
         << "sealreport: unknown option -x.log (a log named so goes after --)";
-    QTest::newRow("two logs after --") << QStringList{"--", "charger.log", "-x.log"} << none << "" << 1
-                                       << "sealreport: one log file at a time";
+    QTest::newRow("two logs after --, the second missing: no grid, the worst status")
+        << QStringList{"--", "charger.log", "-y.log"} << none << "" << 1
+        << "charger.log: PASSED; rows: 3 passed, 0 failed";
     QTest::newRow("-o with an empty name")
         << QStringList{"-o", "", "charger.log"} << none << "" << 1 << "sealreport: -o needs one file name";
     QTest::newRow("an empty log name") << QStringList{""} << none << "" << 1

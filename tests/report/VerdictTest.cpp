@@ -184,7 +184,7 @@ void VerdictTest::sameVerdictEverywhere() {
     const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(
                                                          readFileBytes(path("report.json").toStdString())))
                                  .object();
-    QCOMPARE(json["version"].toInt(), 1);
+    QCOMPARE(json["version"].toInt(), 2);
     QCOMPARE(json["verdict"].toObject()["word"].toString(), word);
     QCOMPARE(json["verdict"].toObject()["problems"].toInt(), int(window.verdictLine()->verdict()->problems));
     if (word.startsWith("PASSED"))
