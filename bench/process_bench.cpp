@@ -22,6 +22,7 @@
 #include "InLogFile.h"
 #include "LogKind.h"
 #include "TransactionLog.h"
+#include "verifier_exchange.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,7 +103,7 @@ int main(int argc, char *argv[]) {
             const double total = since(start);
             const std::string caption = window.ResultInfo->caption();
             const int rows = window.Grid1->rowCount() - 1;
-            const double verifierAlone = runQuietly(verifier, "in.log", work.path().toStdString()).wallSeconds;
+            const double verifierAlone = runQuietly(verifier, exchange::in_log_name, work.path().toStdString()).wallSeconds;
 
             start = Clock::now();
             window.show();
@@ -123,7 +124,7 @@ int main(int argc, char *argv[]) {
             const double problemsOnly = since(start);
 
             const QString savedOutLog = QDir(standIn.path()).filePath("saved-out.log");
-            QFile::copy("out.log", savedOutLog);
+            QFile::copy(exchange::out_log_name, savedOutLog);
             const QString doneAt = QDir(standIn.path()).filePath("done-at");
             writeStandIn(standIn.path(), savedOutLog, doneAt);
             setOwnExecutablePathForTesting(QDir(standIn.path()).filePath("sealview").toStdString());
@@ -155,7 +156,7 @@ int main(int argc, char *argv[]) {
             double findingsSeconds = 0;
             std::size_t findingCount = 0;
             if (kind == LogKind::Transactions) {
-                const TransactionResults results = decodeTransactionResults(loadLogFile("out.log"));
+                const TransactionResults results = decodeTransactionResults(loadLogFile(exchange::out_log_name));
                 start = Clock::now();
                 findingCount = transactionFindings(results).size();
                 findingsSeconds = since(start);

@@ -14,6 +14,7 @@
 #include "sealsign/TestKey.h"
 #include "text_scan.h"
 #include "thread_setting.h"
+#include "verifier_exchange.h"
 
 #include <mbedtls/md.h>
 #include <mbedtls/pk.h>
@@ -85,7 +86,7 @@ std::vector<PreparedLine> prepare(const std::string &path) {
         const std::size_t c1 = line.find(',');
         const std::size_t c2 = line.find(',', c1 + 1);
         PreparedLine p;
-        p.pem = "-----BEGIN PUBLIC KEY-----\r\n" + line.substr(0, c1) + "\r\n-----END PUBLIC KEY-----\r\n";
+        p.pem = exchange::pem_text(line.substr(0, c1));
         p.pem.push_back('\0');
         p.data = line.substr(c1 + 1, c2 - c1 - 1);
         const std::string hex = line.substr(c2 + 1);
@@ -179,7 +180,7 @@ double readAndHash(const std::string &path) {
 
 void hugeLine(const std::string &verifier, const std::string &dataDir, int rounds) {
     // The line buffer holds 104,857,599 characters; the data field leaves room for key and signature.
-    const std::size_t dataSize = 104857600 - 1024;
+    const std::size_t dataSize = exchange::line_buffer_size - 1024;
     const std::string path = fs::absolute(dataDir + "/huge-line.log").string();
     const sealsign::TestKey key = sealsign::TestKey::load(sealsign::KeyKind::Secp256r1);
     if (!fs::exists(path)) {

@@ -4,14 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "verifier_exchange.h"
+
 // How the verifier reads a record's sequence number, shared with the window: a copy of a record is told by the
 // number the verifier recorded for it, never by what a grid cell makes of the same text.
 namespace exchange {
-
-// The classic locale's isspace.
-constexpr bool is_c_space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 // An unsigned decimal read the way a 32-bit strtoul with base 10 reads it: white space, an optional sign,
 // digits up to the first other byte; no digit gives 0, a magnitude beyond 4294967295 gives 4294967295, a minus
@@ -68,8 +65,5 @@ constexpr std::uint32_t sequence_number(std::string_view data, int token_positio
     std::string_view token;
     return slash_token(data, token_position, token) ? read_unsigned_decimal(token) : 0;
 }
-
-// Numbers the verifier tracks run from 1 to one below this; any other value it refuses (",ERROR").
-inline constexpr std::uint32_t sequence_capacity = 800'000;
 
 } // namespace exchange

@@ -4,6 +4,7 @@
 
 #include "NullConsole.h"
 #include "PrivateFolder.h"
+#include "verifier_exchange.h"
 #include "verifier_run.h"
 
 #include <cstddef>
@@ -22,12 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool events = data[0] & 1;
     const unsigned threads = (data[0] & 2) ? 2 : 1;
 
-    std::FILE *in = std::fopen("in.log", "wb");
+    std::FILE *in = std::fopen(exchange::in_log_name, "wb");
     if (!in || std::fwrite(data + 1, 1, size - 1, in) != size - 1 || std::fclose(in) != 0) {
-        std::perror("in.log");
+        std::perror(exchange::in_log_name);
         std::abort();
     }
-    const char *const argv[] = {"sealcheck_file", "in.log", "-evl", nullptr};
+    const char *const argv[] = {"sealcheck_file", exchange::in_log_name, exchange::event_log_option, nullptr};
     const int result = sealcheck::run_verifier(events ? 3 : 2, argv, nullConsole(), threads);
     // The run reads an existing, readable file and writes out.log beside it: neither usage nor file errors.
     if (result == sealcheck::result_usage_argument_count || result == sealcheck::result_usage_mode ||

@@ -18,6 +18,7 @@
 #include "ResultLineCounter.h"
 #include "TableView.h"
 #include "VerifierLaunch.h"
+#include "verifier_exchange.h"
 #include "VerifierProgress.h"
 
 #include <algorithm>
@@ -178,7 +179,7 @@ class ReportView : public TableView {
 public:
     int runVerifier(std::optional<std::size_t> resultLines) override {
         VerifierExitStatus = -1;
-        VerifierProcess verifier = startVerifierBesideProgram("in.log");
+        VerifierProcess verifier = startVerifierBesideProgram(exchange::in_log_name);
         // A signal that ends this program ends the verifier first, so that its folder can go.
         PrivateFolder::setRunningVerifier(verifier.pid());
         VerifierExitStatus = ::isatty(STDERR_FILENO) != 0 ? showProgress(verifier, resultLines) : waitFor(verifier);
@@ -193,7 +194,7 @@ private:
     }
 
     static int showProgress(VerifierProcess &verifier, std::optional<std::size_t> resultLines) {
-        ResultLineCounter results("out.log");
+        ResultLineCounter results(exchange::out_log_name);
         const auto start = std::chrono::steady_clock::now();
         bool shown = false;
         while (!verifier.finished()) {

@@ -2,25 +2,27 @@
 
 #include <cstring>
 
+#include "verifier_exchange.h"
+
 namespace sealcheck {
 
 namespace {
 
-constexpr char pem_begin[] = "-----BEGIN PUBLIC KEY-----\r\n";
-constexpr char pem_end[] = "\r\n-----END PUBLIC KEY-----\r\n";
-
 // The key field wrapped as a PEM public key, lines ended by CR LF, zero-terminated, in checker.pem_text.
 // Returns its length counting the terminating zero.
 std::size_t form_pem_text(const char *key_field, std::size_t key_length, line_checker &checker) {
-    const std::size_t size = sizeof pem_begin - 1 + key_length + sizeof pem_end - 1 + 1;
+    using exchange::pem_begin;
+    using exchange::pem_end;
+    const std::size_t size = pem_begin.size() + key_length + pem_end.size() + 1;
     if (checker.pem_text.size() < size)
         checker.pem_text.resize(size);
     char *p = checker.pem_text.data();
-    std::memcpy(p, pem_begin, sizeof pem_begin - 1);
-    p += sizeof pem_begin - 1;
+    std::memcpy(p, pem_begin.data(), pem_begin.size());
+    p += pem_begin.size();
     std::memcpy(p, key_field, key_length);
     p += key_length;
-    std::memcpy(p, pem_end, sizeof pem_end); // with its terminating zero
+    std::memcpy(p, pem_end.data(), pem_end.size());
+    p[pem_end.size()] = '\0';
     return size;
 }
 

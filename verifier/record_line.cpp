@@ -89,7 +89,7 @@ void apply_record_line(const line_check &check, run_state &state) {
         // its one result line and counts as an error, so such a run never ends in success.
         if (check.data != nullptr)
             std::fwrite(check.data, 1, check.data_length, state.result_file);
-        std::fputs(",ERROR\n", state.result_file);
+        put_result_marker(exchange::error_marker, state.result_file);
         ++state.error_count;
         state.last_result = 0;
         flush_output_now_and_then(state);
@@ -98,7 +98,7 @@ void apply_record_line(const line_check &check, run_state &state) {
 
     if (check.what == line_check::outcome::key_error) {
         state.last_result = check.code;
-        std::fprintf(state.result_file, "%s, PUBKEY ERROR\n", check.data);
+        std::fprintf(state.result_file, "%s%s\n", check.data, exchange::pubkey_error_marker);
         flush_output_now_and_then(state);
         return;
     }
@@ -107,7 +107,7 @@ void apply_record_line(const line_check &check, run_state &state) {
     std::fwrite(check.data, 1, check.data_length, state.result_file);
     if (check.what == line_check::outcome::digest_error) {
         state.last_result = check.code;
-        std::fputs(",ERROR\n", state.result_file);
+        put_result_marker(exchange::error_marker, state.result_file);
         flush_output_now_and_then(state);
         return;
     }
@@ -115,7 +115,7 @@ void apply_record_line(const line_check &check, run_state &state) {
     std::fprintf(state.console, "\n[%s][%s]", check.data, check.signature);
     if (!check.valid) {
         ++state.error_count;
-        std::fputs(",ERROR\n", state.result_file);
+        put_result_marker(exchange::error_marker, state.result_file);
         std::fprintf(state.console, "\nmbedtls_pk_verify error at line %d", static_cast<int>(state.line_number));
     } else {
         record_sequence(check.data, state);

@@ -2,6 +2,7 @@
 
 #include "line_checker.h"
 #include "sequence_token.h"
+#include "verifier_exchange.h"
 
 #include <chrono>
 #include <cstdint>
@@ -36,6 +37,12 @@ struct run_state {
     // nothing per line.
     line_checker checker;
 };
+
+// A result line that is only its marker, or the marker that ends a data field already written.
+inline void put_result_marker(const char *marker, std::FILE *result_file) {
+    std::fputs(marker, result_file);
+    std::fputc('\n', result_file);
+}
 
 void clear_sequence_tracker(sequence_tracker &tracker);
 

@@ -20,7 +20,7 @@ void record_sequence(const char *data_field, run_state &state) {
 
     // 0 means "no number"; numbers beyond the bitmap cannot be tracked and are refused the same way.
     if (sequence == 0 || sequence >= sequence_capacity) {
-        std::fputs(",ERROR\n", state.result_file);
+        put_result_marker(exchange::error_marker, state.result_file);
         return;
     }
     sequence_tracker &tracker = state.tracker;
@@ -29,7 +29,7 @@ void record_sequence(const char *data_field, run_state &state) {
     if (sequence < tracker.min_sequence)
         tracker.min_sequence = sequence;
     tracker.seen_sequences[sequence / 8] |= static_cast<unsigned char>(1u << (sequence % 8));
-    std::fputs(",OK\n", state.result_file);
+    put_result_marker(exchange::ok_marker, state.result_file);
 }
 
 void check_sequence_gaps(run_state &state) {
@@ -41,10 +41,10 @@ void check_sequence_gaps(run_state &state) {
             ++state.error_count;
             if (state.event_mode) {
                 std::fprintf(state.console, "\nsequence1 error at line %d", static_cast<int>(state.line_number));
-                std::fprintf(state.result_file, "/%d//,MISSING SEQUENCE\n", static_cast<int>(n));
+                std::fprintf(state.result_file, "/%d//%s\n", static_cast<int>(n), exchange::missing_sequence_marker);
             } else {
                 std::fprintf(state.console, "\nsequence2 error at line %d", static_cast<int>(state.line_number));
-                std::fprintf(state.result_file, "///////%d/,MISSING SEQUENCE\n", static_cast<int>(n));
+                std::fprintf(state.result_file, "///////%d/%s\n", static_cast<int>(n), exchange::missing_sequence_marker);
             }
         }
     } else if (state.line_number > 2) {

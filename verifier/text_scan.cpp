@@ -12,11 +12,6 @@ namespace {
 
 char *saved_token_position = nullptr;
 
-// isspace of the classic locale, independent of whatever locale the process runs in.
-bool is_space(unsigned char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // Value of each byte as a hex digit, -1 for anything else: signatures are decoded on every line.
 constexpr std::array<signed char, 256> hex_values = [] {
     std::array<signed char, 256> values{};
@@ -38,10 +33,10 @@ int hex_value(unsigned char c) {
 
 void trim_whitespace(char *text) {
     std::size_t length = std::strlen(text);
-    while (length > 0 && is_space(static_cast<unsigned char>(text[length - 1])))
+    while (length > 0 && exchange::is_c_space(text[length - 1]))
         text[--length] = '\0';
     std::size_t start = 0;
-    while (start < length && is_space(static_cast<unsigned char>(text[start])))
+    while (start < length && exchange::is_c_space(text[start]))
         ++start;
     if (start > 0)
         std::memmove(text, text + start, length - start + 1);

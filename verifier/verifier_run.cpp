@@ -21,8 +21,7 @@ namespace {
 
 // One line buffer for the whole run, in static storage. A data field can hold a whole log flattened
 // into one line; a line longer than the buffer arrives in pieces, each handled as a line.
-constexpr std::size_t line_buffer_size = 104857600;
-char line_buffer[line_buffer_size];
+char line_buffer[exchange::line_buffer_size];
 
 run_state the_run_state;
 
@@ -46,7 +45,7 @@ std::FILE *open_input(const char *name) {
 // out.log created, or emptied when it is a file, but never written through a symbolic link: one planted in
 // a shared folder would send the results wherever its maker chose.
 std::FILE *open_result_file() {
-    const int fd = open("out.log", O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = open(exchange::out_log_name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     std::FILE *file = fd < 0 ? nullptr : fdopen(fd, "w");
     if (file == nullptr && fd >= 0)
         close(fd);
@@ -98,7 +97,7 @@ int run_verifier(int argc, const char *const argv[], std::FILE *console, unsigne
         std::fputs(usage, console);
         return result_usage_argument_count;
     }
-    if (argc == 3 && std::strcmp(argv[2], "-evl") != 0) {
+    if (argc == 3 && std::strcmp(argv[2], exchange::event_log_option) != 0) {
         std::fputs(usage, console);
         return result_usage_mode;
     }
@@ -114,7 +113,7 @@ int run_verifier(int argc, const char *const argv[], std::FILE *console, unsigne
     }
     std::FILE *result_file = open_result_file();
     if (result_file == nullptr) {
-        std::fprintf(console, "\n  ! Could not open out.log\n\n");
+        std::fprintf(console, "\n  ! Could not open %s\n\n", exchange::out_log_name);
         std::fclose(input);
         return result_file_error;
     }
@@ -142,7 +141,7 @@ int run_verifier(int argc, const char *const argv[], std::FILE *console, unsigne
         return result_file_error;
     }
     if (write_failed || close_failed) {
-        std::fprintf(console, "\n  ! Could not write out.log\n\n");
+        std::fprintf(console, "\n  ! Could not write %s\n\n", exchange::out_log_name);
         return result_file_error;
     }
 
@@ -158,7 +157,7 @@ int run_verifier(int argc, const char *const argv[], std::FILE *console, unsigne
     if (state.line_number > 1)
         std::fprintf(console, "\nVerification of %d lines finished successful! (0 errors)\n",
                      static_cast<int>(state.line_number - 1));
-    return 0;
+    return exchange::exit_success;
 }
 
 int exit_status_for(int run_result) {

@@ -2,13 +2,16 @@
 
 #include <cstdio>
 
+#include "verifier_exchange.h"
+
 namespace sealcheck {
 
-// The verifier's own return values; any other negative value is an mbed TLS error code.
-constexpr int result_usage_argument_count = -99;
-constexpr int result_usage_mode = -100;
-constexpr int result_file_error = -101;
-constexpr int result_errors_counted = -102;
+// The verifier's own return values; any other negative value is an mbed TLS error code. Their low 8 bits are
+// the exit statuses the programs that start the verifier tell apart.
+constexpr int result_usage_argument_count = exchange::exit_usage_argument_count - 256;
+constexpr int result_usage_mode = exchange::exit_usage_mode - 256;
+constexpr int result_file_error = exchange::exit_file_error - 256;
+constexpr int result_errors_counted = exchange::exit_errors_counted - 256;
 
 // Exit status for return values whose low 8 bits are 0 (mbed TLS codes such as -0x3B00), which
 // would otherwise reach the system as 0, the status of success.

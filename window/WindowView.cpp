@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "ResultLineCounter.h"
 #include "VerifierLaunch.h"
+#include "verifier_exchange.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
 #include "ui/RunProgress.h"
@@ -68,8 +69,8 @@ void WindowView::showKeyLine(const std::optional<std::string> &keyLine) {
 int WindowView::runVerifier(std::optional<std::size_t> resultLines) {
     m_cancelled = false;
     VerifierExitStatus = -1;
-    VerifierProcess verifier = startVerifierBesideProgram("in.log");
-    ResultLineCounter results("out.log");
+    VerifierProcess verifier = startVerifierBesideProgram(exchange::in_log_name);
+    ResultLineCounter results(exchange::out_log_name);
 
     BusyCursor busy;
     RunProgress progress(&m_window);
@@ -85,8 +86,8 @@ int WindowView::runVerifier(std::optional<std::size_t> resultLines) {
     if (progress.endRequested()) {
         // The window was closed: the verifier is gone, and out.log, which it left half written, goes with in.log,
         // so that nothing of an unfinished check is left to be taken for a finished one.
-        removeFileIfExists("in.log");
-        removeFileIfExists("out.log");
+        removeFileIfExists(exchange::in_log_name);
+        removeFileIfExists(exchange::out_log_name);
         throw ErrorReport::ProgramEnd();
     }
     return VerifierExitStatus;

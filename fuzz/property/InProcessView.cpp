@@ -1,10 +1,11 @@
 #include "InProcessView.h"
 
 #include "NullConsole.h"
+#include "verifier_exchange.h"
 #include "verifier_run.h"
 
 int InProcessView::runVerifier(std::optional<std::size_t>) {
-    const char *const argv[] = {"sealcheck_file", "in.log", nullptr};
+    const char *const argv[] = {"sealcheck_file", exchange::in_log_name, nullptr};
     return sealcheck::exit_status_for(sealcheck::run_verifier(2, argv, nullConsole(), 1));
 }
 

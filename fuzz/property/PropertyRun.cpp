@@ -8,6 +8,7 @@
 #include "LogFile.h"
 #include "LogKind.h"
 #include "ProcessRun.h"
+#include "verifier_exchange.h"
 
 PropertyOutcome runPropertyInput(const LogTemplateSigner &signer, std::string_view logTemplate, bool longLines) {
     const SignedLog log = signer.expand(logTemplate, longLines);
@@ -26,7 +27,7 @@ PropertyOutcome runPropertyInput(const LogTemplateSigner &signer, std::string_vi
         outcome.refused = true;
         return outcome;
     }
-    const LineStore outLog = fileExists("out.log") ? loadLineStore("out.log") : LineStore();
+    const LineStore outLog = fileExists(exchange::out_log_name) ? loadLineStore(exchange::out_log_name) : LineStore();
 
     outcome.green = view.green();
     outcome.rows = view.rowCount();

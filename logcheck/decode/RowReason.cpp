@@ -1,6 +1,7 @@
 #include "RowReason.h"
 
 #include "sequence_token.h"
+#include "verifier_exchange.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -104,15 +105,15 @@ std::string rejectedSignatureReason(int verifierExitStatus) {
 std::string verifierStatusText(int verifierExitStatus) {
     const std::string number = std::to_string(verifierExitStatus);
     switch (verifierExitStatus) {
-    case 0:
+    case exchange::exit_success:
         return number + ": the signature verifies";
-    case 154:
+    case exchange::exit_errors_counted:
         // One record: the only errors the verifier can count are its signature and a missing signature field.
         return number + ": the signature does not verify with the log's key";
-    case 155:
+    case exchange::exit_file_error:
         return number + ": the verifier could not read in.log or write out.log";
-    case 156:
-    case 157:
+    case exchange::exit_usage_mode:
+    case exchange::exit_usage_argument_count:
         return number + ": the verifier was started with a wrong command line";
     default:
         break;

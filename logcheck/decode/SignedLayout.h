@@ -2,6 +2,7 @@
 
 #include "LineSpan.h"
 #include "ResultCaption.h"
+#include "verifier_exchange.h"
 
 #include <cstddef>
 #include <optional>
@@ -42,7 +43,7 @@ enum class LayoutProblem {
 };
 
 // The longest line the verifier reads in one piece, line end not counted.
-inline constexpr std::size_t verifierLineLimit = 104'857'599;
+inline constexpr std::size_t verifierLineLimit = exchange::longest_whole_line;
 
 // The loaded lines of a transaction log, header first: the first problem found, or none.
 std::optional<LayoutProblem> transactionLayoutProblem(LineSpan loadedLines);

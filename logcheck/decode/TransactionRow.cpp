@@ -5,6 +5,7 @@
 #include "LineFields.h"
 #include "RowReason.h"
 #include "sequence_token.h"
+#include "verifier_exchange.h"
 
 #include <limits>
 
@@ -98,11 +99,11 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     row.cells.add(unsignedText(sequence).view());
     row.cells.add(unsignedText(fieldInt32Or(upToComma(fields[8]), 0)).view());
 
-    if (line.find(",OK") == std::string_view::npos)
+    if (line.find(exchange::ok_marker) == std::string_view::npos)
         row.validity = NotVerified;
-    if (line.find(", PUBKEY ERROR") != std::string_view::npos)
+    if (line.find(exchange::pubkey_error_marker) != std::string_view::npos)
         row.validity = PubkeyError;
-    if (line.find(",MISSING SEQUENCE") != std::string_view::npos)
+    if (line.find(exchange::missing_sequence_marker) != std::string_view::npos)
         row.validity = MissingSequence;
 
     row.facts.missingLine = row.validity == MissingSequence;
@@ -115,7 +116,7 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     int firstRow = 0;
     std::uint32_t recorded = 0;
     if (row.facts.signatureVerified) {
-        constexpr std::string_view okMarker = ",OK";
+        constexpr std::string_view okMarker = exchange::ok_marker;
         const std::string_view data =
             resultLine.ends_with(okMarker) ? resultLine.substr(0, resultLine.size() - okMarker.size()) : resultLine;
         recorded = exchange::sequence_number(data, exchange::transaction_sequence_token);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "verifier_exchange.h"
+
 #include <string_view>
 
-// The verifier's white space, which it trims from both ends of a line: blank, tab, LF, VT, FF and CR, as the
-// classic locale's isspace. Whatever the window judges about what the verifier reads uses the same set.
-inline constexpr std::string_view verifierSpaces = " \t\n\v\f\r";
+// The verifier's white space, which it trims from both ends of a line. Whatever the window judges about what the
+// verifier reads uses the same set.
+inline constexpr std::string_view verifierSpaces = exchange::white_space;
 
 inline bool isVerifierSpace(char c) {
     return verifierSpaces.find(c) != std::string_view::npos;

@@ -2,6 +2,8 @@
 
 #include "KeyBase64.h"
 
+#include "verifier_exchange.h"
+
 #include <mbedtls/asn1.h>
 #include <mbedtls/ecp.h>
 #include <mbedtls/pk.h>
@@ -9,10 +11,6 @@
 #include <array>
 
 namespace {
-
-bool isCSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 class PkContext {
 public:
@@ -67,7 +65,7 @@ bool isOneDerSequence(const std::string &bytes) {
 
 std::string_view verifierKeyField(std::string_view keyLine) {
     std::string_view text = keyLine.substr(0, keyLine.find('\0'));
-    while (!text.empty() && isCSpace(text.front()))
+    while (!text.empty() && exchange::is_c_space(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && text.front() == ',')
         text.remove_prefix(1);
@@ -76,8 +74,7 @@ std::string_view verifierKeyField(std::string_view keyLine) {
 
 VerifierKey verifierKey(std::string_view keyLine) {
     const std::string_view field = verifierKeyField(keyLine);
-    const std::string pem =
-        "-----BEGIN PUBLIC KEY-----\r\n" + std::string(field) + "\r\n-----END PUBLIC KEY-----\r\n";
+    const std::string pem = exchange::pem_text(field);
 
     VerifierKey key;
     PkContext read;

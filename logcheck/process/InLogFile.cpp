@@ -4,9 +4,11 @@
 
 #include "EventLog.h"
 #include "TransactionLog.h"
+#include "verifier_exchange.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -82,10 +84,10 @@ bool outLogIsOneResultFor(const std::string &outLogPath, const FileDigest &data)
     std::string rest;
     if (same) {
         // The longest ending the verifier writes is ",ERROR\n"; one byte more tells a longer file.
-        char tail[9];
+        char tail[sizeof exchange::error_marker + 1];
         rest.assign(tail, std::fread(tail, 1, sizeof tail, file));
     }
     const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
-    return same && !readFailed && (rest == ",OK\n" || rest == ",ERROR\n") && digester.finish().sha256 == data.sha256;
+    return same && !readFailed && (rest == std::string(exchange::ok_marker) + "\n" || rest == std::string(exchange::error_marker) + "\n") && digester.finish().sha256 == data.sha256;
 }

@@ -11,8 +11,9 @@
 #include "LogKind.h"
 #include "TransactionLog.h"
 
-#include <iterator>
+#include "verifier_exchange.h"
 
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -44,7 +45,7 @@ void showRows(const DecodedRows &rows, ProcessView &view) {
 } // namespace
 
 int ProcessView::runVerifier(std::optional<std::size_t>) {
-    RunVerifier("in.log");
+    RunVerifier(exchange::in_log_name);
     return VerifierExitStatus;
 }
 
@@ -62,8 +63,8 @@ void processLoadedLog(LineStore &lines, ProcessView &view) {
     view.cutToTitleRow();
     view.showTransactions({});
     view.showRowFacts({});
-    removeFileIfExists("in.log");
-    removeFileIfExists("out.log");
+    removeFileIfExists(exchange::in_log_name);
+    removeFileIfExists(exchange::out_log_name);
 
     view.showLogKind(kind);
     const bool knownKind = kind == LogKind::Transactions || kind == LogKind::Events;
@@ -92,14 +93,14 @@ void processTransactionLog(LineStore &lines, ProcessView &view) {
     const int keyParseCode = key.parseCode;
 
     // Every record line becomes a signed record line: the key line with the record appended.
-    const std::size_t resultLines = saveTransactionInLog("in.log", lines);
+    const std::size_t resultLines = saveTransactionInLog(exchange::in_log_name, lines);
     lines = LineStore();
     const int status = view.runVerifier(resultLines);
 
     // A verifier that was cancelled or killed may have left no out.log; one that ran to its end always
     // leaves one, and its absence is an error.
     const bool endedByItself = status >= 0 && !view.verifierCancelled();
-    const LineStore outLog = endedByItself || fileExists("out.log") ? loadLineStore("out.log") : LineStore();
+    const LineStore outLog = endedByItself || fileExists(exchange::out_log_name) ? loadLineStore(exchange::out_log_name) : LineStore();
 
     // The grid shows what out.log holds, each line judged by its own text.
     TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
@@ -116,10 +117,10 @@ void processTransactionLog(LineStore &lines, ProcessView &view) {
     view.showFindings(std::move(results.reasons), std::move(findings));
 
     // A run that did not finish is never a pass: a verifier that was ended, that could not read all of
-    // in.log or write all of out.log (155), or whose out.log stops short of the records, checked only part
-    // of the log, and the missing-sequence check may never have run.
+    // in.log or write all of out.log, or whose out.log stops short of the records, checked only part of the
+    // log, and the missing-sequence check may never have run.
     std::string why;
-    if (!endedByItself || status == 155)
+    if (!endedByItself || status == exchange::exit_file_error)
         why = verifierEndText(status, view.verifierCancelled());
     if (outLog.size() < resultLines)
         why += (why.empty() ? "" : "; ") + std::to_string(outLog.size()) + " of " + std::to_string(resultLines) +
@@ -145,19 +146,19 @@ void processEventLog(LineStore &lines, ProcessView &view) {
     showRows(results.rows, view);
 
     // The lines are used up: in.log holds the one signed record they make.
-    const bool recordEmpty = saveEventInLog("in.log", lines);
+    const bool recordEmpty = saveEventInLog(exchange::in_log_name, lines);
     lines = LineStore();
     const int status = view.runVerifier(std::nullopt);
     const bool verdictGiven = status >= 0 && !view.verifierCancelled();
 
     // The verifier's word on the signature holds for the rows only when it checked exactly one record, the
     // one the rows were joined into: its exit status alone would also be 0 had it skipped the line.
-    if (verdictGiven && status == 0 && !layoutProblem && !recordEmpty && !outLogIsOneResultFor("out.log", eventData))
+    if (verdictGiven && status == exchange::exit_success && !layoutProblem && !recordEmpty && !outLogIsOneResultFor(exchange::out_log_name, eventData))
         layoutProblem = LayoutProblem::OtherRecordChecked;
 
     // A rejected signature, or rows the signature does not cover, turn every event row red, whatever the
     // sequence check found.
-    if (status != 0 || layoutProblem) {
+    if (status != exchange::exit_success || layoutProblem) {
         applyVerifierVerdict(results, status, layoutProblem);
         showVerdicts(results.rows, view);
     }

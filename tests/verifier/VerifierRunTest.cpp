@@ -111,8 +111,9 @@ TEST(VerifierRun, ResultFileThatCannotBeCreated) {
         const std::string message = "\n  ! Could not open out.log\n\n";
         EXPECT_EQ(out.text.substr(out.text.size() - message.size()), message);
         EXPECT_EQ(fileExists(dir.file("elsewhere")), standing == Standing::LinkToFile);
-        if (standing == Standing::LinkToFile)
+        if (standing == Standing::LinkToFile) {
             EXPECT_EQ(readFile(dir.file("elsewhere")), "the user's file\n");
+        }
     }
 }
 

@@ -6,12 +6,12 @@
 #include "FileNames.h"
 #include "LineList.h"
 #include "LineStore.h"
+#include "TestSupport.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTest>
+#include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,16 +20,8 @@
 
 namespace {
 
-std::string bytes(const QByteArray &array) {
-    return array.toStdString();
-}
-
-std::vector<std::string> lineVector(const QList<QByteArray> &lines) {
-    std::vector<std::string> result;
-    for (const QByteArray &line : lines)
-        result.push_back(bytes(line));
-    return result;
-}
+using testsupport::TempDir;
+using Lines = std::vector<std::string>;
 
 std::vector<std::string> storedLines(const LineStore &store) {
     std::vector<std::string> result;
@@ -38,184 +30,186 @@ std::vector<std::string> storedLines(const LineStore &store) {
     return result;
 }
 
-} // namespace
+// "@" stands for the test's temporary folder.
+std::string inFolder(std::string text, const std::string &folder) {
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + folder.size()))
+        text.replace(at, 1, folder);
+    return text;
+}
 
-class FileRulesTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void splitLines_data();
-    void splitLines();
-    void readLimits_data();
-    void readLimits();
-    void savedLinesEndInLineFeeds();
-    void fileErrors_data();
-    void fileErrors();
-    void defaultExtension_data();
-    void defaultExtension();
-    void privateWorkingFolder_data();
-    void privateWorkingFolder();
-
-private:
-    QTemporaryDir m_dir;
+struct SplitCase {
+    const char *name;
+    std::string file;
+    Lines lines;
 };
 
-void FileRulesTest::splitLines_data() {
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QList<QByteArray>>("lines");
+// A file is read 64 KiB at a time: a line end may begin in one read and end in the next.
+const std::string filled(65535, 'a');
 
-    QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{};
-    QTest::newRow("last line without line end") << QByteArray("a\nb") << QList<QByteArray>{"a", "b"};
-    QTest::newRow("line end at the end adds no line") << QByteArray("a\nb\n") << QList<QByteArray>{"a", "b"};
-    QTest::newRow("only a line end") << QByteArray("\n") << QList<QByteArray>{""};
-    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QList<QByteArray>{"a", "b"};
-    QTest::newRow("lone CR") << QByteArray("a\rb\r") << QList<QByteArray>{"a", "b"};
-    QTest::newRow("CR then CR LF are two line ends") << QByteArray("a\r\r\nb") << QList<QByteArray>{"a", "", "b"};
-    QTest::newRow("LF CR are two line ends") << QByteArray("a\n\rb") << QList<QByteArray>{"a", "", "b"};
-    QTest::newRow("empty lines inside are kept") << QByteArray("a\n\n\nb") << QList<QByteArray>{"a", "", "", "b"};
-    QTest::newRow("bytes unchanged") << QByteArray("\xEF\xBB\xBF \t\xFF\0x  \n", 11)
-                                     << QList<QByteArray>{QByteArray("\xEF\xBB\xBF \t\xFF\0x  ", 10)};
-    // A file is read 64 KiB at a time: a line end may begin in one read and end in the next.
-    const QByteArray filled(65535, 'a');
-    QTest::newRow("CR LF across two reads") << filled + "\r\nb" << QList<QByteArray>{filled, "b"};
-    QTest::newRow("CR at the end of a read, then text") << filled + "\rb" << QList<QByteArray>{filled, "b"};
-    QTest::newRow("CR at the end of a read, then CR LF") << filled + "\r\r\n" << QList<QByteArray>{filled, ""};
+const SplitCase splitCases[] = {
+    {"EmptyFile", "", {}},
+    {"LastLineWithoutLineEnd", "a\nb", {"a", "b"}},
+    {"LineEndAtTheEndAddsNoLine", "a\nb\n", {"a", "b"}},
+    {"OnlyALineEnd", "\n", {""}},
+    {"CrLf", "a\r\nb\r\n", {"a", "b"}},
+    {"LoneCr", "a\rb\r", {"a", "b"}},
+    {"CrThenCrLfAreTwoLineEnds", "a\r\r\nb", {"a", "", "b"}},
+    {"LfCrAreTwoLineEnds", "a\n\rb", {"a", "", "b"}},
+    {"EmptyLinesInsideAreKept", "a\n\n\nb", {"a", "", "", "b"}},
+    {"BytesUnchanged", std::string("\xEF\xBB\xBF \t\xFF\0x  \n", 11), {std::string("\xEF\xBB\xBF \t\xFF\0x  ", 10)}},
+    {"CrLfAcrossTwoReads", filled + "\r\nb", {filled, "b"}},
+    {"CrAtTheEndOfAReadThenText", filled + "\rb", {filled, "b"}},
+    {"CrAtTheEndOfAReadThenCrLf", filled + "\r\r\n", {filled, ""}},
+};
+
+class SplitLines : public testing::TestWithParam<SplitCase> {};
+
+// The text splitter, the whole-file line reader and the packed line store agree on every case.
+TEST_P(SplitLines, InTextAndFromFile) {
+    const SplitCase &c = GetParam();
+    EXPECT_EQ(::splitLines(c.file), c.lines);
+
+    TempDir dir;
+    const std::string path = dir.file("lines.txt");
+    writeFileBytes(path, c.file);
+    EXPECT_EQ(loadLines(path), c.lines);
+    EXPECT_EQ(storedLines(loadLineStore(path)), c.lines);
 }
 
-void FileRulesTest::splitLines() {
-    QFETCH(QByteArray, file);
-    QFETCH(QList<QByteArray>, lines);
+INSTANTIATE_TEST_SUITE_P(FileRules, SplitLines, testing::ValuesIn(splitCases),
+                         [](const testing::TestParamInfo<SplitCase> &info) { return std::string(info.param.name); });
 
-    QCOMPARE(::splitLines(bytes(file)), lineVector(lines));
+struct LimitCase {
+    const char *name;
+    std::string file;
+    std::uint64_t byteLimit;
+    std::uint64_t lineLimit;
+    LineLimitHit hit;
+};
 
-    const std::string path = QDir(m_dir.path()).filePath("lines.txt").toStdString();
-    writeFileBytes(path, bytes(file));
-    QCOMPARE(loadLines(path), lineVector(lines));
-    QCOMPARE(storedLines(loadLineStore(path)), lineVector(lines));
-}
+const LimitCase limitCases[] = {
+    {"AsManyLinesAsAllowed", "a\nb\nc\n", 0, 3, LineLimitHit::None},
+    {"ALastLineWithoutItsEndIsOneTooMany", "a\nb\nc\nd", 0, 3, LineLimitHit::Lines},
+    {"OnlyLineEndsOneTooMany", "\n\n\n\n", 0, 3, LineLimitHit::Lines},
+    {"CrLfIsOneLineEnd", "a\r\nb\r\nc\r\n", 0, 3, LineLimitHit::None},
+    {"AsManyBytesAsAllowed", "abc\n", 4, 0, LineLimitHit::None},
+    {"OneByteTooMany", "abc\nd", 4, 0, LineLimitHit::Bytes},
+    {"LineEndsCountAsBytes", "\r\n\r\n", 3, 0, LineLimitHit::Bytes},
+};
 
-void FileRulesTest::readLimits_data() {
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<qulonglong>("byteLimit");
-    QTest::addColumn<qulonglong>("lineLimit");
-    QTest::addColumn<int>("hit");
+class ReadLimits : public testing::TestWithParam<LimitCase> {};
 
-    const int none = static_cast<int>(LineLimitHit::None);
-    const int overBytes = static_cast<int>(LineLimitHit::Bytes);
-    const int overLines = static_cast<int>(LineLimitHit::Lines);
-    QTest::newRow("as many lines as allowed") << QByteArray("a\nb\nc\n") << 0ull << 3ull << none;
-    QTest::newRow("a last line without its end is one too many")
-        << QByteArray("a\nb\nc\nd") << 0ull << 3ull << overLines;
-    QTest::newRow("only line ends, one too many") << QByteArray("\n\n\n\n") << 0ull << 3ull << overLines;
-    QTest::newRow("CR LF is one line end") << QByteArray("a\r\nb\r\nc\r\n") << 0ull << 3ull << none;
-    QTest::newRow("as many bytes as allowed") << QByteArray("abc\n") << 4ull << 0ull << none;
-    QTest::newRow("one byte too many") << QByteArray("abc\nd") << 4ull << 0ull << overBytes;
-    QTest::newRow("line ends count as bytes") << QByteArray("\r\n\r\n") << 3ull << 0ull << overBytes;
-}
-
-void FileRulesTest::readLimits() {
-    QFETCH(QByteArray, file);
-    QFETCH(qulonglong, byteLimit);
-    QFETCH(qulonglong, lineLimit);
-    QFETCH(int, hit);
-
-    const std::string path = QDir(m_dir.path()).filePath("limited.txt").toStdString();
-    writeFileBytes(path, bytes(file));
+TEST_P(ReadLimits, StopAtTheFirstOneExceeded) {
+    const LimitCase &c = GetParam();
+    TempDir dir;
+    const std::string path = dir.file("limited.txt");
+    writeFileBytes(path, c.file);
     const int fd = ::open(path.c_str(), O_RDONLY);
-    QVERIFY(fd >= 0);
+    ASSERT_GE(fd, 0);
     LineLimitHit limitHit = LineLimitHit::None;
-    const LineStore store = readLineStore(fd, {byteLimit, lineLimit}, limitHit);
+    const LineStore store = readLineStore(fd, {c.byteLimit, c.lineLimit}, limitHit);
     ::close(fd);
-    QCOMPARE(static_cast<int>(limitHit), hit);
-    if (limitHit == LineLimitHit::None)
-        QCOMPARE(storedLines(store), ::splitLines(bytes(file)));
-}
-
-void FileRulesTest::savedLinesEndInLineFeeds() {
-    const std::string path = QDir(m_dir.path()).filePath("saved.txt").toStdString();
-    writeFileBytes(path, "an older and longer content");
-    saveLines(path, {"a;b", "", "c\r"});
-    QCOMPARE(readFileBytes(path), std::string("a;b\n\nc\r\n"));
-}
-
-void FileRulesTest::fileErrors_data() {
-    QTest::addColumn<bool>("save");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("message");
-
-    // "@" stands for the test's temporary folder.
-    QTest::newRow("open a missing file") << false << "@/missing.txt"
-                                         << "Unable to open file \"@/missing.txt\"";
-    QTest::newRow("open a folder") << false << "@"
-                                   << "Unable to open file \"@\"";
-    QTest::newRow("create in a missing folder") << true << "@/no/such.txt"
-                                                << "Unable to create file \"@/no/such.txt\"";
-    QTest::newRow("create over a folder") << true << "@"
-                                          << "Unable to create file \"@\"";
-    QTest::newRow("write to a full disk") << true << "/dev/full"
-                                          << "Stream write error";
-}
-
-void FileRulesTest::fileErrors() {
-    QFETCH(bool, save);
-    QFETCH(QString, name);
-    QFETCH(QString, message);
-    const std::string path = name.replace('@', m_dir.path()).toStdString();
-
-    try {
-        if (save)
-            saveLines(path, {"line"});
-        else
-            loadLines(path);
-        QFAIL("no error raised");
-    } catch (const AppError &error) {
-        QCOMPARE(QString::fromStdString(error.what()), message.replace('@', m_dir.path()));
+    EXPECT_EQ(limitHit, c.hit);
+    if (limitHit == LineLimitHit::None) {
+        EXPECT_EQ(storedLines(store), ::splitLines(c.file));
     }
 }
 
-void FileRulesTest::defaultExtension_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("exactNameExists");
-    QTest::addColumn<QString>("saved");
+INSTANTIATE_TEST_SUITE_P(FileRules, ReadLimits, testing::ValuesIn(limitCases),
+                         [](const testing::TestParamInfo<LimitCase> &info) { return std::string(info.param.name); });
 
-    QTest::newRow("name without extension") << "/data/report" << false << "/data/report.csv";
-    QTest::newRow("file of exactly that name exists") << "/data/report" << true << "/data/report";
-    QTest::newRow("name with extension") << "/data/report.txt" << false << "/data/report.txt";
-    QTest::newRow("dot in a folder only") << "/data.d/report" << false << "/data.d/report.csv";
-    QTest::newRow("dot at the end") << "/data/report." << false << "/data/report.";
+TEST(FileRules, SavedLinesEndInLineFeeds) {
+    TempDir dir;
+    const std::string path = dir.file("saved.txt");
+    writeFileBytes(path, "an older and longer content");
+    saveLines(path, {"a;b", "", "c\r"});
+    EXPECT_EQ(readFileBytes(path), "a;b\n\nc\r\n");
 }
 
-void FileRulesTest::defaultExtension() {
-    QFETCH(QString, typed);
-    QFETCH(bool, exactNameExists);
-    QFETCH(QString, saved);
+struct FileErrorCase {
+    const char *name;
+    bool save;
+    const char *path;    // "@" stands for the test's temporary folder
+    const char *message; // likewise
+};
 
-    QCOMPARE(QString::fromStdString(withDefaultExtension(typed.toStdString(), ".csv", exactNameExists)), saved);
+const FileErrorCase fileErrorCases[] = {
+    {"OpenAMissingFile", false, "@/missing.txt", "Unable to open file \"@/missing.txt\""},
+    {"OpenAFolder", false, "@", "Unable to open file \"@\""},
+    {"CreateInAMissingFolder", true, "@/no/such.txt", "Unable to create file \"@/no/such.txt\""},
+    {"CreateOverAFolder", true, "@", "Unable to create file \"@\""},
+    {"WriteToAFullDisk", true, "/dev/full", "Stream write error"},
+};
+
+class FileErrors : public testing::TestWithParam<FileErrorCase> {};
+
+TEST_P(FileErrors, SayWhatFailedOnWhichFile) {
+    const FileErrorCase &c = GetParam();
+    TempDir dir;
+    const std::string path = inFolder(c.path, dir.path());
+    try {
+        if (c.save)
+            saveLines(path, {"line"});
+        else
+            loadLines(path);
+        FAIL() << "no error raised";
+    } catch (const AppError &error) {
+        EXPECT_EQ(std::string(error.what()), inFolder(c.message, dir.path()));
+    }
 }
 
-void FileRulesTest::privateWorkingFolder_data() {
-    QTest::addColumn<QByteArray>("xdgStateHome");
-    QTest::addColumn<QByteArray>("home");
-    QTest::addColumn<QString>("folder");
+INSTANTIATE_TEST_SUITE_P(FileRules, FileErrors, testing::ValuesIn(fileErrorCases),
+                         [](const testing::TestParamInfo<FileErrorCase> &info) { return std::string(info.param.name); });
 
-    const QByteArray unset; // a null array stands for an unset variable
-    QTest::newRow("state home set") << QByteArray("/state") << QByteArray("/home/a") << "/state/sealview";
-    QTest::newRow("state home unset") << unset << QByteArray("/home/a") << "/home/a/.local/state/sealview";
-    QTest::newRow("state home empty") << QByteArray("") << QByteArray("/home/a") << "/home/a/.local/state/sealview";
-    QTest::newRow("state home relative is ignored")
-        << QByteArray("state") << QByteArray("/home/a") << "/home/a/.local/state/sealview";
-    QTest::newRow("no folder at all") << unset << unset << "";
-    QTest::newRow("relative home") << unset << QByteArray("home") << "";
+struct ExtensionCase {
+    const char *name;
+    const char *typed;
+    bool exactNameExists;
+    const char *saved;
+};
+
+const ExtensionCase extensionCases[] = {
+    {"NameWithoutExtension", "/data/report", false, "/data/report.csv"},
+    {"FileOfExactlyThatNameExists", "/data/report", true, "/data/report"},
+    {"NameWithExtension", "/data/report.txt", false, "/data/report.txt"},
+    {"DotInAFolderOnly", "/data.d/report", false, "/data.d/report.csv"},
+    {"DotAtTheEnd", "/data/report.", false, "/data/report."},
+};
+
+class DefaultExtension : public testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(DefaultExtension, IsAddedOnlyToANameWithoutOne) {
+    const ExtensionCase &c = GetParam();
+    EXPECT_EQ(withDefaultExtension(c.typed, ".csv", c.exactNameExists), c.saved);
 }
 
-void FileRulesTest::privateWorkingFolder() {
-    QFETCH(QByteArray, xdgStateHome);
-    QFETCH(QByteArray, home);
-    QFETCH(QString, folder);
-    QCOMPARE(QString::fromStdString(::privateWorkingFolder(xdgStateHome.isNull() ? nullptr : xdgStateHome.constData(),
-                                                           home.isNull() ? nullptr : home.constData())),
-             folder);
+INSTANTIATE_TEST_SUITE_P(FileRules, DefaultExtension, testing::ValuesIn(extensionCases),
+                         [](const testing::TestParamInfo<ExtensionCase> &info) { return std::string(info.param.name); });
+
+struct FolderCase {
+    const char *name;
+    const char *xdgStateHome; // nullptr: unset
+    const char *home;         // nullptr: unset
+    const char *folder;
+};
+
+const FolderCase folderCases[] = {
+    {"StateHomeSet", "/state", "/home/a", "/state/sealview"},
+    {"StateHomeUnset", nullptr, "/home/a", "/home/a/.local/state/sealview"},
+    {"StateHomeEmpty", "", "/home/a", "/home/a/.local/state/sealview"},
+    {"StateHomeRelativeIsIgnored", "state", "/home/a", "/home/a/.local/state/sealview"},
+    {"NoFolderAtAll", nullptr, nullptr, ""},
+    {"RelativeHome", nullptr, "home", ""},
+};
+
+class PrivateWorkingFolder : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(PrivateWorkingFolder, FollowsTheStateHome) {
+    const FolderCase &c = GetParam();
+    EXPECT_EQ(::privateWorkingFolder(c.xdgStateHome, c.home), c.folder);
 }
 
-QTEST_GUILESS_MAIN(FileRulesTest)
-#include "FileRulesTest.moc"
+INSTANTIATE_TEST_SUITE_P(FileRules, PrivateWorkingFolder, testing::ValuesIn(folderCases),
+                         [](const testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,17 +1,17 @@
 // The verifier launch against a stand-in program placed as sealcheck_file beside a pretended own executable.
 
-#include "VerifierLaunch.h"
 #include "AppError.h"
 #include "FileBytes.h"
 #include "FileNames.h"
+#include "TestSupport.h"
+#include "VerifierLaunch.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTest>
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -23,7 +23,7 @@ namespace {
 // whether anything reached them.
 class CapturedTerminal {
 public:
-    explicit CapturedTerminal(const QString &file) : m_file(file.toStdString()) {
+    explicit CapturedTerminal(const std::string &file) : m_file(file) {
         std::fflush(stdout);
         std::fflush(stderr);
         m_savedOut = ::dup(1);
@@ -59,97 +59,85 @@ private:
     int m_savedErr;
 };
 
-} // namespace
+// A program folder holding the verifier (or not), the pretended own executable in it, and the working folder
+// elsewhere, entered for the test.
+class VerifierLaunch : public testing::Test {
+protected:
+    VerifierLaunch()
+        : m_programDir(m_dir.file("program")), m_workDir(m_dir.file("work")),
+          m_created(std::filesystem::create_directories(m_programDir) &&
+                    std::filesystem::create_directories(m_workDir)),
+          m_inWorkDir(m_workDir) {
+        setOwnExecutablePathForTesting(m_programDir + "/sealview");
+    }
+    ~VerifierLaunch() override { setOwnExecutablePathForTesting(std::nullopt); }
 
-class VerifierLaunchTest : public QObject {
-    Q_OBJECT
+    void SetUp() override { ASSERT_TRUE(m_created); }
 
-private slots:
-    void init();
-    void cleanup();
-    void exitStatus_data();
-    void exitStatus();
-    void missingVerifier();
-    void childGetsOneArgumentAndNothingElse();
-    void interruptedWaitGoesOn();
+    void installVerifier(bool executable) {
+        namespace fs = std::filesystem;
+        const fs::path target = m_programDir + "/sealcheck_file";
+        fs::copy_file(STANDIN_PROGRAM, target);
+        fs::perms permissions = fs::perms::owner_read | fs::perms::owner_write;
+        if (executable)
+            permissions |= fs::perms::owner_exec;
+        fs::permissions(target, permissions);
+    }
 
-private:
-    void installVerifier(bool executable);
-
-    QTemporaryDir m_dir;
-    QString m_programDir; // where the window program pretends to be installed
-    QString m_workDir;    // the working folder, elsewhere
-    QString m_previousDir;
+    testsupport::TempDir m_dir;
+    std::string m_programDir; // where the window program pretends to be installed
+    std::string m_workDir;    // the working folder, elsewhere
+    bool m_created;
+    testsupport::WorkingDirectory m_inWorkDir;
 };
 
-void VerifierLaunchTest::init() {
-    QVERIFY(m_dir.isValid());
-    m_programDir = QDir(m_dir.path()).filePath("program");
-    m_workDir = QDir(m_dir.path()).filePath("work");
-    QVERIFY(QDir().mkpath(m_programDir));
-    QVERIFY(QDir().mkpath(m_workDir));
-    setOwnExecutablePathForTesting(QDir(m_programDir).filePath("sealview").toStdString());
-    m_previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_workDir));
-}
+struct StatusCase {
+    const char *name;
+    const char *argument;
+    bool executable;
+    int status;
+};
 
-void VerifierLaunchTest::cleanup() {
-    QDir::setCurrent(m_previousDir);
-    setOwnExecutablePathForTesting(std::nullopt);
-    QDir(m_programDir).removeRecursively();
-    QDir(m_workDir).removeRecursively();
-}
+const StatusCase statusCases[] = {
+    {"Exit0", "exit:0", true, 0},
+    {"Return102ArrivesAs154", "exit:-102", true, 154},
+    {"Exit255", "exit:255", true, 255},
+    {"NoExecutePermission", "exit:0", false, 127},
+    {"EndedBySigterm", "signal:15", true, -SIGTERM},
+    {"EndedBySigkill", "signal:9", true, -SIGKILL},
+};
 
-void VerifierLaunchTest::installVerifier(bool executable) {
-    const QString target = QDir(m_programDir).filePath("sealcheck_file");
-    QVERIFY(QFile::copy(QStringLiteral(STANDIN_PROGRAM), target));
-    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
-    if (executable)
-        permissions |= QFile::ExeOwner;
-    QVERIFY(QFile::setPermissions(target, permissions));
-}
+class VerifierLaunchStatus : public VerifierLaunch, public testing::WithParamInterface<StatusCase> {};
 
-void VerifierLaunchTest::exitStatus_data() {
-    QTest::addColumn<QString>("argument");
-    QTest::addColumn<bool>("executable");
-    QTest::addColumn<int>("status");
-
-    QTest::newRow("exit 0") << "exit:0" << true << 0;
-    QTest::newRow("return -102 arrives as 154") << "exit:-102" << true << 154;
-    QTest::newRow("exit 255") << "exit:255" << true << 255;
-    QTest::newRow("no execute permission") << "exit:0" << false << 127;
-    QTest::newRow("ended by SIGTERM") << "signal:15" << true << -SIGTERM;
-    QTest::newRow("ended by SIGKILL") << "signal:9" << true << -SIGKILL;
-}
-
-void VerifierLaunchTest::exitStatus() {
-    QFETCH(QString, argument);
-    QFETCH(bool, executable);
-    QFETCH(int, status);
-    installVerifier(executable);
+// The status arrives as the verifier ended, and nothing of the child reaches the terminal.
+TEST_P(VerifierLaunchStatus, ArrivesAsTheChildEnded) {
+    const StatusCase &c = GetParam();
+    installVerifier(c.executable);
 
     VerifierExitStatus = 4711;
-    CapturedTerminal terminal(QDir(m_dir.path()).filePath("terminal.txt"));
-    RunVerifier(argument.toStdString());
+    CapturedTerminal terminal(m_dir.file("terminal.txt"));
+    RunVerifier(c.argument);
     const std::string captured = terminal.captured();
 
-    QCOMPARE(VerifierExitStatus, status);
-    QCOMPARE(captured, std::string());
+    EXPECT_EQ(VerifierExitStatus, c.status);
+    EXPECT_EQ(captured, "");
 }
 
-void VerifierLaunchTest::missingVerifier() {
+INSTANTIATE_TEST_SUITE_P(VerifierLaunch, VerifierLaunchStatus, testing::ValuesIn(statusCases),
+                         [](const testing::TestParamInfo<StatusCase> &info) { return std::string(info.param.name); });
+
+TEST_F(VerifierLaunch, MissingVerifier) {
     VerifierExitStatus = 0;
     try {
         RunVerifier("in.log");
-        QFAIL("no error raised");
+        FAIL() << "no error raised";
     } catch (const AppError &error) {
-        const QString expected = "Executable not found: \"" + QDir(m_programDir).filePath("sealcheck_file") + "\"";
-        QCOMPARE(QString::fromStdString(error.what()), expected);
+        EXPECT_EQ(std::string(error.what()), "Executable not found: \"" + m_programDir + "/sealcheck_file\"");
     }
-    QCOMPARE(VerifierExitStatus, -1);
+    EXPECT_EQ(VerifierExitStatus, -1);
 }
 
-void VerifierLaunchTest::childGetsOneArgumentAndNothingElse() {
+TEST_F(VerifierLaunch, ChildGetsOneArgumentAndNothingElse) {
     installVerifier(true);
     // Blanks, quotes and shell syntax reach the verifier as one unchanged argument, as no shell is involved.
     const std::string argument = "probe:probe 'report'; $HOME.txt";
@@ -157,37 +145,34 @@ void VerifierLaunchTest::childGetsOneArgumentAndNothingElse() {
     RunVerifier(argument);
     ::unsetenv("SEALVIEW_PROBE");
 
-    QCOMPARE(VerifierExitStatus, 0);
-    const QString folder = QDir(m_workDir).canonicalPath();
+    EXPECT_EQ(VerifierExitStatus, 0);
+    const std::string folder = std::filesystem::canonical(m_workDir).string();
     const std::string expected = "arguments=1\n"
                                  "argument=" +
                                  argument +
                                  "\n"
                                  "folder=" +
-                                 folder.toStdString() +
+                                 folder +
                                  "\n"
                                  "variable=inherited\n"
                                  "null streams=111\n";
-    QCOMPARE(readFileBytes(QDir(m_workDir).filePath("probe 'report'; $HOME.txt").toStdString()), expected);
+    EXPECT_EQ(readFileBytes(m_workDir + "/probe 'report'; $HOME.txt"), expected);
 }
 
-namespace {
 void ignoreSignal(int) {}
-} // namespace
 
-void VerifierLaunchTest::interruptedWaitGoesOn() {
+TEST_F(VerifierLaunch, InterruptedWaitGoesOn) {
     installVerifier(true);
     // A handler installed without SA_RESTART makes the wait return early with EINTR.
     struct sigaction interrupting = {};
     struct sigaction previous = {};
     interrupting.sa_handler = ignoreSignal;
     sigemptyset(&interrupting.sa_mask);
-    QCOMPARE(::sigaction(SIGUSR1, &interrupting, &previous), 0);
+    ASSERT_EQ(::sigaction(SIGUSR1, &interrupting, &previous), 0);
     RunVerifier("interrupt");
     ::sigaction(SIGUSR1, &previous, nullptr);
 
-    QCOMPARE(VerifierExitStatus, 7);
+    EXPECT_EQ(VerifierExitStatus, 7);
 }
 
-QTEST_GUILESS_MAIN(VerifierLaunchTest)
-#include "VerifierLaunchTest.moc"
+} // namespace
