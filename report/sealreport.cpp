@@ -51,7 +51,8 @@ constexpr int statusFailed = 2;
 constexpr int statusNothingToCheck = 3;
 
 constexpr char usage[] =
-    "usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--key KEYFILE] [--strict] [--max-power KW] [--] LOGFILE\n"
+    "usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--paper a4|letter] [--key KEYFILE] [--strict]\n"
+    "                  [--max-power KW] [--] LOGFILE\n"
     "       sealreport [--json FILE] [--key KEYFILE] [--strict] [--max-power KW] [--] LOGFILE LOGFILE...\n"
     "       sealreport --help | --version\n";
 
@@ -64,7 +65,8 @@ constexpr char help[] =
     "findings across the whole log go to standard error; --json FILE writes all of it, with every row's\n"
     "verdict and reason, as one JSON document. --pdf FILE writes the evidence report of the check: the file's\n"
     "SHA-256, the key and its standing, the result, the findings, the failed rows with their fields and\n"
-    "reasons (the first 1000; the rest counted by reason) and the passed rows, on A4 pages. --key KEYFILE\n"
+    "reasons (the first 1000; the rest counted by reason) and the passed rows, on A4 pages, or on Letter pages\n"
+    "with --paper letter. --key KEYFILE\n"
     "confirms the log's key against the charger's key in KEYFILE (a regular file of at most 64 KiB holding a\n"
     "PEM public key block, the key in base64, or its SHA-256 fingerprint, read before the log) and says on\n"
     "standard error and in the report whether they are the same. sealcheck_file is run from this program's folder, in a\n"
@@ -95,6 +97,7 @@ constexpr char help[] =
 struct Arguments {
     std::vector<std::string> logFiles;
     double maxPowerKw = 400;
+    Paper paper = Paper::A4;
     std::optional<std::string> outputFile;
     std::optional<std::string> jsonFile;
     std::optional<std::string> pdfFile;
@@ -144,6 +147,14 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
                 return std::nullopt;
             }
             arguments.maxPowerKw = kw;
+            ++i;
+        } else if (arg == "--paper") {
+            const std::string name = i + 1 < argc ? argv[i + 1] : "";
+            if (name != "a4" && name != "letter") {
+                std::fprintf(stderr, "sealreport: --paper needs a4 or letter\n");
+                return std::nullopt;
+            }
+            arguments.paper = name == "letter" ? Paper::Letter : Paper::A4;
             ++i;
         } else if (arg == "-o" || arg == "--json" || arg == "--pdf" || arg == "--key") {
             std::optional<std::string> &name = arg == "-o"       ? arguments.outputFile
@@ -386,7 +397,8 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
                                      .flags = view.rowFlags(),
                                      .reasons = view.reasons(),
                                      .findings = view.findings(),
-                                     .transactions = &view.transactions()},
+                                     .transactions = &view.transactions(),
+                                     .paper = arguments.paper},
                          *outputs.pdfFile);
         // A filed paper copy is matched to its file by this digest.
         std::fprintf(stderr, "report: %s, SHA-256 %s\n", arguments.pdfFile->c_str(),

@@ -27,6 +27,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QInputDialog>
+#include <QMenu>
+#include <QSettings>
+#include <QToolButton>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QShortcut>
@@ -36,6 +40,22 @@ TPTBValidate *PTBValidate = nullptr;
 RowFlagTable RowError;
 
 namespace {
+
+// The texts of the settings, the transactions and several files dropped, together so that they are found in one
+// place.
+const char *const transactionsButtonText = "Transactions\u2026";
+const char *const transactionsButtonTip = "The charging sessions of the last check, one line each";
+const char *const settingsButtonText = "Settings";
+const char *const letterPaperText = "Reports on Letter paper";
+const char *const maxPowerText = "Maximum power\u2026";
+const char *const maxPowerPrompt = "The power in kW above which a transaction's values are a problem to review:";
+const char *const noTransactionsBox = "No transactions to export";
+const char *const oneLogAtATimeBox = "One log at a time: sealview checks a single file. Drop or choose one log.";
+
+// Kept beside the window's place; read once at start, written when the person changes them.
+QSettings storedSettings() {
+    return QSettings(QStringLiteral("sealview"), QStringLiteral("sealview"));
+}
 
 std::string rowCountText(int rows) {
     return std::to_string(rows) + (rows == 1 ? " row" : " rows");
@@ -92,6 +112,19 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     SaveDialog1->setFilters({"CSV files (*.csv)", "All files (*)"});
     ReportDialog->setTitle("Save the evidence report");
     ReportDialog->setFilters({"PDF files (*.pdf)", "All files (*)"});
+    TransactionsDialog = new SaveDialog(this);
+    TransactionsDialog->setObjectName(QStringLiteral("TransactionsDialog"));
+    TransactionsDialog->setDefaultExt(QStringLiteral(".csv"));
+    TransactionsDialog->setTitle("Export the transactions");
+    TransactionsDialog->setFilters({"CSV files (*.csv)", "All files (*)"});
+    {
+        const QSettings stored = storedSettings();
+        m_paper = stored.value(QStringLiteral("report/paper")).toString() == QStringLiteral("letter") ? Paper::Letter
+                                                                                                       : Paper::A4;
+        const double kw = stored.value(QStringLiteral("check/maxPowerKw"), 400.0).toDouble();
+        m_maxPowerKw = kw > 0 && kw <= 1e9 ? kw : 400.0;
+    }
+    m_transactionsView = new TransactionsView(this);
     m_layoutTitle = windowTitle();
     setLastCheck(std::nullopt);
     // The verdict line goes under the panel with the result label, and the window grows by its height.
@@ -109,6 +142,38 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     m_statusLine->setFixedHeight(statusLineHeight);
     m_statusLine->setSizeGripEnabled(false);
     layout()->addWidget(m_statusLine);
+    // The transactions and the settings sit at the status line's right end, where they move nothing of the stored
+    // layout.
+    auto *transactionsButton = new QToolButton(m_statusLine);
+    transactionsButton->setObjectName(QStringLiteral("TransactionsButton"));
+    transactionsButton->setText(QString::fromUtf8(transactionsButtonText));
+    transactionsButton->setToolTip(QString::fromUtf8(transactionsButtonTip));
+    transactionsButton->setAutoRaise(true);
+    m_statusLine->addPermanentWidget(transactionsButton);
+    auto *settingsButton = new QToolButton(m_statusLine);
+    settingsButton->setObjectName(QStringLiteral("SettingsButton"));
+    settingsButton->setText(QString::fromUtf8(settingsButtonText));
+    settingsButton->setAutoRaise(true);
+    settingsButton->setPopupMode(QToolButton::InstantPopup);
+    auto *settingsMenu = new QMenu(settingsButton);
+    QAction *letter = settingsMenu->addAction(QString::fromUtf8(letterPaperText));
+    letter->setObjectName(QStringLiteral("LetterPaperAction"));
+    letter->setCheckable(true);
+    letter->setChecked(m_paper == Paper::Letter);
+    QAction *maxPower = settingsMenu->addAction(QString::fromUtf8(maxPowerText));
+    maxPower->setObjectName(QStringLiteral("MaxPowerAction"));
+    settingsButton->setMenu(settingsMenu);
+    m_statusLine->addPermanentWidget(settingsButton);
+    connect(transactionsButton, &QToolButton::clicked, this, [this] { showTransactionsView(); });
+    connect(letter, &QAction::toggled, this, [this](bool on) { setReportPaper(on ? Paper::Letter : Paper::A4); });
+    connect(maxPower, &QAction::triggered, this, [this] {
+        bool ok = false;
+        const double kw = QInputDialog::getDouble(this, QString::fromUtf8(settingsButtonText),
+                                                  QString::fromUtf8(maxPowerPrompt), m_maxPowerKw, 0.001, 1e9, 3,
+                                                  &ok);
+        if (ok)
+            setMaxPowerKw(kw);
+    });
     resize(width(), height() + FindingsPanel::stripHeight + KeyPanel::stripHeight + statusLineHeight);
     layout()->activate();
     finishCreation();
@@ -133,6 +198,9 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
             [this] { ErrorReport::runHandler([this] { saveReport(); }); });
     auto *save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, [this] { ErrorReport::runHandler([this] { saveReport(); }); });
+    connect(m_transactionsView, &TransactionsView::transactionChosen, this, [this](int index) { chooseTransaction(index); });
+    connect(m_transactionsView, &TransactionsView::exportRequested, this,
+            [this] { ErrorReport::runHandler([this] { exportTransactions(); }); });
     auto *open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, Button1, &QPushButton::click);
 }
@@ -145,6 +213,7 @@ TPTBValidate::~TPTBValidate() {
     QObject::disconnect(Grid1->selectionModel(), nullptr, this, nullptr);
     QObject::disconnect(findingsPanel(), nullptr, this, nullptr);
     QObject::disconnect(keyPanel(), nullptr, this, nullptr);
+    QObject::disconnect(m_transactionsView, nullptr, this, nullptr);
 }
 
 VerdictLine *TPTBValidate::verdictLine() const {
@@ -321,6 +390,66 @@ void TPTBValidate::showStatus(const std::string &text) {
 void TPTBValidate::setLastCheck(std::optional<CheckedLog> check) {
     m_lastCheck = std::move(check);
     SaveReportButton->setEnabled(m_lastCheck.has_value());
+    if (m_lastCheck)
+        m_transactionsView->setTransactions(m_lastCheck->transactions, m_lastCheck->fileName);
+    else
+        m_transactionsView->setTransactions({}, "");
+}
+
+void TPTBValidate::showTransactionsView() {
+    m_transactionsView->show();
+    m_transactionsView->raise();
+    m_transactionsView->activateWindow();
+}
+
+void TPTBValidate::chooseTransaction(int index) {
+    if (!m_lastCheck || index < 0 || static_cast<std::size_t>(index) >= m_lastCheck->transactions.size())
+        return;
+    Grid1->selectRowSet(m_lastCheck->transactions[static_cast<std::size_t>(index)].rows);
+}
+
+void TPTBValidate::exportTransactions() {
+    if (!m_lastCheck || m_lastCheck->transactions.empty()) {
+        showStatus("No transactions exported: none in the last check");
+        MessageBox::showMessage(noTransactionsBox);
+        return;
+    }
+    // Beside the log and its grid export, under the log's name.
+    std::string name = exportFileName(m_lastCheck->fileName);
+    name.insert(name.size() - 4, "-transactions");
+    TransactionsDialog->setFileName(name);
+    if (!TransactionsDialog->Execute()) {
+        showStatus("No transactions exported: no file chosen");
+        return;
+    }
+    try {
+        saveLines(TransactionsDialog->fileName(), transactionExportLines(m_lastCheck->transactions));
+    } catch (const std::exception &error) {
+        showStatus("No transactions exported: " + std::string(error.what()));
+        throw;
+    }
+    const std::size_t count = m_lastCheck->transactions.size();
+    showStatus("Exported " + std::to_string(count) + (count == 1 ? " transaction" : " transactions") + " to " +
+               TransactionsDialog->fileName());
+}
+
+void TPTBValidate::setReportPaper(Paper paper) {
+    m_paper = paper;
+    storedSettings().setValue(QStringLiteral("report/paper"),
+                              paper == Paper::Letter ? QStringLiteral("letter") : QStringLiteral("a4"));
+    if (auto *letter = findChild<QAction *>(QStringLiteral("LetterPaperAction")); letter)
+        letter->setChecked(paper == Paper::Letter);
+}
+
+void TPTBValidate::setMaxPowerKw(double kw) {
+    if (!(kw > 0) || kw > 1e9)
+        return;
+    m_maxPowerKw = kw;
+    storedSettings().setValue(QStringLiteral("check/maxPowerKw"), kw);
+}
+
+PlausibilityLimits TPTBValidate::plausibilityLimits() const {
+    return {m_maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds};
 }
 
 void TPTBValidate::saveReport() {
@@ -346,7 +475,8 @@ void TPTBValidate::saveReport() {
                              .flags = RowError,
                              .reasons = m_reasons,
                              .findings = m_findings,
-                             .transactions = &check.transactions};
+                             .transactions = &check.transactions,
+                             .paper = m_paper};
     // A report of every row of a large log takes a while: it is written on a thread of its own while the window
     // repaints and takes no input, so nothing the report reads changes meanwhile, and the person may cancel.
     ReportProgress progress;
@@ -372,7 +502,9 @@ void TPTBValidate::saveReport() {
     if (waiting.endRequested())
         throw ErrorReport::ProgramEnd();
     if (!failure) {
-        showStatus("Report saved to " + ReportDialog->fileName());
+        // A filed paper copy is matched to its file by this digest, as sealreport prints it.
+        showStatus("Report saved to " + ReportDialog->fileName() + ", SHA-256 " +
+                   digestFile(ReportDialog->fileName()).sha256);
         return;
     }
     try {
@@ -388,26 +520,39 @@ void TPTBValidate::saveReport() {
 
 namespace {
 
-// The one local file a drag carries, or nothing: several files or anything else is not a log to check.
-std::optional<std::string> droppedLogFile(const QMimeData *data) {
-    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
-        return std::nullopt;
-    return data->urls().front().toLocalFile().toStdString();
+// The local files a drag carries, or none when it carries anything else.
+std::vector<std::string> droppedFiles(const QMimeData *data) {
+    std::vector<std::string> files;
+    if (data == nullptr || !data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files.push_back(url.toLocalFile().toStdString());
+    }
+    return files;
 }
 
 } // namespace
 
+// Several files are taken too, so that the person is told that the window checks one rather than see the drop
+// refused without a word.
 void TPTBValidate::dragEnterEvent(QDragEnterEvent *event) {
-    if (droppedLogFile(event->mimeData()))
+    if (!droppedFiles(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void TPTBValidate::dropEvent(QDropEvent *event) {
-    const std::optional<std::string> path = droppedLogFile(event->mimeData());
-    if (!path)
+    const std::vector<std::string> files = droppedFiles(event->mimeData());
+    if (files.empty())
         return;
     event->acceptProposedAction();
-    openLogFile(*path);
+    if (files.size() > 1) {
+        showStatus("Not checked: " + std::to_string(files.size()) + " files dropped, one log at a time");
+        ErrorReport::runHandler([] { MessageBox::showMessage(oneLogAtATimeBox); });
+        return;
+    }
+    openLogFile(files.front());
 }
 
 void TPTBValidate::openLogFile(const std::string &path) {

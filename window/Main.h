@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Transactions.h"
+#include "PdfFlow.h"
+#include "Plausibility.h"
 #include "Findings.h"
 #include "RowFlags.h"
 #include "RowReason.h"
@@ -12,6 +14,7 @@
 #include "ui/Panel.h"
 #include "ui/StringGrid.h"
 #include "ui/VerdictLine.h"
+#include "TransactionsView.h"
 
 #include "FileDigest.h"
 #include "LineStore.h"
@@ -113,6 +116,23 @@ public:
     // Hides the rows that passed and that no problem names; Export still writes every row.
     void setProblemsOnly(bool on);
 
+    // The charging sessions of the last check, in a window of their own; the "Transactions…" button in the status
+    // line shows it.
+    TransactionsView *transactionsView() const { return m_transactionsView; }
+    void showTransactionsView();
+    // Selects the transaction's rows in the grid.
+    void chooseTransaction(int index);
+    // "Export transactions…": the sessions of the last check as ";"-separated lines, in a save dialog.
+    SaveDialog *TransactionsDialog;
+    void exportTransactions();
+
+    // Settings kept between starts, for the next check and the next report.
+    Paper reportPaper() const { return m_paper; }
+    void setReportPaper(Paper paper);
+    double maxPowerKw() const { return m_maxPowerKw; }
+    void setMaxPowerKw(double kw);
+    PlausibilityLimits plausibilityLimits() const;
+
 protected:
     // A log file dropped onto the window is processed as if it had been picked in the open dialog.
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -140,6 +160,9 @@ private:
     std::optional<CheckedLog> m_lastCheck;
     QStatusBar *m_statusLine;
     QString m_layoutTitle;
+    TransactionsView *m_transactionsView;
+    Paper m_paper = Paper::A4;
+    double m_maxPowerKw = 400;
 };
 
 // The one window, set at start-up.

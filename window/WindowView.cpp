@@ -24,6 +24,10 @@ public:
 
 } // namespace
 
+PlausibilityLimits WindowView::plausibilityLimits() const {
+    return m_window.plausibilityLimits();
+}
+
 void WindowView::cutToTitleRow() {
     m_window.Grid1->setRowCount(1);
     m_window.clearFindings();

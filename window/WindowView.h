@@ -26,6 +26,8 @@ public:
         m_transactions = std::move(transactions);
     }
 
+    PlausibilityLimits plausibilityLimits() const override;
+
     // What the run showed, for its report.
     const std::optional<ResultCaption> &caption() const { return m_caption; }
     std::optional<LogKind> logKind() const { return m_kind; }

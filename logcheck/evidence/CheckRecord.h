@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PdfFlow.h"
 #include "CellTable.h"
 #include "FileDigest.h"
 #include "Findings.h"
@@ -32,4 +33,5 @@ struct CheckRecord {
     const std::vector<Finding> &findings;
     // One per transaction of a transaction log; none when the run holds no such list.
     const std::vector<TransactionSummary> *transactions = nullptr;
+    Paper paper = Paper::A4;
 };

@@ -533,7 +533,7 @@ int writeEvidencePdf(const CheckRecord &record, const std::string &path, ReportP
             throw ReportCancelled();
     };
 
-    PdfDocument document(path, "Evidence report: " + fileName, record.program);
+    PdfDocument document(path, "Evidence report: " + fileName, record.program, record.paper);
     Content content = collect(record);
     int pages = 0;
     {

@@ -19,7 +19,7 @@ public:
     const char *what() const noexcept override { return "Report cancelled"; }
 };
 
-// The evidence report of one check as a PDF on A4, for the window's "Save report…" and sealreport --pdf alike:
+// The evidence report of one check as a PDF on A4 (or the record's paper), for the window's "Save report…" and sealreport --pdf alike:
 // what was checked (the file's name, size and SHA-256, the log kind), with what and when, the key and whether
 // the user confirmed it, the result and its counts, the findings, every failed row with its decoded fields
 // under its reason, and the passed rows as ranges. Every page names the file and the start of its SHA-256,

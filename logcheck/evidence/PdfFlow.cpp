@@ -58,6 +58,7 @@ struct PdfDocument::State {
     std::string temporaryPath;
     int fd = -1;
     bool writeFailed = false;
+    double pageHeight = 0;
     cairo_surface_t *surface = nullptr;
     cairo_t *cr = nullptr;
 
@@ -101,8 +102,10 @@ cairo_status_t writeToFile(void *closure, const unsigned char *data, unsigned in
 
 } // namespace
 
-PdfDocument::PdfDocument(const std::string &path, const std::string &title, const std::string &creator)
+PdfDocument::PdfDocument(const std::string &path, const std::string &title, const std::string &creator,
+                         Paper paper)
     : m_state(std::make_unique<State>()) {
+    m_state->pageHeight = paper == Paper::Letter ? PdfFlow::letterHeight : PdfFlow::a4Height;
     m_state->path = path;
     std::string pattern = path + ".XXXXXX";
     if (pattern.size() >= sizeof unfinishedPath)
@@ -122,7 +125,9 @@ PdfDocument::PdfDocument(const std::string &path, const std::string &title, cons
     ::fchmod(m_state->fd, 0666 & ~mask);
 
     m_state->surface =
-        cairo_pdf_surface_create_for_stream(&writeToFile, m_state.get(), PdfFlow::pageWidth, PdfFlow::pageHeight);
+        cairo_pdf_surface_create_for_stream(&writeToFile, m_state.get(),
+                                            paper == Paper::Letter ? PdfFlow::letterWidth : PdfFlow::a4Width,
+                                            m_state->pageHeight);
     cairo_pdf_surface_set_metadata(m_state->surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(m_state->surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
     m_state->cr = cairo_create(m_state->surface);
@@ -158,9 +163,9 @@ namespace {
 
 constexpr double headerTop = 24;
 constexpr double bodyTop = 56;
-constexpr double footerTop = PdfFlow::pageHeight - 34;
-constexpr double bodyBottom = PdfFlow::pageHeight - 46;
-constexpr double bodyHeight = bodyBottom - bodyTop;
+// From the bottom of the sheet.
+constexpr double footerFromBottom = 34;
+constexpr double bodyFromBottom = 46;
 constexpr double fieldLabelWidth = 112;
 
 constexpr std::array<const char *, 8> fontOfStyle = {
@@ -289,7 +294,7 @@ void PdfFlow::setInk(Ink ink) {
 }
 
 double PdfFlow::room() const {
-    return bodyBottom - m_y;
+    return m_document.m_state->pageHeight - bodyFromBottom - m_y;
 }
 
 void PdfFlow::keepSpace(double height) {
@@ -311,10 +316,11 @@ void PdfFlow::startPage() {
     cairo_move_to(cr, margin, headerTop);
     pango_cairo_show_layout(cr, layout);
 
+    const double footerTop = m_document.m_state->pageHeight - footerFromBottom;
     const std::string pageText = "page " + std::to_string(m_page) + " of " + std::to_string(m_pageCount);
     // Measuring leaves the page text in the layout.
     const double pageTextWidth = textWidthOf(pageText, TextStyle::Small);
-    cairo_move_to(cr, pageWidth - margin - pageTextWidth, footerTop);
+    cairo_move_to(cr, margin + textWidth - pageTextWidth, footerTop);
     pango_cairo_show_layout(cr, layout);
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     pango_layout_set_width(layout, pangoUnits(textWidth - pageTextWidth - 12));
@@ -325,9 +331,9 @@ void PdfFlow::startPage() {
 
     cairo_set_line_width(cr, 0.5);
     cairo_move_to(cr, margin, bodyTop - 14);
-    cairo_line_to(cr, pageWidth - margin, bodyTop - 14);
+    cairo_line_to(cr, margin + textWidth, bodyTop - 14);
     cairo_move_to(cr, margin, footerTop - 4);
-    cairo_line_to(cr, pageWidth - margin, footerTop - 4);
+    cairo_line_to(cr, margin + textWidth, footerTop - 4);
     cairo_stroke(cr);
     setInk(Ink::Black);
 }
@@ -364,7 +370,7 @@ void PdfFlow::paragraph(std::string_view text, TextStyle style, double spaceBefo
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     const double height = points(logical.height);
-    if (height <= bodyHeight)
+    if (height <= m_document.m_state->pageHeight - bodyFromBottom - bodyTop)
         keepSpace(height);
     cairo_t *cr = m_document.m_state->cr;
     if (height <= room()) {

@@ -6,9 +6,13 @@
 #include <string>
 #include <string_view>
 
-// Text set on A4 pages from top to bottom, laid out by Pango and drawn by cairo into a PDF with its fonts
+// Text set on A4 or Letter pages from top to bottom, laid out by Pango and drawn by cairo into a PDF with its fonts
 // embedded. A document is laid out twice with the same calls: the first pass only breaks the pages, so
 // that the second, which draws, can write "page N of M" on every page.
+
+// The sheet a report is printed on. The text keeps the same width on both: Letter is the wider sheet, A4 the
+// taller, so a table laid out for one fits the other.
+enum class Paper { A4, Letter };
 
 enum class TextStyle { Title, Heading, Body, Strong, Small, Mono, TableHead, TableCell };
 
@@ -23,7 +27,8 @@ struct PageFurniture {
 class PdfDocument {
 public:
     // Errors: "Unable to create file" with the quoted name.
-    PdfDocument(const std::string &path, const std::string &title, const std::string &creator);
+    PdfDocument(const std::string &path, const std::string &title, const std::string &creator,
+                Paper paper = Paper::A4);
     ~PdfDocument();
     PdfDocument(const PdfDocument &) = delete;
     PdfDocument &operator=(const PdfDocument &) = delete;
@@ -50,10 +55,13 @@ public:
     PdfFlow(const PdfFlow &) = delete;
     PdfFlow &operator=(const PdfFlow &) = delete;
 
-    static constexpr double pageWidth = 595.276; // A4, in points
-    static constexpr double pageHeight = 841.89;
+    // In points.
+    static constexpr double a4Width = 595.276;
+    static constexpr double a4Height = 841.89;
+    static constexpr double letterWidth = 612;
+    static constexpr double letterHeight = 792;
     static constexpr double margin = 42;
-    static constexpr double textWidth = pageWidth - 2 * margin;
+    static constexpr double textWidth = a4Width - 2 * margin;
 
     // Wrapped to the text width; a paragraph that fits on a page is never split, a longer one is split
     // between lines. indent moves it right.

@@ -541,8 +541,11 @@ void ReportTest::outputFileAndCommandLine() {
     const Run help = report({"--help"});
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.startsWith(
-        "usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--key KEYFILE] [--strict] [--max-power KW] [--] "
-        "LOGFILE"));
+        "usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--paper a4|letter] [--key KEYFILE] [--strict]\n"
+        "                  [--max-power KW] [--] LOGFILE"));
+    const Run wrongPaper = report({"--paper", "legal", "charger.log"});
+    QCOMPARE(wrongPaper.status, 1);
+    QVERIFY(wrongPaper.err.startsWith("sealreport: --paper needs a4 or letter\n"));
     const Run version = report({"--version"});
     QCOMPARE(version.status, 0);
     QVERIFY(version.out.startsWith("sealreport "));

@@ -6,6 +6,7 @@
 
 #include "FileBytes.h"
 #include "FileNames.h"
+#include "LineList.h"
 #include "LogFile.h"
 #include "ui/Colors.h"
 #include "ui/MessageBox.h"
@@ -20,9 +21,11 @@
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +88,7 @@ private slots:
     void eventLogWithoutAnyRecordIsEmpty();
     void eventRecordOfTheExample();
     void droppedFileIsProcessed();
+    void transactionsAreListedChosenAndExported();
     void keyIsShownAndCanBeConfirmed();
     void problemsAreExplainedAndFound();
     void refusedFiles_data();
@@ -337,13 +341,66 @@ void ProcessLogTest::droppedFileIsProcessed() {
     };
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file));
 
-    QVERIFY(!drag({url, url}));
+    // Several files are one too many, and the person is told so rather than see the drop refused.
+    QVERIFY(drag({url, url}));
+    QCOMPARE(m_boxes, std::vector<std::string>{"One log at a time: sealview checks a single file. Drop or choose one log."});
+    m_boxes.clear();
     QCOMPARE(m_window->ResultInfo->caption(), std::string("Result:"));
+    QVERIFY(!drag({QUrl("https://example.org/charger.log")}));
 
     QVERIFY(drag({url}));
     QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
     QCOMPARE(m_window->Grid1->rowCount(), 4);
     QCOMPARE(m_window->OpenDialog1->fileName(), file);
+}
+
+// Two sessions as the signer wrote them, one after the other on the same meter; then the first without its start.
+void ProcessLogTest::transactionsAreListedChosenAndExported() {
+    TransactionsView &view = *m_window->transactionsView();
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(6)));
+    QCOMPARE(view.table()->rowCount(), 2);
+    const QStringList titles = [this] {
+        QStringList all;
+        for (int col = 0; col < m_window->Grid1->colCount(); ++col)
+            all << QString::fromStdString(std::string(m_window->Grid1->cells().cell(col, 0)));
+        return all;
+    }();
+    const int idColumn = static_cast<int>(titles.indexOf("Transaction ID"));
+    QVERIFY(idColumn > 0);
+    QCOMPARE(view.cellText(0, 0), std::string(m_window->Grid1->cells().cell(idColumn, 1)));
+    QCOMPARE(view.cellText(1, 0), std::string(m_window->Grid1->cells().cell(idColumn, 4)));
+    QVERIFY(view.cellText(0, 0) != view.cellText(1, 0));
+    // The second session starts at the reading the first ended with.
+    QCOMPARE(view.cellText(1, 6), view.cellText(0, 7));
+    QVERIFY(view.cellText(0, 8).ends_with(" Wh)"));
+    QCOMPARE(view.cellText(0, 11), std::string("yes"));
+
+    view.table()->setCurrentCell(1, 0);
+    QList<int> selected;
+    for (const QModelIndex &index : m_window->Grid1->selectionModel()->selectedRows())
+        selected << index.row() + 1;
+    std::sort(selected.begin(), selected.end());
+    QCOMPARE(selected, (QList<int>{4, 5, 6}));
+
+    const std::string csv = m_dir->path("sessions.csv").toStdString();
+    m_nextFile = csv;
+    view.exportButton()->click();
+    QCOMPARE(m_dialogs.back().startName, m_dir->path("charger-transactions.csv").toStdString());
+    const std::vector<std::string> lines = loadLines(csv);
+    QCOMPARE(lines.size(), std::size_t{3});
+    QCOMPARE(lines[0], std::string("Transaction ID;Channel;Identification;Start time;End time;Duration (s);"
+                                   "Start reading (Wh);End reading (Wh);Energy (Wh);Energy (kWh);"
+                                   "Average power (W);Complete;Rows"));
+    QVERIFY(lines[2].ends_with(";yes;4-6"));
+
+    // Without its start, the first session's energy is not known, in the view and in the export alike.
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(6), damaged({}, {0})));
+    QCOMPARE(view.table()->rowCount(), 2);
+    QCOMPARE(view.cellText(0, 8), std::string("unknown"));
+    QCOMPARE(view.cellText(0, 11), std::string("no"));
+    m_nextFile = csv;
+    view.exportButton()->click();
+    QVERIFY(loadLines(csv)[1].find(";unknown;unknown;") != std::string::npos);
 }
 
 // Every run that reaches a key line names the key; the user confirms it against the charger's own.

@@ -342,6 +342,33 @@ void StringGrid::goToRow(int row) {
     scrollTo(target);
 }
 
+void StringGrid::selectRowSet(const std::vector<int> &rows) {
+    if (colCount() < 2)
+        return;
+    QItemSelection selection;
+    int first = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] < 1 || rows[i] >= rowCount())
+            continue;
+        // Runs of neighbouring rows go in as one range: a long transaction is one range, not thousands.
+        std::size_t last = i;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1 && rows[last + 1] < rowCount())
+            ++last;
+        selection.select(m_model->index(rows[i] - 1, 0), m_model->index(rows[last] - 1, colCount() - 2));
+        if (first == 0)
+            first = rows[i];
+        i = last;
+    }
+    if (first == 0) {
+        clearSelection();
+        return;
+    }
+    const QModelIndex target = m_model->index(first - 1, 0);
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(target);
+}
+
 void StringGrid::setFixedRows(int count) {
     if (count != 1)
         throw AppError("The grid has exactly one title row, not " + std::to_string(count));

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 class GridModel;
@@ -103,6 +104,9 @@ public:
     // The data row with the current cell, 0 for none; and making a row the current one, selected and in view.
     int currentRow() const;
     void goToRow(int row);
+    // Selects exactly these data rows (in increasing order), the first of them current and in view; rows out of
+    // the grid are left out.
+    void selectRowSet(const std::vector<int> &rows);
 
     // The font colour the cell's text is painted in: standard, unless the hook changes it.
     QColor prepareCanvas(int col, int row, GridDrawState state, const QColor &standard);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Transactions.h"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// The charging sessions of the last check in a window of their own beside the main one, so that the grid keeps
+// its place and size: one row per transaction with the values a bill is checked against. Choosing a row and
+// "Export transactions…" are told to the main window, which selects the rows in its grid and saves the file.
+class TransactionsView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TransactionsView(QWidget *parent);
+
+    // Also names the checked file in the title; an empty list says that the log had none.
+    void setTransactions(const std::vector<TransactionSummary> &transactions, const std::string &fileName);
+
+    QTableWidget *table() const { return m_table; }
+    QPushButton *exportButton() const { return m_export; }
+    // A row's cell as shown.
+    std::string cellText(int row, int col) const;
+
+signals:
+    void transactionChosen(int index);
+    void exportRequested();
+
+private:
+    QLabel *m_summary;
+    QTableWidget *m_table;
+    QPushButton *m_export;
+};
+
+// The texts of one transaction's row in the view, a column each.
+std::vector<std::string> transactionCells(const TransactionSummary &transaction);
+
+// "Export transactions…": a title line, then one line per transaction, ';'-separated like the grid's export.
+// Numbers are plain (Wh, W, seconds) for a spreadsheet; a value that is not known is "unknown".
+std::vector<std::string> transactionExportLines(const std::vector<TransactionSummary> &transactions);
