@@ -111,6 +111,8 @@ private slots:
     void keyStanding_data();
     void keyStanding();
     void windowSavesTheSameReport();
+    void paperAndReportDigest_data();
+    void paperAndReportDigest();
     void nothingToSaveBeforeARun();
     void unwritableReportLeavesNothing();
 
@@ -308,7 +310,32 @@ void EvidenceReportTest::windowSavesTheSameReport() {
     QCOMPARE(sealreport({"--key", "charger.key", "--pdf", "command.pdf", path("charger.log")}).status, 2);
     const PdfText fromWindow = readPdf(path("window.pdf"));
     QVERIFY(fromWindow.text.contains("(entered as the key in base64)"));
+    const QString windowDigest = run("sha256sum", {path("window.pdf")}).out.section(' ', 0, 0);
+    QVERIFY2(window.statusLine()->currentMessage().contains("SHA-256 " + windowDigest, Qt::CaseInsensitive),
+             qPrintable(window.statusLine()->currentMessage()));
     QCOMPARE(withoutRunDetails(fromWindow.text), withoutRunDetails(readPdf(path("command.pdf")).text));
+}
+
+// A filed paper copy is matched to its file by the report's own digest, which sealreport prints and the
+// window's status line shows; the paper is A4 unless Letter is asked for.
+void EvidenceReportTest::paperAndReportDigest_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("pageSize");
+    QTest::newRow("A4 by default") << QStringList{} << "(A4)";
+    QTest::newRow("Letter when asked for") << QStringList{"--paper", "letter"} << "(letter)";
+}
+
+void EvidenceReportTest::paperAndReportDigest() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, pageSize);
+    writeFileBytes(path("charger.log").toStdString(),
+                   sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+    const Tool made = sealreport(options + QStringList{"--pdf", "report.pdf", "-o", "/dev/null", "charger.log"});
+    QCOMPARE(made.status, 0);
+    QVERIFY2(run("pdfinfo", {path("report.pdf")}).out.contains(pageSize), qPrintable(pageSize));
+    const QString digest = run("sha256sum", {path("report.pdf")}).out.section(' ', 0, 0);
+    QCOMPARE(digest.size(), 64);
+    QVERIFY2(made.err.contains(", SHA-256 " + digest, Qt::CaseInsensitive), qPrintable(made.err));
 }
 
 void EvidenceReportTest::nothingToSaveBeforeARun() {
