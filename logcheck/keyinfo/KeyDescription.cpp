@@ -3,26 +3,13 @@
 #include "KeyBase64.h"
 #include "KeyFingerprint.h"
 #include "KeyParseCode.h"
+#include "PkContext.h"
 
 #include <mbedtls/asn1.h>
 #include <mbedtls/ecp.h>
 #include <mbedtls/pk.h>
 
 namespace {
-
-// Owns one mbed TLS key context, so that every return path frees it.
-class PkContext {
-public:
-    PkContext() { mbedtls_pk_init(&m_pk); }
-    ~PkContext() { mbedtls_pk_free(&m_pk); }
-    PkContext(const PkContext &) = delete;
-    PkContext &operator=(const PkContext &) = delete;
-
-    mbedtls_pk_context *get() { return &m_pk; }
-
-private:
-    mbedtls_pk_context m_pk;
-};
 
 // mbed TLS 2.28 also takes a bare PKCS#1 RSAPublicKey as DER, which the verifier (reading a "PUBLIC KEY" block)
 // refuses. A SubjectPublicKeyInfo starts with a SEQUENCE holding the AlgorithmIdentifier SEQUENCE, an

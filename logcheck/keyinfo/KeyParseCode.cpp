@@ -1,6 +1,7 @@
 #include "KeyParseCode.h"
 
 #include "KeyBase64.h"
+#include "PkContext.h"
 
 #include "verifier_exchange.h"
 
@@ -11,19 +12,6 @@
 #include <array>
 
 namespace {
-
-class PkContext {
-public:
-    PkContext() { mbedtls_pk_init(&m_pk); }
-    ~PkContext() { mbedtls_pk_free(&m_pk); }
-    PkContext(const PkContext &) = delete;
-    PkContext &operator=(const PkContext &) = delete;
-
-    mbedtls_pk_context *get() { return &m_pk; }
-
-private:
-    mbedtls_pk_context m_pk;
-};
 
 std::string writtenDer(mbedtls_pk_context *pk) {
     // Room for the largest RSA modulus mbed TLS handles.
