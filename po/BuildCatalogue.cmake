@@ -8,6 +8,8 @@ function(run)
     set(output "${out}${err}" PARENT_SCOPE)
 endfunction()
 
+get_filename_component(folder ${POT_FILE} DIRECTORY)
+file(MAKE_DIRECTORY ${folder})
 run(${XGETTEXT} --language=C++ --from-code=UTF-8 --keyword=tr --keyword=N_ --add-comments=Translators:
     --sort-by-file --package-name=sealcheck --directory=${SOURCE_DIR} --output=${POT_FILE} ${SOURCES})
 # Every text the sources mark has a translation that is neither empty nor fuzzy.
