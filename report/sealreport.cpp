@@ -3,10 +3,12 @@
 // caption and the counts go to standard error.
 
 #include "EvidencePdf.h"
+#include "EvidenceText.h"
 #include "FileBytes.h"
 #include "FileDigest.h"
 #include "GridExport.h"
 #include "JsonReport.h"
+#include "Language.h"
 #include "LineList.h"
 #include "LogFile.h"
 #include "PrivateFolder.h"
@@ -50,15 +52,16 @@ constexpr int statusTechnical = 1;
 constexpr int statusFailed = 2;
 constexpr int statusNothingToCheck = 3;
 
-constexpr char usage[] =
+constexpr char usage[] = N_(
     "usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--paper a4|letter] [--key KEYFILE] [--strict]\n"
     "                  [--max-power KW] [--] LOGFILE\n"
     "       sealreport [--json FILE] [--key KEYFILE] [--strict] [--max-power KW] [--] LOGFILE LOGFILE...\n"
-    "       sealreport --help | --version\n";
+    "       sealreport --help | --version\n"
+    "       sealreport --lang de|en ...\n");
 
 // The help names the log limits as they are.
 static_assert(logLineLimit == 2'000'000 && logByteLimit == std::size_t{512} << 20);
-constexpr char help[] =
+constexpr char help[] = N_(
     "Checks a charger log (transaction log or event log) as the window's Process button does, and writes the\n"
     "result grid as ';'-separated lines to standard output, or to FILE with -o; a log without records writes\n"
     "nothing. The result caption, the charger's key, the counts of rows that passed and failed and the\n"
@@ -84,6 +87,9 @@ constexpr char help[] =
     "Lines); no grid is written, and -o and --pdf, which name one file, take a single log. The exit status is\n"
     "the worst of the logs', from best to worst 0, 3, 2, 1.\n"
     "\n"
+    "--lang de or --lang en writes the messages on standard error, this help and the PDF in German or English;\n"
+    "without it the locale chooses (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). The grid, the JSON and the exit\n"
+    "status are the same in every language.\n"
     "\n"
     "The verdict line on standard error sums the check up: PASSED; PASSED WITH PROBLEMS (n problems to review)\n"
     "when every row passed but the findings name problems; FAILED; NOT TRUSTED when every row passed but the\n"
@@ -92,7 +98,7 @@ constexpr char help[] =
     "Exit status: 0 every row passed (\"Result: OK!\"), with or without problems to review; 2 the log was\n"
     "checked and something failed, or its key is not the one in KEYFILE, or with --strict problems are left to\n"
     "review; 3 an empty log or a file of unknown format; 1 the file could not be read, the verifier could not\n"
-    "be started or did not finish the check, the output could not be written, or the command line was wrong.\n";
+    "be started or did not finish the check, the output could not be written, or the command line was wrong.\n");
 
 struct Arguments {
     std::vector<std::string> logFiles;
@@ -108,7 +114,7 @@ struct Arguments {
 // The one file name after an option such as --json, or none with the message for a missing one.
 bool takeFileName(int argc, char *argv[], int &i, std::optional<std::string> &name, const char *option) {
     if (i + 1 >= argc || name || argv[i + 1][0] == '\0') {
-        std::fprintf(stderr, "sealreport: %s needs one file name\n", option);
+        std::fputs(fill(tr("sealreport: %1 needs one file name\n"), {option}).c_str(), stderr);
         return false;
     }
     name = argv[++i];
@@ -122,12 +128,15 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
         const std::string arg = argv[i];
         if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
             if (arg.empty()) {
-                std::fprintf(stderr, "sealreport: the log file name is empty\n");
+                std::fputs(tr("sealreport: the log file name is empty\n"), stderr);
                 return std::nullopt;
             }
             arguments.logFiles.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
+        } else if (arg == "--lang") {
+            // Read before anything is written, in main; here only skipped with its value.
+            ++i;
         } else if (arg == "--strict") {
             arguments.strict = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -143,7 +152,7 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
             errno = 0;
             const double kw = std::strtod(text, &end);
             if (*text == '\0' || *end != '\0' || errno != 0 || !(kw > 0) || kw > 1e9) {
-                std::fprintf(stderr, "sealreport: --max-power needs a power in kW above 0\n");
+                std::fputs(tr("sealreport: --max-power needs a power in kW above 0\n"), stderr);
                 return std::nullopt;
             }
             arguments.maxPowerKw = kw;
@@ -151,7 +160,7 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
         } else if (arg == "--paper") {
             const std::string name = i + 1 < argc ? argv[i + 1] : "";
             if (name != "a4" && name != "letter") {
-                std::fprintf(stderr, "sealreport: --paper needs a4 or letter\n");
+                std::fputs(tr("sealreport: --paper needs a4 or letter\n"), stderr);
                 return std::nullopt;
             }
             arguments.paper = name == "letter" ? Paper::Letter : Paper::A4;
@@ -164,20 +173,20 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
             if (!takeFileName(argc, argv, i, name, arg.c_str()))
                 return std::nullopt;
         } else {
-            std::fprintf(stderr, "sealreport: unknown option %s (a log named so goes after --)\n", arg.c_str());
+            std::fputs(fill(tr("sealreport: unknown option %1 (a log named so goes after --)\n"), {arg}).c_str(), stderr);
             return std::nullopt;
         }
     }
     if (arguments.logFiles.empty()) {
-        std::fprintf(stderr, "sealreport: no log file given\n");
+        std::fputs(tr("sealreport: no log file given\n"), stderr);
         return std::nullopt;
     }
     if (arguments.logFiles.size() > 1 && (arguments.outputFile || arguments.pdfFile)) {
-        std::fprintf(stderr, "sealreport: -o and --pdf name one file and so take one log\n");
+        std::fputs(tr("sealreport: -o and --pdf name one file and so take one log\n"), stderr);
         return std::nullopt;
     }
     if (std::count(arguments.logFiles.begin(), arguments.logFiles.end(), "-") > 1) {
-        std::fprintf(stderr, "sealreport: standard input can be read once\n");
+        std::fputs(tr("sealreport: standard input can be read once\n"), stderr);
         return std::nullopt;
     }
     return arguments;
@@ -339,19 +348,21 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         // The key is told apart, never judged: only the user can tell whether it is the charger's.
         if (const std::optional<KeyDescription> key = describeKeyLine(*view.keyLine())) {
             if (!several)
-                std::fprintf(stderr, "key: %s, SHA-256 %s\n", key->kind.c_str(), key->fingerprint.c_str());
+                std::fputs(fill(tr("key: %1, SHA-256 %2\n"), {key->kind, key->fingerprint}).c_str(), stderr);
             if (outputs.keyEntry)
                 confirmation = confirmKey(*key, *outputs.keyEntry);
         } else if (!several) {
-            std::fprintf(stderr, "key: not a readable public key\n");
+            std::fputs(tr("key: not a readable public key\n"), stderr);
         }
     }
     if (outputs.keyEntry) {
         if (confirmation && confirmation->match == KeyMatch::Unreadable)
             throw std::runtime_error(*arguments.keyFile + " holds no public key or fingerprint");
         if (!several)
-            std::fprintf(stderr, "key check: %s\n",
-                         confirmation ? keyMatchText(confirmation->match).c_str() : "the log has no key to compare");
+            std::fputs(fill(tr("key check: %1\n"), {confirmation ? keyMatchWords(confirmation->match)
+                                                                : tr("the log has no key to compare")})
+                           .c_str(),
+                       stderr);
     }
     // A key line from which no key can be named leaves nothing to compare with the charger's key: as
     // untrusted as a key that differs.
@@ -360,15 +371,23 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         keyCheck = KeyMatch::Different;
     const CheckVerdict verdict = checkVerdict(caption, view.findings(), keyCheck);
     if (several) {
-        std::fprintf(stderr, "%s: %s; rows: %d passed, %d failed\n", logFile.c_str(), verdict.headline().c_str(),
-                     view.passedRows(), view.filledRows() - view.passedRows());
+        std::fputs(fill(tr("%1: %2; rows: %3 passed, %4 failed\n"),
+                        {logFile, verdictHeadlineText(verdict), std::to_string(view.passedRows()),
+                         std::to_string(view.filledRows() - view.passedRows())})
+                       .c_str(),
+                   stderr);
     } else {
-        std::fprintf(stderr, "verdict: %s\n", verdict.headline().c_str());
-        std::fprintf(stderr, "rows: %d passed, %d failed\n", view.passedRows(), view.filledRows() - view.passedRows());
+        std::fputs(fill(tr("verdict: %1\n"), {verdictHeadlineText(verdict)}).c_str(), stderr);
+        std::fputs(fill(tr("rows: %1 passed, %2 failed\n"), {std::to_string(view.passedRows()),
+                                                               std::to_string(view.filledRows() - view.passedRows())})
+                       .c_str(),
+                   stderr);
         // Each finding's text names its rows.
         for (const Finding &finding : view.findings())
-            std::fprintf(stderr, "%s: %s\n", finding.kind == Finding::Kind::Problem ? "finding" : "note",
-                         finding.text.c_str());
+            std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),
+                            {finding.text})
+                           .c_str(),
+                       stderr);
     }
     if (outputs.jsonFile || outputs.jsonToStandardOutput) {
         // A log read from standard input has no file to name with a digest.
@@ -401,8 +420,9 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
                                      .paper = arguments.paper},
                          *outputs.pdfFile);
         // A filed paper copy is matched to its file by this digest.
-        std::fprintf(stderr, "report: %s, SHA-256 %s\n", arguments.pdfFile->c_str(),
-                     digestFile(*outputs.pdfFile).sha256.c_str());
+        std::fputs(fill(tr("report: %1, SHA-256 %2\n"), {*arguments.pdfFile, digestFile(*outputs.pdfFile).sha256})
+                       .c_str(),
+                   stderr);
     }
     const int status = statusFor(verdict, arguments.strict);
     // The grid names no log, so of several it is not written; standard output may carry the JSON instead.
@@ -411,7 +431,7 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
 
     // As the window's Export: a grid with its title row alone has no records to write.
     if (view.cells().rowCount() < 2) {
-        std::fprintf(stderr, "No records to export\n");
+        std::fputs(tr("No records to export\n"), stderr);
         return status;
     }
     const std::string exported = joinLines(gridExportLines(view.cells()));
@@ -424,14 +444,43 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
 
 } // namespace
 
+namespace {
+
+// The language asked for with --lang, else the locale's; a wrong --lang is a wrong command line.
+bool chooseLanguage(int argc, char *argv[]) {
+    std::optional<Language> language;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg != "--lang")
+            continue;
+        const std::optional<Language> named = i + 1 < argc ? languageNamed(argv[i + 1]) : std::nullopt;
+        if (!named || (argv[i + 1] != std::string_view("de") && argv[i + 1] != std::string_view("en"))) {
+            std::fputs("sealreport: --lang needs de or en\n", stderr);
+            return false;
+        }
+        language = named;
+        ++i;
+    }
+    useLanguage(language.value_or(languageFromEnvironment()));
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char *argv[]) {
+    if (!chooseLanguage(argc, argv)) {
+        std::fputs(usage, stderr);
+        return statusTechnical;
+    }
     bool wantsHelp = false;
     bool wantsVersion = false;
     const std::optional<Arguments> arguments = parseArguments(argc, argv, wantsHelp, wantsVersion);
     if (wantsHelp) {
-        std::fputs(usage, stdout);
+        std::fputs(tr(usage), stdout);
         std::fputs("\n", stdout);
-        std::fputs(help, stdout);
+        std::fputs(tr(help), stdout);
         return statusOk;
     }
     if (wantsVersion) {
@@ -439,7 +488,7 @@ int main(int argc, char *argv[]) {
         return statusOk;
     }
     if (!arguments) {
-        std::fputs(usage, stderr);
+        std::fputs(tr(usage), stderr);
         return statusTechnical;
     }
 

@@ -3,6 +3,7 @@
 #include "CheckVerdict.h"
 #include "EvidenceText.h"
 #include "KeyDescription.h"
+#include "Language.h"
 #include "PdfFlow.h"
 
 #include <algorithm>
@@ -178,33 +179,33 @@ std::vector<double> columnWidths(PdfFlow &flow, const CheckRecord &record, const
 
 std::string rowsText(const std::vector<int> &rows) {
     const std::vector<std::string> ranges = rowRanges(rows);
-    std::string text = rows.size() == 1 ? "row " : "rows ";
+    std::string text = rows.size() == 1 ? tr("row ") : tr("rows ");
     const std::size_t shown = std::min<std::size_t>(ranges.size(), 8);
     for (std::size_t i = 0; i < shown; ++i)
         text += (i > 0 ? ", " : "") + ranges[i];
     if (shown < ranges.size())
         text += ", \u2026";
     if (rows.size() > 1)
-        text += " (" + groupedNumber(rows.size()) + " rows)";
+        text += fill(tr(" (%1 rows)"), {groupedNumber(rows.size())});
     return text;
 }
 
 void keySection(PdfFlow &flow, const CheckRecord &record) {
-    flow.paragraph("The key", TextStyle::Heading, 14);
+    flow.paragraph(tr("The key"), TextStyle::Heading, 14);
     if (!record.keyLine) {
-        flow.field("Key", "none: the check ended before the log's key line");
+        flow.field(tr("Key"), tr("none: the check ended before the log's key line"));
         return;
     }
     const std::optional<KeyDescription> key = describeKeyLine(*record.keyLine);
     if (!key) {
-        flow.field("Key", "the key line holds no readable public key");
+        flow.field(tr("Key"), tr("the key line holds no readable public key"));
         return;
     }
-    flow.field("Key", key->kind);
-    flow.field("Fingerprint (SHA-256)", key->fingerprint, TextStyle::Mono);
+    flow.field(tr("Key"), key->kind);
+    flow.field(tr("Fingerprint (SHA-256)"), key->fingerprint, TextStyle::Mono);
     const bool differs = record.keyConfirmation && record.keyConfirmation->match == KeyMatch::Different;
     flow.setInk(differs ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
-    flow.field("Standing", keyStandingText(record.keyConfirmation));
+    flow.field(tr("Standing"), keyStandingText(record.keyConfirmation));
     flow.setInk(PdfFlow::Ink::Black);
 }
 
@@ -214,49 +215,49 @@ CheckVerdict verdictOf(const CheckRecord &record) {
 }
 
 void resultSection(PdfFlow &flow, const CheckRecord &record, const Content &content) {
-    flow.paragraph("The result", TextStyle::Heading, 14);
+    flow.paragraph(tr("The result"), TextStyle::Heading, 14);
     const CheckVerdict verdict = verdictOf(record);
     // Green only for a pass that leaves nothing to review; the word says it without colour.
     flow.setInk(verdict.kind == VerdictKind::Passed ? PdfFlow::Ink::Green
                 : verdict.passed()                  ? PdfFlow::Ink::Black
                                                     : PdfFlow::Ink::Red);
-    flow.field("Verdict", verdict.headline() + ". " + verdict.sentence(), TextStyle::Strong);
+    flow.field(tr("Verdict"), verdictHeadlineText(verdict) + ". " + verdictSentenceText(verdict), TextStyle::Strong);
     flow.setInk(PdfFlow::Ink::Black);
-    flow.field("Result caption", displayText(record.caption.text, paragraphBytes));
+    flow.field(tr("Result caption"), displayText(record.caption.text, paragraphBytes));
     const std::size_t rows = content.passed.size() + content.failedCount;
-    flow.field("Rows", groupedNumber(rows) + " shown: " + groupedNumber(content.passed.size()) + " passed, " +
-                           groupedNumber(content.failedCount) + " failed");
+    flow.field(tr("Rows"), fill(tr("%1 shown: %2 passed, %3 failed"), {groupedNumber(rows), groupedNumber(content.passed.size()),
+                                                                     groupedNumber(content.failedCount)}));
 }
 
 // Problems right under the verdict, notes after the events: a problem never waits behind pages of notes.
 void findingsSection(PdfFlow &flow, const CheckRecord &record, Finding::Kind kind) {
     const bool problems = kind == Finding::Kind::Problem;
-    flow.paragraph(problems ? "Problems to review" : "Notes", TextStyle::Heading, 14);
+    flow.paragraph(problems ? tr("Problems to review") : tr("Notes"), TextStyle::Heading, 14);
     bool any = false;
     flow.setInk(problems ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
     if (problems && record.keyConfirmation && record.keyConfirmation->match == KeyMatch::Different) {
-        flow.field("Problem", "Signed with another key than the one the user entered (see \"The key\").");
+        flow.field(tr("Problem"), tr("Signed with another key than the one the user entered (see \"The key\")."));
         any = true;
     }
     for (const Finding &finding : record.findings) {
         if (finding.kind != kind)
             continue;
-        flow.field(problems ? "Problem" : "Note", displayText(finding.text, paragraphBytes));
+        flow.field(problems ? tr("Problem") : tr("Note"), displayText(finding.text, paragraphBytes));
         any = true;
     }
     flow.setInk(PdfFlow::Ink::Black);
     if (!any)
-        flow.paragraph("None.", TextStyle::Body, 2);
+        flow.paragraph(tr("None."), TextStyle::Body, 2);
 }
 
 std::string wattHourText(std::optional<std::int64_t> wattHours) {
     return wattHours ? groupedNumber(static_cast<std::uint64_t>(*wattHours < 0 ? 0 : *wattHours)) + " Wh"
-                     : std::string("unknown");
+                     : std::string(tr("unknown"));
 }
 
 std::string durationCell(std::optional<std::int64_t> seconds) {
     if (!seconds)
-        return "unknown";
+        return tr("unknown");
     const std::int64_t s = *seconds < 0 ? -*seconds : *seconds;
     char text[48];
     std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld", *seconds < 0 ? "-" : "", static_cast<long long>(s / 3600),
@@ -267,15 +268,15 @@ std::string durationCell(std::optional<std::int64_t> seconds) {
 // Every value a bill is checked against, one transaction to a table row: what a session cost can be read off
 // without adding up rows.
 void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
-    flow.paragraph("Transactions", TextStyle::Heading, 14);
+    flow.paragraph(tr("Transactions"), TextStyle::Heading, 14);
     const std::vector<TransactionSummary> none;
     const std::vector<TransactionSummary> &transactions = record.transactions ? *record.transactions : none;
-    flow.paragraph("From the rows that passed, one line per transaction: readings are the meter's absolute "
+    flow.paragraph(tr("From the rows that passed, one line per transaction: readings are the meter's absolute "
                    "register; energy is the last reading minus the start's, unknown without a start. Complete: "
-                   "start and commit present, no failed row and no missing record number between them.",
+                   "start and commit present, no failed row and no missing record number between them."),
                    TextStyle::Small, 2);
     if (transactions.empty()) {
-        flow.paragraph("None.", TextStyle::Body, 2);
+        flow.paragraph(tr("None."), TextStyle::Body, 2);
         return;
     }
     const double date = flow.textWidthOf(isoTimeSample, TextStyle::TableCell) + 8;
@@ -286,8 +287,9 @@ void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
     for (double width : widths)
         used += width;
     fitted.back() = std::max(30.0, PdfFlow::textWidth - used);
-    const std::vector<std::string> titles{"Transaction, channel", "Identification", "Start, end", "Duration",
-                                          "Reading at start, end", "Energy", "Average power", "Rows, complete"};
+    const std::vector<std::string> titles{tr("Transaction, channel"), tr("Identification"), tr("Start, end"),
+                                          tr("Duration"),           tr("Reading at start, end"), tr("Energy"),
+                                          tr("Average power"),      tr("Rows, complete")};
     const auto head = [&] { flow.tableRow(titles, fitted, TextStyle::TableHead, 2); };
     flow.keepSpace(5 * flow.lineHeight(TextStyle::TableCell));
     head();
@@ -296,24 +298,25 @@ void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
         const TransactionSummary &t = transactions[i];
         std::vector<std::string> texts;
         if (flow.drawing()) {
-            char power[48] = "unknown";
-            if (t.averagePowerW)
-                std::snprintf(power, sizeof power, "%.2f kW", *t.averagePowerW / 1000.0);
-            texts = {displayText(t.id, cellBytes) + "\nchannel " + displayText(t.channel, cellBytes),
+            const std::string power =
+                t.averagePowerW ? localNumber(*t.averagePowerW / 1000.0, 2) + " kW" : std::string(tr("unknown"));
+            texts = {displayText(t.id, cellBytes) + "\n" + tr("channel ") + displayText(t.channel, cellBytes),
                      displayText(t.identification, cellBytes),
                      displayText(t.startTime, cellBytes) + "\n" + displayText(t.endTime, cellBytes),
                      durationCell(t.durationSeconds),
                      wattHourText(t.startReadingWh) + "\n" + wattHourText(t.endReadingWh),
-                     t.energyWh ? kilowattHourText(*t.energyWh) : std::string("unknown"),
+                     t.energyWh ? localNumber(static_cast<double>(*t.energyWh) / 1000.0, 2) + " kWh"
+                                : std::string(tr("unknown")),
                      power,
-                     rowRangesText(t.rows, 3) + "\n" + (t.complete ? "complete" : "INCOMPLETE")};
+                     rowRangesText(t.rows, 3) + "\n" + (t.complete ? tr("complete") : tr("INCOMPLETE"))};
         }
         flow.tableRow(texts, fitted, TextStyle::TableCell, 2);
     }
     flow.onNewPage(nullptr);
     if (transactions.size() > listedTransactions)
-        flow.paragraph(groupedNumber(transactions.size() - listedTransactions) +
-                           " more transactions not listed here; the JSON report (sealreport --json) lists every one.",
+        flow.paragraph(fill(tr("%1 more transactions not listed here; the JSON report (sealreport --json) lists every "
+                               "one."),
+                            {groupedNumber(transactions.size() - listedTransactions)}),
                        TextStyle::Small, 2);
 }
 
@@ -321,22 +324,22 @@ void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
 void signatureSection(PdfFlow &flow) {
     const std::string line(40, '_');
     flow.keepSpace(10 * flow.lineHeight(TextStyle::Body));
-    flow.paragraph("Examination", TextStyle::Heading, 14);
-    flow.paragraph("Checked by", TextStyle::Body, 16);
+    flow.paragraph(tr("Examination"), TextStyle::Heading, 14);
+    flow.paragraph(tr("Checked by"), TextStyle::Body, 16);
     flow.paragraph(line, TextStyle::Body, 2);
-    flow.paragraph("Date", TextStyle::Body, 12);
+    flow.paragraph(tr("Date"), TextStyle::Body, 12);
     flow.paragraph(line, TextStyle::Body, 2);
-    flow.paragraph("Signature", TextStyle::Body, 12);
+    flow.paragraph(tr("Signature"), TextStyle::Body, 12);
     flow.paragraph(line, TextStyle::Body, 2);
 }
 
 // The events of an event log: those that matter for trust with why, and in a short log every event.
 void eventsSection(PdfFlow &flow, const CheckRecord &record) {
     const CellTable &cells = record.cells;
-    flow.paragraph("Events that matter for trust", TextStyle::Heading, 14);
+    flow.paragraph(tr("Events that matter for trust"), TextStyle::Heading, 14);
     // With the log's signature rejected, or rows outside it, no event is the charger's.
     if (record.reasons.failsEveryRow()) {
-        flow.paragraph("None listed: the log's signature does not cover its rows as shown (see the failed rows).",
+        flow.paragraph(tr("None listed: the log's signature does not cover its rows as shown (see the failed rows)."),
                        TextStyle::Body, 2);
         return;
     }
@@ -357,9 +360,10 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record) {
     const double type = 116;
     const double rest = PdfFlow::textWidth - number - date - type;
     const std::vector<double> trustWidths{number, date, type, rest * 0.4, rest * 0.6};
-    const std::vector<std::string> trustTitles{"No.", "Date", "Event type", "Event Info", "Why it matters"};
+    const std::vector<std::string> trustTitles{tr("No."), tr("Date"), tr("Event type"),
+                                                tr("Event Info"), tr("Why it matters")};
     if (trusted.empty()) {
-        flow.paragraph("None.", TextStyle::Body, 2);
+        flow.paragraph(tr("None."), TextStyle::Body, 2);
     } else {
         flow.keepSpace(3 * flow.lineHeight(TextStyle::TableCell));
         head(trustTitles, trustWidths);
@@ -376,21 +380,21 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record) {
         }
         flow.onNewPage(nullptr);
         if (trusted.size() > eventsListedInFull)
-            flow.paragraph(groupedNumber(trusted.size() - eventsListedInFull) +
-                               " more not listed here; the findings name their rows.",
+            flow.paragraph(fill(tr("%1 more not listed here; the findings name their rows."),
+                                {groupedNumber(trusted.size() - eventsListedInFull)}),
                            TextStyle::Small, 2);
     }
 
-    flow.paragraph("Every event", TextStyle::Heading, 14);
+    flow.paragraph(tr("Every event"), TextStyle::Heading, 14);
     if (events.size() > eventsListedInFull) {
-        flow.paragraph("The log holds " + groupedNumber(events.size()) + " events, more than the " +
-                           groupedNumber(eventsListedInFull) +
-                           " this report lists one by one; the grid export holds every one.",
+        flow.paragraph(fill(tr("The log holds %1 events, more than the %2 this report lists one by one; the grid "
+                               "export holds every one."),
+                            {groupedNumber(events.size()), groupedNumber(eventsListedInFull)}),
                        TextStyle::Body, 2);
         return;
     }
     const std::vector<double> eventWidths{number, date, type, PdfFlow::textWidth - number - date - type};
-    const std::vector<std::string> eventTitles{"No.", "Date", "Event type", "Event Info"};
+    const std::vector<std::string> eventTitles{tr("No."), tr("Date"), tr("Event type"), tr("Event Info")};
     flow.keepSpace(3 * flow.lineHeight(TextStyle::TableCell));
     head(eventTitles, eventWidths);
     flow.onNewPage([&] { head(eventTitles, eventWidths); });
@@ -401,24 +405,23 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record) {
 }
 
 void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &content) {
-    flow.paragraph("Failed rows", TextStyle::Heading, 14);
+    flow.paragraph(tr("Failed rows"), TextStyle::Heading, 14);
     if (content.failedCount == 0) {
-        flow.paragraph("No row failed.", TextStyle::Body, 2);
+        flow.paragraph(tr("No row failed."), TextStyle::Body, 2);
         return;
     }
     const bool allListed = content.failedCount <= listedFailedRows;
-    flow.paragraph(allListed ? "Each failed row with its decoded fields, under the reason it failed."
-                             : "The first " + groupedNumber(listedFailedRows) + " of the " +
-                                   groupedNumber(content.failedCount) +
-                                   " failed rows with their decoded fields, under the reason they failed; the "
-                                   "other " +
-                                   groupedNumber(content.failedCount - listedFailedRows) +
-                                   " are not listed here, and all of them are counted by reason after the "
-                                   "tables. The JSON report (sealreport --json) lists every row with its reason.",
+    flow.paragraph(allListed ? std::string(tr("Each failed row with its decoded fields, under the reason it failed."))
+                             : fill(tr("The first %1 of the %2 failed rows with their decoded fields, under the reason "
+                                       "they failed; the other %3 are not listed here, and all of them are counted by "
+                                       "reason after the tables. The JSON report (sealreport --json) lists every row "
+                                       "with its reason."),
+                                    {groupedNumber(listedFailedRows), groupedNumber(content.failedCount),
+                                     groupedNumber(content.failedCount - listedFailedRows)}),
                    TextStyle::Small, 2);
     for (const ReasonGroup &group : content.failedGroups) {
         const std::string reason = displayText(group.reason, paragraphBytes);
-        const std::string heading = "Failed: " + reason + " \u2014 " + rowsText(group.rows);
+        const std::string heading = tr("Failed: ") + reason + " \u2014 " + rowsText(group.rows);
         const auto tableHead = [&] { flow.tableRow(content.titles, content.columnWidths, TextStyle::TableHead, 2); };
         // The heading, the table's titles and its first row stay together.
         flow.keepSpace(3 * flow.lineHeight(TextStyle::Strong) + 3 * flow.lineHeight(TextStyle::TableCell));
@@ -428,7 +431,7 @@ void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
         tableHead();
         flow.onNewPage([&] {
             flow.setInk(PdfFlow::Ink::Red);
-            flow.paragraph("Failed (continued): " + reason, TextStyle::Strong);
+            flow.paragraph(tr("Failed (continued): ") + reason, TextStyle::Strong);
             flow.setInk(PdfFlow::Ink::Black);
             tableHead();
         });
@@ -440,24 +443,25 @@ void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
     }
     if (allListed)
         return;
-    flow.paragraph("Failed rows by reason", TextStyle::Strong, 10);
-    flow.paragraph("Every failed row, listed or not, counted under its reason; the reasons that fail the most "
-                   "rows first.",
+    flow.paragraph(tr("Failed rows by reason"), TextStyle::Strong, 10);
+    flow.paragraph(tr("Every failed row, listed or not, counted under its reason; the reasons that fail the most "
+                   "rows first."),
                    TextStyle::Small, 2);
     for (const ReasonCount &count : content.topReasons)
-        flow.field(groupedNumber(count.rows) + (count.rows == 1 ? " row" : " rows"),
+        flow.field(groupedNumber(count.rows) + (count.rows == 1 ? tr(" row") : tr(" rows")),
                    displayText(count.reason, paragraphBytes));
     if (content.otherReasons > 0)
-        flow.field(groupedNumber(content.otherReasonRows) + (content.otherReasonRows == 1 ? " row" : " rows"),
+        flow.field(groupedNumber(content.otherReasonRows) + (content.otherReasonRows == 1 ? tr(" row") : tr(" rows")),
                    groupedNumber(content.otherReasons) +
-                       (content.otherReasons == 1 ? " other reason" : " other reasons, none failing more rows than those above") +
-                       " (not listed here: see the JSON report)");
+                       (content.otherReasons == 1 ? tr(" other reason")
+                                                  : tr(" other reasons, none failing more rows than those above")) +
+                       tr(" (not listed here: see the JSON report)"));
 }
 
 void passedSection(PdfFlow &flow, const Content &content) {
-    flow.paragraph("Passed rows", TextStyle::Heading, 14);
+    flow.paragraph(tr("Passed rows"), TextStyle::Heading, 14);
     if (content.passed.empty()) {
-        flow.paragraph("No row passed.", TextStyle::Body, 2);
+        flow.paragraph(tr("No row passed."), TextStyle::Body, 2);
         return;
     }
     // The rows of the first ranges only: a log whose passed and failed rows alternate has a range for every
@@ -475,7 +479,9 @@ void passedSection(PdfFlow &flow, const Content &content) {
     const std::string count = groupedNumber(content.passed.size());
     for (std::size_t first = 0; first < ranges.size(); first += rangesPerParagraph) {
         std::string text =
-            first == 0 ? (content.passed.size() == 1 ? "1 row passed: row " : count + " rows passed: rows ") : "";
+            first == 0 ? (content.passed.size() == 1 ? std::string(tr("1 row passed: row "))
+                                                     : fill(tr("%1 rows passed: rows "), {count}))
+                       : "";
         const std::size_t end = std::min(ranges.size(), first + rangesPerParagraph);
         for (std::size_t i = first; i < end; ++i)
             text += (i > first ? ", " : "") + ranges[i];
@@ -483,30 +489,31 @@ void passedSection(PdfFlow &flow, const Content &content) {
         flow.paragraph(text, TextStyle::Body, 2);
     }
     if (listedRows < content.passed.size())
-        flow.paragraph("The other " + groupedNumber(content.passed.size() - listedRows) + " passed rows, in " +
-                           groupedNumber(rangeCount - listedPassedRanges) + " more ranges up to row " +
-                           groupedNumber(static_cast<std::uint64_t>(content.passed.back())) +
-                           ", are not listed here; the JSON report (sealreport --json) lists every row.",
+        flow.paragraph(fill(tr("The other %1 passed rows, in %2 more ranges up to row %3, are not listed here; the "
+                               "JSON report (sealreport --json) lists every row."),
+                            {groupedNumber(content.passed.size() - listedRows),
+                             groupedNumber(rangeCount - listedPassedRanges),
+                             groupedNumber(static_cast<std::uint64_t>(content.passed.back()))}),
                        TextStyle::Body, 2);
 }
 
 void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
-    flow.paragraph("Evidence report of a charger log check", TextStyle::Title);
-    flow.paragraph("What was checked, with what and when, and what the check found. The verdicts are the "
-                   "verifier's; the rows are as the log holds them, decoded.",
+    flow.paragraph(tr("Evidence report of a charger log check"), TextStyle::Title);
+    flow.paragraph(tr("What was checked, with what and when, and what the check found. The verdicts are the "
+                   "verifier's; the rows are as the log holds them, decoded."),
                    TextStyle::Small, 4);
 
-    flow.paragraph("The check", TextStyle::Heading, 14);
-    flow.field("Program", record.program);
-    flow.field("Checked", utcTimeText(record.checkedAt) + "\n" + localTimeText(record.checkedAt));
-    flow.field("File", displayText(record.fileName, paragraphBytes));
+    flow.paragraph(tr("The check"), TextStyle::Heading, 14);
+    flow.field(tr("Program"), record.program);
+    flow.field(tr("Checked"), utcTimeText(record.checkedAt) + "\n" + localTimeText(record.checkedAt));
+    flow.field(tr("File"), displayText(record.fileName, paragraphBytes));
     if (record.file) {
-        flow.field("Size", groupedNumber(record.file->size) + " bytes");
-        flow.field("SHA-256", record.file->sha256, TextStyle::Mono);
+        flow.field(tr("Size"), fill(tr("%1 bytes"), {groupedNumber(record.file->size)}));
+        flow.field(tr("SHA-256"), record.file->sha256, TextStyle::Mono);
     } else {
-        flow.field("SHA-256", "not known");
+        flow.field(tr("SHA-256"), tr("not known"));
     }
-    flow.field("Log kind", logKindText(record.kind));
+    flow.field(tr("Log kind"), logKindText(record.kind));
 
     keySection(flow, record);
     resultSection(flow, record, content);
@@ -525,15 +532,16 @@ void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
 
 int writeEvidencePdf(const CheckRecord &record, const std::string &path, ReportProgress *progress) {
     const std::string fileName = displayText(record.fileName, paragraphBytes);
-    const std::string digest = record.file ? "SHA-256 " + shortDigest(record.file->sha256) : "SHA-256 not known";
-    const PageFurniture furniture{"Evidence report \u00b7 " + fileName + " \u00b7 " + digest,
-                                  record.program + " \u00b7 checked " + utcTimeText(record.checkedAt)};
+    const std::string digest =
+        record.file ? "SHA-256 " + shortDigest(record.file->sha256) : std::string(tr("SHA-256 not known"));
+    const PageFurniture furniture{tr("Evidence report") + std::string(" \u00b7 ") + fileName + " \u00b7 " + digest,
+                                  record.program + tr(" \u00b7 checked ") + utcTimeText(record.checkedAt)};
     const auto stopWhenAsked = [progress] {
         if (progress && progress->cancel)
             throw ReportCancelled();
     };
 
-    PdfDocument document(path, "Evidence report: " + fileName, record.program, record.paper);
+    PdfDocument document(path, tr("Evidence report: ") + fileName, record.program, record.paper);
     Content content = collect(record);
     int pages = 0;
     {

@@ -1,5 +1,7 @@
 #include "EvidenceText.h"
 
+#include "Language.h"
+
 #include <glib.h>
 
 #include <array>
@@ -7,7 +9,7 @@
 std::string groupedNumber(std::uint64_t number) {
     std::string digits = std::to_string(number);
     for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
+        digits.insert(at - 3, currentLanguage() == Language::German ? "." : ",");
     return digits;
 }
 
@@ -60,33 +62,118 @@ std::string logKindText(const std::optional<LogKind> &kind) {
     if (kind) {
         switch (*kind) {
         case LogKind::Transactions:
-            return "Transaction log";
+            return tr("Transaction log");
         case LogKind::Events:
-            return "Event log";
+            return tr("Event log");
         case LogKind::Empty:
-            return "Empty log";
+            return tr("Empty log");
         case LogKind::Unknown:
             break;
         }
     }
-    return "Unknown format";
+    return tr("Unknown format");
+}
+
+namespace {
+
+std::string keyFormWords(KeyEntryForm form) {
+    if (currentLanguage() == Language::English)
+        return keyEntryFormText(form);
+    switch (form) {
+    case KeyEntryForm::Pem:
+        return tr("as a PEM public key block");
+    case KeyEntryForm::Fingerprint:
+        return tr("as the key's SHA-256 fingerprint");
+    case KeyEntryForm::Base64:
+        break;
+    }
+    return tr("as the key in base64");
+}
+
+std::string problemsWords(std::size_t problems) {
+    return fill(problems == 1 ? tr("%1 problem to review") : tr("%1 problems to review"), {std::to_string(problems)});
+}
+
+const char *verdictWord(VerdictKind kind) {
+    switch (kind) {
+    case VerdictKind::Passed:
+        return tr("PASSED");
+    case VerdictKind::PassedWithProblems:
+        return tr("PASSED WITH PROBLEMS");
+    case VerdictKind::Failed:
+        return tr("FAILED");
+    case VerdictKind::NotTrusted:
+        return tr("NOT TRUSTED");
+    case VerdictKind::Incomplete:
+        return tr("INCOMPLETE");
+    case VerdictKind::NothingChecked:
+        break;
+    }
+    return tr("NOTHING CHECKED");
+}
+
+} // namespace
+
+std::string verdictHeadlineText(const CheckVerdict &verdict) {
+    // English stays the verdict's own text, which the JSON and the window carry too.
+    if (currentLanguage() == Language::English)
+        return verdict.headline();
+    if (verdict.kind == VerdictKind::PassedWithProblems)
+        return std::string(verdictWord(verdict.kind)) + " (" + problemsWords(verdict.problems) + ")";
+    return verdictWord(verdict.kind);
+}
+
+std::string verdictSentenceText(const CheckVerdict &verdict) {
+    if (currentLanguage() == Language::English)
+        return verdict.sentence();
+    switch (verdict.kind) {
+    case VerdictKind::Passed:
+        return tr("Every row passed, and no finding is a problem.");
+    case VerdictKind::PassedWithProblems:
+        return fill(tr("Every row passed, but the findings name %1: see them below."), {problemsWords(verdict.problems)});
+    case VerdictKind::Failed:
+        return tr("Not every row passed: see the failed rows and the findings below.");
+    case VerdictKind::NotTrusted:
+        return tr("Signed with another key than the one you entered: every signature verifies with the log's own "
+                  "key, which is not the charger's key that was entered.");
+    case VerdictKind::Incomplete:
+        return tr("The check did not finish. It proves nothing about the rows it did not check.");
+    case VerdictKind::NothingChecked:
+        break;
+    }
+    return tr("The file holds no records that could be checked.");
+}
+
+std::string keyMatchWords(KeyMatch match) {
+    if (currentLanguage() == Language::English)
+        return keyMatchText(match);
+    switch (match) {
+    case KeyMatch::Same:
+        return tr("key confirmed");
+    case KeyMatch::Different:
+        return tr("the key differs from the one you entered");
+    case KeyMatch::Unreadable:
+        break;
+    }
+    return tr("not a key or fingerprint");
 }
 
 std::string keyStandingText(const std::optional<KeyConfirmation> &confirmation) {
     if (!confirmation)
-        return "integrity only: the key came with the log. The signatures show that the records were not changed "
-               "since a holder of this key signed them; they do not show whose key it is.";
-    const std::string form = keyEntryFormText(confirmation->form);
+        return tr("integrity only: the key came with the log. The signatures show that the records were not changed "
+                  "since a holder of this key signed them; they do not show whose key it is.");
+    const std::string form = keyFormWords(confirmation->form);
     switch (confirmation->match) {
     case KeyMatch::Same:
-        return "confirmed against the key entered by the user (entered " + form + ").";
+        return fill(tr("confirmed against the key entered by the user (entered %1)."), {form});
     case KeyMatch::Different:
-        return "NOT CONFIRMED: the key entered by the user (entered " + form +
-               ") is a different key. The log was not signed with it.";
+        return fill(tr("NOT CONFIRMED: the key entered by the user (entered %1) is a different key. The log was not "
+                       "signed with it."),
+                    {form});
     case KeyMatch::Unreadable:
         break;
     }
-    return "integrity only: the key came with the log; what the user entered was no key or fingerprint.";
+    return tr("integrity only: the key came with the log; what the user entered was no key or fingerprint.");
 }
 
 std::string displayText(std::string_view bytes, std::size_t maxBytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CheckRecord.h"
+#include "CheckVerdict.h"
 
 #include <cstdint>
 #include <ctime>
@@ -10,7 +11,7 @@
 
 // The sentences of an evidence report, apart from how they are set on a page.
 
-// 199996 as "199,996".
+// 199996 as "199,996", in German "199.996".
 std::string groupedNumber(std::uint64_t number);
 
 // Rows as ranges with grouped numbers: "1–9, 11, 13–199,996". The rows in increasing order.
@@ -33,3 +34,10 @@ std::string keyStandingText(const std::optional<KeyConfirmation> &confirmation);
 // Any bytes as text a page can show: invalid UTF-8 and control characters become U+FFFD, and text beyond
 // maxBytes is cut at a character and ends in "…".
 std::string displayText(std::string_view bytes, std::size_t maxBytes);
+
+// The verdict as a person reads it in the current language; in English the verdict's own words, byte for byte.
+std::string verdictHeadlineText(const CheckVerdict &verdict);
+std::string verdictSentenceText(const CheckVerdict &verdict);
+
+// What comparing the log's key with the user's entry came to, in the current language: "key confirmed".
+std::string keyMatchWords(KeyMatch match);

@@ -11,6 +11,7 @@ expected_files() {
     {
         echo bin/sealcheck_file
         echo bin/sealreport
+        echo share/locale/de/LC_MESSAGES/sealcheck.mo
         if [[ $1 == yes ]]; then
             echo bin/sealview
             echo share/applications/sealview.desktop

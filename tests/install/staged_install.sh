@@ -69,11 +69,17 @@ ln -s "$prefix/bin/sealreport" "$stage/links/sealreport"
 status=0
 "$stage/links/sealreport" -o linked.csv "$samples/transactions.log" 2> linked.err || status=$?
 [[ $status == 0 ]] || fail "sealreport through a link ended with $status, not 0: $(cat linked.err)"
+# The installed program finds its German catalogue beside its own folder, with no German locale generated.
+status=0
+LANGUAGE=de LC_ALL=C.UTF-8 "$prefix/bin/sealreport" -o german.csv "$samples/transactions.log" 2> german.err || status=$?
+[[ $status == 0 ]] || fail "sealreport in German ended with $status, not 0: $(cat german.err)"
+grep -qx 'Urteil: BESTANDEN' german.err || fail "the installed sealreport found no German catalogue: $(cat german.err)"
 
 if [[ $window == yes ]]; then
     desktop=$prefix/share/applications/sealview.desktop
     for line in '[Desktop Entry]' 'Type=Application' 'Exec=sealview --private-folder %f' 'Icon=sealview' \
-        'MimeType=text/plain;text/x-log;'; do
+        'MimeType=text/plain;text/x-log;' 'Name[de]=sealview' 'GenericName[de]=Prüfung von Ladesäulen-Protokollen' \
+        'Comment[de]=Das signierte Messwert-Protokoll einer Ladesäule für Elektrofahrzeuge prüfen'; do
         grep -qxF "$line" "$desktop" || fail "sealview.desktop has no line '$line'"
     done
     # Optional: the validator comes with desktop-file-utils, which the build does not need.
