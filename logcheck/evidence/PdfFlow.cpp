@@ -1,6 +1,7 @@
 #include "PdfFlow.h"
 
 #include "AppError.h"
+#include "Language.h"
 
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
@@ -317,7 +318,7 @@ void PdfFlow::startPage() {
     pango_cairo_show_layout(cr, layout);
 
     const double footerTop = m_document.m_state->pageHeight - footerFromBottom;
-    const std::string pageText = "page " + std::to_string(m_page) + " of " + std::to_string(m_pageCount);
+    const std::string pageText = fill(tr("page %1 of %2"), {std::to_string(m_page), std::to_string(m_pageCount)});
     // Measuring leaves the page text in the layout.
     const double pageTextWidth = textWidthOf(pageText, TextStyle::Small);
     cairo_move_to(cr, margin + textWidth - pageTextWidth, footerTop);
