@@ -9,6 +9,9 @@ log=$2/transactions.log
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
+# Under LeakSanitizer the counts of suppressed leaks end standard error and differ from run to run: they are the
+# sanitizer's, not the program's.
+[ -n "${LSAN_OPTIONS:-}" ] && export LSAN_OPTIONS="$LSAN_OPTIONS:print_suppressions=0"
 fail() {
     echo "FAIL: $*" >&2
     failed=1
