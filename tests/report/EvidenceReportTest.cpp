@@ -4,6 +4,7 @@
 // file's name with the start of its SHA-256 and "page N of M". Fonts are embedded.
 #include "Main.h"
 #include "ScriptedDialogs.h"
+#include "ToolRun.h"
 #include "WorkingFolder.h"
 
 #include "FileBytes.h"
@@ -36,24 +37,6 @@ namespace {
 const sealsign::TestKey &p256() {
     static const sealsign::TestKey key = sealsign::TestKey::load(KeyKind::Secp256r1);
     return key;
-}
-
-struct Tool {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Tool run(const QString &program, const QStringList &args) {
-    QProcess process;
-    process.start(program, args);
-    Tool tool;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return tool;
-    tool.status = process.exitCode();
-    tool.out = QString::fromUtf8(process.readAllStandardOutput());
-    tool.err = QString::fromUtf8(process.readAllStandardError());
-    return tool;
 }
 
 // What a reader of the PDF gets: its text, the page count pdfinfo reads, and whether every font is embedded.

@@ -4,6 +4,7 @@
 // the event log's report.
 #include "Main.h"
 #include "ScriptedDialogs.h"
+#include "ToolRun.h"
 #include "WorkingFolder.h"
 
 #include "FileBytes.h"
@@ -32,26 +33,6 @@ namespace {
 const sealsign::TestKey &p256() {
     static const sealsign::TestKey key = sealsign::TestKey::load(KeyKind::Secp256r1);
     return key;
-}
-
-struct Tool {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Tool run(const QString &program, const QStringList &args, const QString &folder = {}) {
-    QProcess process;
-    if (!folder.isEmpty())
-        process.setWorkingDirectory(folder);
-    process.start(program, args);
-    Tool tool;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return tool;
-    tool.status = process.exitCode();
-    tool.out = QString::fromUtf8(process.readAllStandardOutput());
-    tool.err = QString::fromUtf8(process.readAllStandardError());
-    return tool;
 }
 
 // Six records, two whole transactions, nothing to review.
