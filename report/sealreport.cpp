@@ -250,19 +250,13 @@ std::string readKeyFile(const std::string &path) {
         ::close(fd);
         throw std::runtime_error(path + " is not a regular file");
     }
+    // Read past the limit, so that a file that grew after fstat is told from one that fits.
     std::string bytes;
-    char buffer[4096];
-    // One byte past the limit tells a file that grew after fstat from one that fits.
-    while (bytes.size() <= keyFileByteLimit) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ::close(fd);
-            throw std::runtime_error("Stream read error");
-        }
+    try {
+        bytes = readDescriptorBytes(fd, keyFileByteLimit);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     ::close(fd);
     if (bytes.size() > keyFileByteLimit)

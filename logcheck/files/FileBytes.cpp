@@ -3,6 +3,7 @@
 #include "AppError.h"
 
 #include <cerrno>
+#include <cstdint>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,20 +25,28 @@ std::string readFileBytes(const std::string &path) {
             ::close(fd);
         throw AppError("Unable to open file " + quoted(path));
     }
+    try {
+        std::string bytes = readDescriptorBytes(fd, SIZE_MAX);
+        ::close(fd);
+        return bytes;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
+std::string readDescriptorBytes(int fd, std::size_t limit) {
     std::string bytes;
     char buffer[65536];
-    for (;;) {
+    while (bytes.size() <= limit) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
+        if (n > 0)
             bytes.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
+        else if (n == 0)
             break;
-        } else if (errno != EINTR) {
-            ::close(fd);
+        else if (errno != EINTR)
             throw AppError("Stream read error");
-        }
     }
-    ::close(fd);
     return bytes;
 }
 

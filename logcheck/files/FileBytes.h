@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Whole files as bytes, with the error texts the user sees when a file cannot be read or written.
@@ -7,6 +8,11 @@
 // The file's bytes. A file that cannot be opened, or is a folder: "Unable to open file" with the quoted
 // name; a read that fails part-way: "Stream read error".
 std::string readFileBytes(const std::string &path);
+
+// What an open file descriptor holds from where it stands, read to its end or until more than limit bytes are
+// read (the result then holds at least limit + 1 bytes, so that a caller tells a file over the limit from one
+// that fits). The descriptor stays open. A read that fails part-way: "Stream read error".
+std::string readDescriptorBytes(int fd, std::size_t limit);
 
 // Creates the file, or empties it when it exists, and writes bytes in one pass. The file gets read and
 // write permission for everyone, less the process's file-creation mask. A file that cannot be created:
