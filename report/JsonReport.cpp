@@ -1,6 +1,7 @@
 #include "JsonReport.h"
 
 #include "KeyDescription.h"
+#include "TransactionRow.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -116,16 +117,17 @@ nlohmann::json jsonReport(const std::string &fileName, const std::optional<FileD
             entry["verdict"] = std::string(cells.cell(cells.colCount() - 1, row));
             json energy = nullptr;
             if (fact.readingWh >= 0) {
-                if (fact.type == 1)
+                if (fact.type == 1) {
                     startReading = fact.readingWh;
-                energy = fact.type == 1 ? 0 : fact.type == 2 || fact.type == 3 ? fact.readingWh - startReading
-                                                                                : fact.readingWh;
+                    energy = 0;
+                } else if (fact.type != 2 && fact.type != 3) {
+                    energy = fact.readingWh;
+                } else if (energyLeavesInt64(fact.readingWh, startReading)) {
+                    energy = static_cast<double>(fact.readingWh) - static_cast<double>(startReading);
+                } else {
+                    energy = fact.readingWh - startReading;
+                }
             }
-            // "Yes" or "No(n)": the validity code.
-            const std::string_view verdictText = cells.cell(10, row);
-            const int code = verdictText == "Yes" ? 0
-                             : verdictText.size() > 4 ? std::atoi(std::string(verdictText.substr(3)).c_str())
-                                                      : -1;
             entry["fields"] = {{"type", fact.type >= 1 && fact.type <= 3 ? json(fact.type) : json(nullptr)},
                                {"typeText", std::string(cells.cell(1, row))},
                                {"time", std::string(cells.cell(2, row))},
@@ -135,9 +137,10 @@ nlohmann::json jsonReport(const std::string &fileName, const std::optional<FileD
                                {"transactionId", std::string(cells.cell(6, row))},
                                {"readingWh", fact.readingWh >= 0 ? json(fact.readingWh) : json(nullptr)},
                                {"energyWh", energy},
-                               {"sequence", numberCell(cells.cell(8, row))},
+                               {"sequence", static_cast<std::uint32_t>(fact.sequence)},
                                {"errorCode", numberCell(cells.cell(9, row))},
-                               {"validity", code}};
+                               // A transaction row's flag is its validity code.
+                               {"validity", view.rowFlags().get(row)}};
         } else if (view.logKind() == LogKind::Events) {
             entry["fields"] = {{"number", numberCell(cells.cell(0, row))},
                                {"time", std::string(cells.cell(1, row))},

@@ -350,8 +350,6 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         }
     }
     if (outputs.keyEntry) {
-        if (confirmation && confirmation->match == KeyMatch::Unreadable)
-            throw std::runtime_error(*arguments.keyFile + " holds no public key or fingerprint");
         if (!several)
             std::fputs(fill(tr("key check: %1\n"), {confirmation ? keyMatchWords(confirmation->match)
                                                                 : tr("the log has no key to compare")})

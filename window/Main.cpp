@@ -373,7 +373,7 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     processLoadedLog(lines, view);
     if (view.caption())
         setLastCheck(CheckedLog{fileName, file, checkedAt, view.logKind(), view.keyLine(), *view.caption(),
-                                view.transactions()});
+                                view.takeTransactions()});
     // The window names the file it shows; the status line gives its whole path.
     const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
     setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 ") + m_layoutTitle);

@@ -33,6 +33,8 @@ public:
     std::optional<LogKind> logKind() const { return m_kind; }
     const std::optional<std::string> &keyLine() const { return m_keyLine; }
     const std::vector<TransactionSummary> &transactions() const { return m_transactions; }
+    // Hands the transactions on when the run's view is done with them.
+    std::vector<TransactionSummary> takeTransactions() { return std::move(m_transactions); }
 
 private:
     TPTBValidate &m_window;

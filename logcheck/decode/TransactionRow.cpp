@@ -4,7 +4,6 @@
 #include "FieldNumber.h"
 #include "LineFields.h"
 #include "RowReason.h"
-#include "sequence_token.h"
 #include "verifier_exchange.h"
 
 #include <limits>
@@ -22,16 +21,18 @@ enum Validity : std::uint8_t {
     LayoutRejected = 8,
 };
 
-// Energy of a status or commit row against the start reading, in watt-hours. Readings are never
-// negative and the start reading is at least -1, so the 64-bit difference leaves its range only for a
-// reading of 2^63 - 1 before any start row; that one is taken in floating point.
+// Energy of a status or commit row against the start reading, in watt-hours.
 double energySinceStart(std::int64_t reading, std::int64_t startReading) {
-    if (startReading < 0 && reading > std::numeric_limits<std::int64_t>::max() + startReading)
+    if (energyLeavesInt64(reading, startReading))
         return static_cast<double>(reading) - static_cast<double>(startReading);
     return static_cast<double>(reading - startReading);
 }
 
 } // namespace
+
+bool energyLeavesInt64(std::int64_t reading, std::int64_t startReading) {
+    return startReading < 0 && reading > std::numeric_limits<std::int64_t>::max() + startReading;
+}
 
 std::string_view transactionTypeText(std::int32_t typeCode) {
     switch (typeCode) {
@@ -119,7 +120,7 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
         constexpr std::string_view okMarker = exchange::ok_marker;
         const std::string_view data =
             resultLine.ends_with(okMarker) ? resultLine.substr(0, resultLine.size() - okMarker.size()) : resultLine;
-        recorded = exchange::sequence_number(data, exchange::transaction_sequence_token);
+        recorded = verifierSequenceNumber(data);
         if (recorded != 0 && recorded < exchange::sequence_capacity) {
             row.facts.recordedSequence = static_cast<std::int32_t>(recorded);
             const auto [claim, claimed] = m_signedSequences.try_emplace(recorded, gridRow);

@@ -13,6 +13,11 @@
 // repeats, followed by its status marker (",OK", ",ERROR", ", PUBKEY ERROR") or a missing-sequence line
 // of its own.
 
+// Readings are never negative and the start reading is at least -1, so a reading minus the start reading
+// leaves the 64-bit range only for a reading of 2^63 - 1 before any start row: such an energy is taken in
+// floating point.
+bool energyLeavesInt64(std::int64_t reading, std::int64_t startReading);
+
 // Column 1: the type text of a transaction type code.
 std::string_view transactionTypeText(std::int32_t typeCode);
 

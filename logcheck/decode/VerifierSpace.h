@@ -9,7 +9,7 @@
 inline constexpr std::string_view verifierSpaces = exchange::white_space;
 
 inline bool isVerifierSpace(char c) {
-    return verifierSpaces.find(c) != std::string_view::npos;
+    return exchange::is_c_space(c);
 }
 
 inline std::string_view trimVerifierSpace(std::string_view text) {

@@ -139,7 +139,9 @@ void processEventLog(LineStore &lines, ProcessView &view) {
     std::optional<LayoutProblem> layoutProblem = eventLayoutProblem(lines);
     if (!layoutProblem)
         layoutProblem = keyProblem(verifierKey(lines[1]));
-    const FileDigest eventData = eventDataDigest(lines);
+    // Only a log that passes its layout checks needs the verifier's out.log compared with its rows.
+    const std::optional<FileDigest> eventData =
+        layoutProblem ? std::nullopt : std::optional<FileDigest>(eventDataDigest(lines));
     EventResults results = decodeEventLog(lines);
     view.shapeGrid(static_cast<int>(eventTitles.size()), static_cast<int>(lines.size()) - 2, eventTitles,
                    eventWidthSamples);
@@ -153,7 +155,8 @@ void processEventLog(LineStore &lines, ProcessView &view) {
 
     // The verifier's word on the signature holds for the rows only when it checked exactly one record, the
     // one the rows were joined into: its exit status alone would also be 0 had it skipped the line.
-    if (verdictGiven && status == exchange::exit_success && !layoutProblem && !recordEmpty && !outLogIsOneResultFor(exchange::out_log_name, eventData))
+    if (verdictGiven && status == exchange::exit_success && eventData && !recordEmpty &&
+        !outLogIsOneResultFor(exchange::out_log_name, *eventData))
         layoutProblem = LayoutProblem::OtherRecordChecked;
 
     // A rejected signature, or rows the signature does not cover, turn every event row red, whatever the
