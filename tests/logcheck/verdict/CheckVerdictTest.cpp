@@ -11,11 +11,11 @@
 namespace {
 
 Finding problem(std::size_t count = 1) {
-    return {Finding::Kind::Problem, "a problem", {1}, count};
+    return {Finding::Kind::Problem, "a problem", {1}, count, "reading-down"};
 }
 
 Finding note() {
-    return {Finding::Kind::Note, "a note", {1}};
+    return {Finding::Kind::Note, "a note", {1}, 1, "sequence-limits"};
 }
 
 } // namespace
