@@ -74,12 +74,6 @@ private:
     std::map<std::string, Overflow> m_overflow;
 };
 
-std::string kilowattHours(std::int64_t wattHours) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f kWh", static_cast<double>(wattHours) / 1000.0);
-    return text;
-}
-
 std::string numberRange(std::int64_t first, std::int64_t last) {
     return first == last ? std::to_string(first) : std::to_string(first) + "\u2013" + std::to_string(last);
 }
@@ -136,6 +130,12 @@ struct OpenTransaction {
 };
 
 } // namespace
+
+std::string kilowattHourText(std::int64_t wattHours) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f kWh", static_cast<double>(wattHours) / 1000.0);
+    return text;
+}
 
 std::vector<Finding> transactionFindings(const TransactionResults &results) {
     FindingList list;
@@ -270,7 +270,7 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
                 if (transaction.startReading >= 0 && fact.readingWh >= 0)
                     list.add("transaction energy", Finding::Kind::Note,
                              "Transaction " + id + " on channel " + channel + ": " +
-                                 kilowattHours(fact.readingWh - transaction.startReading) + " (rows " +
+                                 kilowattHourText(fact.readingWh - transaction.startReading) + " (rows " +
                                  std::to_string(transaction.startRow) + "\u2013" + std::to_string(row) + ")",
                              {transaction.startRow, row});
                 transaction.open = false;

@@ -27,6 +27,9 @@ struct Finding {
     std::string code;
 };
 
+// An energy as the findings write it: "2.25 kWh".
+std::string kilowattHourText(std::int64_t wattHours);
+
 // Of one kind, this many are listed one by one; the rest are summed up in one more finding.
 inline constexpr std::size_t findingsListedPerKind = 1000;
 

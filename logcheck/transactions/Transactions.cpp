@@ -19,12 +19,6 @@ bool failed(const TransactionResults &results, int row) {
 
 } // namespace
 
-std::string kilowattHourText(std::int64_t wattHours) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f kWh", static_cast<double>(wattHours) / 1000.0);
-    return text;
-}
-
 std::vector<TransactionSummary> summarizeTransactions(const TransactionResults &results) {
     const DecodedRows &rows = results.rows;
     const int lastRow = static_cast<int>(results.facts.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Findings.h"
 #include "TransactionLog.h"
 
 #include <cstdint>
@@ -33,6 +34,3 @@ struct TransactionSummary {
 };
 
 std::vector<TransactionSummary> summarizeTransactions(const TransactionResults &results);
-
-// "12.34 kWh" from watt-hours, as the grid shows energy.
-std::string kilowattHourText(std::int64_t wattHours);
