@@ -81,7 +81,7 @@ int main(int argc, char *argv[]) {
         FileDigest digest;
         LineStore lines = loadLogFile(log, &digest);
         TableView view;
-        processLoadedLog(lines, view);
+        processLoadedLog(lines, view, ".");
         const CheckRecord record{.program = "evidence_bench",
                                  .checkedAt = std::time(nullptr),
                                  .fileName = log,

@@ -11,20 +11,16 @@
 #include "Language.h"
 #include "LineList.h"
 #include "LogFile.h"
-#include "PrivateFolder.h"
+#include "ReportFolder.h"
 
 #include "CheckVerdict.h"
 #include "KeyDescription.h"
 #include "KeyMatch.h"
 #include "ProcessRun.h"
-#include "ResultLineCounter.h"
 #include "TableView.h"
 #include "VerifierLaunch.h"
-#include "verifier_exchange.h"
-#include "VerifierProgress.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -32,7 +28,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <cerrno>
@@ -197,40 +192,14 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
 // file nothing extra is written.
 class ReportView : public TableView {
 public:
-    int runVerifier(std::optional<std::size_t> resultLines) override {
-        VerifierExitStatus = -1;
-        VerifierProcess verifier = startVerifierBesideProgram(exchange::in_log_name);
+    void followVerifier(VerifierRun &run) override {
         // A signal that ends this program ends the verifier first, so that its folder can go.
-        PrivateFolder::setRunningVerifier(verifier.pid());
-        VerifierExitStatus = ::isatty(STDERR_FILENO) != 0 ? showProgress(verifier, resultLines) : waitFor(verifier);
-        PrivateFolder::setRunningVerifier(0);
-        return VerifierExitStatus;
-    }
-
-private:
-    static int waitFor(VerifierProcess &verifier) {
-        verifier.wait();
-        return verifier.exitStatus();
-    }
-
-    static int showProgress(VerifierProcess &verifier, std::optional<std::size_t> resultLines) {
-        ResultLineCounter results(exchange::out_log_name);
-        const auto start = std::chrono::steady_clock::now();
-        bool shown = false;
-        while (!verifier.finished()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            const auto elapsed = std::chrono::steady_clock::now() - start;
-            if (elapsed < std::chrono::milliseconds(500))
-                continue;
-            const std::optional<std::size_t> checked =
-                resultLines ? std::optional(std::min(results.count(), *resultLines)) : std::nullopt;
-            const long long milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-            std::fprintf(stderr, "\r%s", verifierProgressText(checked, resultLines, milliseconds).c_str());
-            shown = true;
-        }
-        if (shown)
+        ReportFolder::setRunningVerifier(run.pid());
+        if (::isatty(STDERR_FILENO) == 0)
+            run.wait();
+        else if (followVerifierRun(run, [](const std::string &text) { std::fprintf(stderr, "\r%s", text.c_str()); }))
             std::fputs("\r\033[K", stderr);
-        return verifier.exitStatus();
+        ReportFolder::setRunningVerifier(0);
     }
 };
 
@@ -330,8 +299,8 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
     ReportView view;
     view.setPlausibilityLimits({arguments.maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds});
     {
-        PrivateFolder folder;
-        processLoadedLog(lines, view);
+        const ReportFolder folder;
+        processLoadedLog(lines, view, folder.path());
     }
 
     const ResultCaption &caption = view.caption().value();
@@ -486,7 +455,7 @@ int main(int argc, char *argv[]) {
 
     Outputs outputs;
     try {
-        // Names given relative to the caller's folder keep meaning that inside the private folder.
+        // Names are taken absolute, as the messages about them have always given them.
         outputs.outputFile = absoluteName(arguments->outputFile);
         outputs.jsonToStandardOutput = arguments->jsonFile == std::optional<std::string>("-");
         if (!outputs.jsonToStandardOutput)

@@ -370,7 +370,7 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     setLastCheck(std::nullopt);
     const std::time_t checkedAt = std::time(nullptr);
     WindowView view(*this);
-    processLoadedLog(lines, view);
+    processLoadedLog(lines, view, m_exchangeFolder);
     if (view.caption())
         setLastCheck(CheckedLog{fileName, file, checkedAt, view.logKind(), view.keyLine(), *view.caption(),
                                 view.takeTransactions()});
@@ -568,7 +568,7 @@ void TPTBValidate::ProcessTransactionLog(std::vector<std::string> &lines) {
     WindowView view(*this);
     LineStore store(lines);
     std::vector<std::string>().swap(lines);
-    processTransactionLog(store, view);
+    processTransactionLog(store, view, m_exchangeFolder);
 }
 
 void TPTBValidate::ProcessEventLog(std::vector<std::string> &lines) {
@@ -577,7 +577,7 @@ void TPTBValidate::ProcessEventLog(std::vector<std::string> &lines) {
     WindowView view(*this);
     LineStore store(lines);
     std::vector<std::string>().swap(lines);
-    processEventLog(store, view);
+    processEventLog(store, view, m_exchangeFolder);
 }
 
 void TPTBValidate::Button2Click(QObject *) {

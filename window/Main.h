@@ -83,6 +83,11 @@ public:
     void ProcessTransactionLog(std::vector<std::string> &lines);
     void ProcessEventLog(std::vector<std::string> &lines);
 
+    // Where a run writes the exchange files in.log and out.log: the working folder (".") unless the program
+    // names another.
+    const std::string &exchangeFolder() const { return m_exchangeFolder; }
+    void setExchangeFolder(std::string folder) { m_exchangeFolder = std::move(folder); }
+
     // Process for a file named outside the open dialog (dropped, or given on the command line), as if it had
     // been picked there; errors go to the application's error report.
     void openLogFile(const std::string &path);
@@ -163,6 +168,7 @@ private:
     TransactionsView *m_transactionsView;
     Paper m_paper = Paper::A4;
     double m_maxPowerKw = 400;
+    std::string m_exchangeFolder = ".";
 };
 
 // The one window, set at start-up.

@@ -2,7 +2,7 @@
 
 #include "FileBytes.h"
 #include "Main.h"
-#include "ResultLineCounter.h"
+#include "PrivateFolder.h"
 #include "VerifierLaunch.h"
 #include "verifier_exchange.h"
 #include "ui/Colors.h"
@@ -70,29 +70,23 @@ void WindowView::showKeyLine(const std::optional<std::string> &keyLine) {
     m_window.keyPanel()->setKeyLine(keyLine);
 }
 
-int WindowView::runVerifier(std::optional<std::size_t> resultLines) {
+void WindowView::followVerifier(VerifierRun &run) {
     m_cancelled = false;
-    VerifierExitStatus = -1;
-    VerifierProcess verifier = startVerifierBesideProgram(exchange::in_log_name);
-    ResultLineCounter results(exchange::out_log_name);
-
     BusyCursor busy;
     RunProgress progress(&m_window);
-    RunProgress::Run run;
-    run.finished = [&verifier] { return verifier.finished(); };
-    run.checked = [&results] { return results.count(); };
-    run.total = resultLines;
-    if (progress.wait(run)) {
+    RunProgress::Run shown;
+    shown.finished = [&run] { return run.finished(); };
+    shown.checked = [&run] { return run.checked().value_or(0); };
+    shown.total = run.total();
+    if (progress.wait(shown)) {
         m_cancelled = true;
-        verifier.cancel();
+        run.cancel();
     }
-    VerifierExitStatus = verifier.exitStatus();
     if (progress.endRequested()) {
         // The window was closed: the verifier is gone, and out.log, which it left half written, goes with in.log,
         // so that nothing of an unfinished check is left to be taken for a finished one.
-        removeFileIfExists(exchange::in_log_name);
-        removeFileIfExists(exchange::out_log_name);
+        removeFileIfExists(pathInFolder(m_window.exchangeFolder(), exchange::in_log_name));
+        removeFileIfExists(pathInFolder(m_window.exchangeFolder(), exchange::out_log_name));
         throw ErrorReport::ProgramEnd();
     }
-    return VerifierExitStatus;
 }

@@ -19,8 +19,9 @@ public:
     void showFindings(RowReasons reasons, std::vector<Finding> findings) override;
     // The verifier runs in the background while a progress dialog waits for it; the window keeps
     // repainting, and the person may cancel.
-    int runVerifier(std::optional<std::size_t> resultLines) override;
-    bool verifierCancelled() const override { return m_cancelled; }
+    void followVerifier(VerifierRun &run) override;
+    // Whether the person cancelled the run's verifier.
+    bool verifierCancelled() const { return m_cancelled; }
     void showLogKind(LogKind kind) override { m_kind = kind; }
     void showTransactions(std::vector<TransactionSummary> transactions) override {
         m_transactions = std::move(transactions);

@@ -4,9 +4,9 @@
 #include "verifier_exchange.h"
 #include "verifier_run.h"
 
-int InProcessView::runVerifier(std::optional<std::size_t>) {
+VerifierEnd InProcessView::runVerifier(const std::string &, std::optional<std::size_t>) {
     const char *const argv[] = {"sealcheck_file", exchange::in_log_name, nullptr};
-    return sealcheck::exit_status_for(sealcheck::run_verifier(2, argv, nullConsole(), 1));
+    return {sealcheck::exit_status_for(sealcheck::run_verifier(2, argv, nullConsole(), 1)), false};
 }
 
 std::string InProcessView::cell(int col, int row) const {

@@ -7,10 +7,11 @@
 
 // The headless view of a Process run with the verifier's own code run in-process on in.log, as the window
 // runs sealcheck_file (one argument, whatever the log's kind) and with the exit status mapped as the window
-// maps it. What the run showed stays in the table view, for checking afterwards.
+// maps it. What the run showed stays in the table view, for checking afterwards. The verifier's own code reads
+// in.log and writes out.log in the current folder, so the run's exchange folder must be the current one (".").
 class InProcessView : public TableView {
 public:
-    int runVerifier(std::optional<std::size_t> resultLines) override;
+    VerifierEnd runVerifier(const std::string &folder, std::optional<std::size_t> resultLines) override;
 
     // Rows shown below the title row.
     int rowCount() const { return cells().rowCount() > 0 ? cells().rowCount() - 1 : 0; }

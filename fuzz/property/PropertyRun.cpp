@@ -22,7 +22,7 @@ PropertyOutcome runPropertyInput(const LogTemplateSigner &signer, std::string_vi
         LineStore lines = loadLogFile("log.txt");
         shownLines = LineStore(lines.lines());
         kind = logKind(lines);
-        processLoadedLog(lines, view);
+        processLoadedLog(lines, view, ".");
     } catch (const AppError &) {
         outcome.refused = true;
         return outcome;

@@ -4,6 +4,7 @@
 #include "FileBytes.h"
 #include "InLogFile.h"
 #include "LogFile.h"
+#include "PrivateFolder.h"
 #include "VerifierLaunch.h"
 
 #include "EventLog.h"
@@ -44,17 +45,13 @@ void showRows(const DecodedRows &rows, ProcessView &view) {
 
 } // namespace
 
-int ProcessView::runVerifier(std::optional<std::size_t>) {
-    RunVerifier(exchange::in_log_name);
-    return VerifierExitStatus;
+VerifierEnd ProcessView::runVerifier(const std::string &folder, std::optional<std::size_t> resultLines) {
+    VerifierRun run = startVerifierBesideProgram(folder, resultLines);
+    followVerifier(run);
+    return {run.exitStatus(), run.cancelled()};
 }
 
-void processLogFile(const std::string &path, ProcessView &view) {
-    LineStore lines = loadLogFile(path);
-    processLoadedLog(lines, view);
-}
-
-void processLoadedLog(LineStore &lines, ProcessView &view) {
+void processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder) {
     const LogKind kind = logKind(lines);
     if (kind == LogKind::Transactions && transactionInLogBytes(lines) > inLogByteLimit)
         throw AppError("Log too large: its key line, once for each of its records, would take more than " +
@@ -63,18 +60,18 @@ void processLoadedLog(LineStore &lines, ProcessView &view) {
     view.cutToTitleRow();
     view.showTransactions({});
     view.showRowFacts({});
-    removeFileIfExists(exchange::in_log_name);
-    removeFileIfExists(exchange::out_log_name);
+    removeFileIfExists(pathInFolder(folder, exchange::in_log_name));
+    removeFileIfExists(pathInFolder(folder, exchange::out_log_name));
 
     view.showLogKind(kind);
     const bool knownKind = kind == LogKind::Transactions || kind == LogKind::Events;
     view.showKeyLine(knownKind ? std::optional<std::string>(std::string(lines[1])) : std::nullopt);
     switch (kind) {
     case LogKind::Transactions:
-        processTransactionLog(lines, view);
+        processTransactionLog(lines, view, folder);
         break;
     case LogKind::Events:
-        processEventLog(lines, view);
+        processEventLog(lines, view, folder);
         break;
     case LogKind::Empty:
     case LogKind::Unknown:
@@ -83,7 +80,7 @@ void processLoadedLog(LineStore &lines, ProcessView &view) {
     }
 }
 
-void processTransactionLog(LineStore &lines, ProcessView &view) {
+void processTransactionLog(LineStore &lines, ProcessView &view, const std::string &folder) {
     // Checked before the lines are used up: a log that lets records be checked with anything but the key
     // line's key passes no row.
     std::optional<LayoutProblem> layoutProblem = transactionLayoutProblem(lines);
@@ -93,14 +90,16 @@ void processTransactionLog(LineStore &lines, ProcessView &view) {
     const int keyParseCode = key.parseCode;
 
     // Every record line becomes a signed record line: the key line with the record appended.
-    const std::size_t resultLines = saveTransactionInLog(exchange::in_log_name, lines);
+    const std::size_t resultLines = saveTransactionInLog(pathInFolder(folder, exchange::in_log_name), lines);
     lines = LineStore();
-    const int status = view.runVerifier(resultLines);
+    const VerifierEnd end = view.runVerifier(folder, resultLines);
+    const int status = end.exitStatus;
 
     // A verifier that was cancelled or killed may have left no out.log; one that ran to its end always
     // leaves one, and its absence is an error.
-    const bool endedByItself = status >= 0 && !view.verifierCancelled();
-    const LineStore outLog = endedByItself || fileExists(exchange::out_log_name) ? loadLineStore(exchange::out_log_name) : LineStore();
+    const bool endedByItself = status >= 0 && !end.cancelled;
+    const std::string outLogPath = pathInFolder(folder, exchange::out_log_name);
+    const LineStore outLog = endedByItself || fileExists(outLogPath) ? loadLineStore(outLogPath) : LineStore();
 
     // The grid shows what out.log holds, each line judged by its own text.
     TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
@@ -121,14 +120,14 @@ void processTransactionLog(LineStore &lines, ProcessView &view) {
     // log, and the missing-sequence check may never have run.
     std::string why;
     if (!endedByItself || status == exchange::exit_file_error)
-        why = verifierEndText(status, view.verifierCancelled());
+        why = verifierEndText(status, end.cancelled);
     if (outLog.size() < resultLines)
         why += (why.empty() ? "" : "; ") + std::to_string(outLog.size()) + " of " + std::to_string(resultLines) +
                " records checked";
     view.showCaption(why.empty() ? transactionCaption(results) : incompleteCaption(why));
 }
 
-void processEventLog(LineStore &lines, ProcessView &view) {
+void processEventLog(LineStore &lines, ProcessView &view, const std::string &folder) {
     if (const std::optional<ResultCaption> empty = eventStartCaption(lines)) {
         view.showCaption(*empty);
         return;
@@ -148,15 +147,16 @@ void processEventLog(LineStore &lines, ProcessView &view) {
     showRows(results.rows, view);
 
     // The lines are used up: in.log holds the one signed record they make.
-    const bool recordEmpty = saveEventInLog(exchange::in_log_name, lines);
+    const bool recordEmpty = saveEventInLog(pathInFolder(folder, exchange::in_log_name), lines);
     lines = LineStore();
-    const int status = view.runVerifier(std::nullopt);
-    const bool verdictGiven = status >= 0 && !view.verifierCancelled();
+    const VerifierEnd end = view.runVerifier(folder, std::nullopt);
+    const int status = end.exitStatus;
+    const bool verdictGiven = status >= 0 && !end.cancelled;
 
     // The verifier's word on the signature holds for the rows only when it checked exactly one record, the
     // one the rows were joined into: its exit status alone would also be 0 had it skipped the line.
     if (verdictGiven && status == exchange::exit_success && eventData && !recordEmpty &&
-        !outLogIsOneResultFor(exchange::out_log_name, *eventData))
+        !outLogIsOneResultFor(pathInFolder(folder, exchange::out_log_name), *eventData))
         layoutProblem = LayoutProblem::OtherRecordChecked;
 
     // A rejected signature, or rows the signature does not cover, turn every event row red, whatever the
@@ -167,12 +167,12 @@ void processEventLog(LineStore &lines, ProcessView &view) {
     }
     std::vector<Finding> findings = eventFindings(results);
     // The caption gives the verifier's status as a number only; the finding says what it means.
-    if (status > 0 && !view.verifierCancelled())
+    if (status > 0 && !end.cancelled)
         findings.insert(findings.begin(), rejectedSignatureFinding(status, results));
     view.showFindings(std::move(results.reasons), std::move(findings));
     // A verifier that was cancelled or ended by a signal gave no verdict on the signature.
     if (!verdictGiven)
-        view.showCaption(incompleteCaption(verifierEndText(status, view.verifierCancelled())));
+        view.showCaption(incompleteCaption(verifierEndText(status, end.cancelled)));
     else
         view.showCaption(eventCaption(status, results.errorCount, recordEmpty, layoutProblem));
 }

@@ -7,6 +7,7 @@
 #include "LogKind.h"
 #include "Plausibility.h"
 #include "ResultCaption.h"
+#include "VerifierLaunch.h"
 
 #include <optional>
 #include <span>
@@ -15,8 +16,15 @@
 #include <vector>
 
 // One Process run, from the loaded log to the filled grid and the label, written once for every place
-// that shows it: the window and the command-line report. The run works in the current folder, where it
-// leaves the exchange files in.log and out.log.
+// that shows it: the window and the command-line report. The run works in an exchange folder that its caller
+// names, where it leaves the exchange files in.log and out.log; the caller's working folder stays as it is.
+
+// How the verifier run of a Process run ended: its exit status as VerifierRun maps it, and whether the
+// person cancelled it.
+struct VerifierEnd {
+    int exitStatus = -1;
+    bool cancelled = false;
+};
 
 // What a run shows its results on: a grid with a title row and a numbering column, one flag per row
 // (RowError), and the result label.
@@ -37,11 +45,13 @@ public:
     // The log's key line (line 2) once a run has got that far, or none for a run that ends before it
     // (an empty log, a file of unknown format), so that no key of an earlier run stays on show.
     virtual void showKeyLine(const std::optional<std::string> &keyLine) = 0;
-    // Runs the verifier on in.log and waits; returns its exit status (RunVerifier's VerifierExitStatus).
+    // Runs the verifier beside the program on in.log of folder and follows it (followVerifier) until it ends.
     // resultLines is what a finished run writes to out.log before its missing-sequence lines, for showing
-    // progress; none for an event log, whose one signature is checked in one step. A view may run the
-    // verifier in the background and let the person cancel it.
-    virtual int runVerifier(std::optional<std::size_t> resultLines);
+    // progress; none for an event log, whose one signature is checked in one step.
+    virtual VerifierEnd runVerifier(const std::string &folder, std::optional<std::size_t> resultLines);
+    // Waits for the running verifier while showing how far it is; a view may let the person cancel it
+    // (run.cancel()). By default it waits and shows nothing.
+    virtual void followVerifier(VerifierRun &run) { run.wait(); }
     // The kind of the loaded log, before anything else of the run is shown.
     virtual void showLogKind(LogKind kind) { (void)kind; }
     // Why each failed row failed, and the checks across the whole log, once its rows are shown.
@@ -57,21 +67,16 @@ public:
     virtual void showRowFacts(const std::vector<TransactionFacts> &facts) { (void)facts; }
     // What the plausibility findings take as possible.
     virtual PlausibilityLimits plausibilityLimits() const { return {}; }
-    // Whether the person cancelled the last run.
-    virtual bool verifierCancelled() const { return false; }
 };
 
-// Everything after the file was picked: the file's lines loaded (loadLogFile: a regular file within the
-// log limits; an error leaves before anything has changed), then processLoadedLog.
-void processLogFile(const std::string &path, ProcessView &view);
-
-// The run on a log already loaded: the grid cut to its title row, in.log and out.log removed, and the
-// branch for the log's kind. The lines are used up. A transaction log whose in.log would take more than
-// inLogByteLimit is refused first, with "Log too large" and why.
-void processLoadedLog(LineStore &lines, ProcessView &view);
+// The run on a log already loaded, with the exchange files in folder ("." for the current folder): the grid
+// cut to its title row, in.log and out.log removed, and the branch for the log's kind. The lines are used up.
+// A transaction log whose in.log would take more than inLogByteLimit is refused first, with "Log too large"
+// and why.
+void processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder);
 
 // The branches. Each takes the loaded lines, header line first, with the grid at its title row and no
 // exchange files in the folder; the lines are used up, and their memory is given back once in.log holds
 // them.
-void processTransactionLog(LineStore &lines, ProcessView &view);
-void processEventLog(LineStore &lines, ProcessView &view);
+void processTransactionLog(LineStore &lines, ProcessView &view, const std::string &folder);
+void processEventLog(LineStore &lines, ProcessView &view, const std::string &folder);

@@ -1,6 +1,7 @@
 // One summary per transaction, and the findings on values no charger can measure, from signer-made logs run
 // through Process with the real verifier: the values must be the ones the signer wrote.
 #include "FileNames.h"
+#include "LogFile.h"
 #include "ProcessRun.h"
 #include "TableView.h"
 #include "Transactions.h"
@@ -125,12 +126,12 @@ TEST_P(Transactions, AsTheSignerWroteThem) {
     sealsign::LogOptions options;
     options.damage = c.damage;
     TempDir dir;
-    WorkingDirectory cwd(dir.path());
     setOwnExecutablePathForTesting(binDir() + "/sealview");
     writeFile(dir.file("charger.log"), sealsign::transactionLog(key, c.records, options));
     TableView view;
     view.setPlausibilityLimits(c.limits);
-    processLogFile(dir.file("charger.log"), view);
+    LineStore lines = loadLogFile(dir.file("charger.log"));
+    processLoadedLog(lines, view, dir.path());
     setOwnExecutablePathForTesting(std::nullopt);
 
     const std::vector<TransactionSummary> &found = view.transactions();
