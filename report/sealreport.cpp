@@ -17,7 +17,6 @@
 #include "KeyDescription.h"
 #include "KeyMatch.h"
 #include "ProcessRun.h"
-#include "TableView.h"
 #include "VerifierLaunch.h"
 
 #include <algorithm>
@@ -190,8 +189,11 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
 // The table view, with the verifier run in the background so that a person at a terminal sees how far
 // the check is: one line on standard error, rewritten in place, and gone when the run ends. In a pipe or a
 // file nothing extra is written.
-class ReportView : public TableView {
+class ReportView : public ProcessView {
 public:
+    explicit ReportView(const PlausibilityLimits &limits) : m_limits(limits) {}
+    PlausibilityLimits plausibilityLimits() const override { return m_limits; }
+
     void followVerifier(VerifierRun &run) override {
         // A signal that ends this program ends the verifier first, so that its folder can go.
         ReportFolder::setRunningVerifier(run.pid());
@@ -201,6 +203,9 @@ public:
             std::fputs("\r\033[K", stderr);
         ReportFolder::setRunningVerifier(0);
     }
+
+private:
+    PlausibilityLimits m_limits;
 };
 
 // A key file holds a key or a fingerprint, a few lines at most; more is not a key file.
@@ -296,20 +301,19 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
     LineStore lines = logFile == "-" ? readLogStream(STDIN_FILENO, "standard input", &digest)
                                      : loadLogFile(fs::absolute(logFile).string(), &digest);
     const std::time_t checkedAt = std::time(nullptr);
-    ReportView view;
-    view.setPlausibilityLimits({arguments.maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds});
-    {
+    ReportView view({arguments.maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds});
+    const CheckOutcome outcome = [&] {
         const ReportFolder folder;
-        processLoadedLog(lines, view, folder.path());
-    }
+        return processLoadedLog(lines, view, folder.path(), {logFile, digest});
+    }();
 
-    const ResultCaption &caption = view.caption().value();
+    const ResultCaption &caption = outcome.caption;
     if (!several)
         std::fprintf(stderr, "%s\n", caption.text.c_str());
     std::optional<KeyConfirmation> confirmation;
-    if (view.keyLine()) {
+    if (outcome.keyLine) {
         // The key is told apart, never judged: only the user can tell whether it is the charger's.
-        if (const std::optional<KeyDescription> key = describeKeyLine(*view.keyLine())) {
+        if (const std::optional<KeyDescription> &key = outcome.key) {
             if (!several)
                 std::fputs(fill(tr("key: %1, SHA-256 %2\n"), {key->kind, key->fingerprint}).c_str(), stderr);
             if (outputs.keyEntry)
@@ -328,32 +332,30 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
     // A key line from which no key can be named leaves nothing to compare with the charger's key: as
     // untrusted as a key that differs.
     std::optional<KeyMatch> keyCheck = confirmation ? std::optional(confirmation->match) : std::nullopt;
-    if (outputs.keyEntry && view.keyLine() && !confirmation)
+    if (outputs.keyEntry && outcome.keyLine && !confirmation)
         keyCheck = KeyMatch::Different;
-    const CheckVerdict verdict = checkVerdict(caption, view.findings(), keyCheck);
+    const CheckVerdict verdict = checkVerdict(caption, outcome.findings, keyCheck);
     if (several) {
         std::fputs(fill(tr("%1: %2; rows: %3 passed, %4 failed\n"),
-                        {logFile, verdictHeadlineText(verdict), std::to_string(view.passedRows()),
-                         std::to_string(view.filledRows() - view.passedRows())})
+                        {logFile, verdictHeadlineText(verdict), std::to_string(outcome.passedRows()),
+                         std::to_string(outcome.filledRows() - outcome.passedRows())})
                        .c_str(),
                    stderr);
     } else {
         std::fputs(fill(tr("verdict: %1\n"), {verdictHeadlineText(verdict)}).c_str(), stderr);
-        std::fputs(fill(tr("rows: %1 passed, %2 failed\n"), {std::to_string(view.passedRows()),
-                                                               std::to_string(view.filledRows() - view.passedRows())})
+        std::fputs(fill(tr("rows: %1 passed, %2 failed\n"), {std::to_string(outcome.passedRows()),
+                                                               std::to_string(outcome.filledRows() - outcome.passedRows())})
                        .c_str(),
                    stderr);
         // Each finding's text names its rows.
-        for (const Finding &finding : view.findings())
+        for (const Finding &finding : outcome.findings)
             std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),
                             {finding.text})
                            .c_str(),
                        stderr);
     }
     if (outputs.jsonFile || outputs.jsonToStandardOutput) {
-        // A log read from standard input has no file to name with a digest.
-        const nlohmann::json report =
-            jsonReport(logFile, logFile == "-" ? std::nullopt : std::optional(digest), view, verdict, keyCheck);
+        const nlohmann::json report = jsonReport(outcome, verdict, keyCheck);
         // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, as in the PDF.
         constexpr auto replace = nlohmann::json::error_handler_t::replace;
         const std::string text = (several ? report.dump(-1, ' ', false, replace) : report.dump(2, ' ', false, replace)) + "\n";
@@ -368,16 +370,8 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         writeEvidencePdf(CheckRecord{.program = std::string("sealreport ") + SEAL_VERSION,
                                      .checkedAt = checkedAt,
                                      .fileName = logFile == "-" ? "standard input" : logFile,
-                                     .file = digest,
-                                     .kind = view.logKind(),
-                                     .keyLine = view.keyLine(),
+                                     .outcome = outcome,
                                      .keyConfirmation = confirmation,
-                                     .caption = caption,
-                                     .cells = view.cells(),
-                                     .flags = view.rowFlags(),
-                                     .reasons = view.reasons(),
-                                     .findings = view.findings(),
-                                     .transactions = &view.transactions(),
                                      .paper = arguments.paper},
                          *outputs.pdfFile);
         // A filed paper copy is matched to its file by this digest.
@@ -391,11 +385,11 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         return status;
 
     // As the window's Export: a grid with its title row alone has no records to write.
-    if (view.cells().rowCount() < 2) {
+    if (outcome.cells.rowCount() < 2) {
         std::fputs(tr("No records to export\n"), stderr);
         return status;
     }
-    const std::string exported = joinLines(gridExportLines(view.cells()));
+    const std::string exported = joinLines(gridExportLines(outcome.cells));
     if (outputs.outputFile)
         writeFileBytes(*outputs.outputFile, exported);
     else

@@ -34,10 +34,6 @@ void WindowView::cutToTitleRow() {
     m_window.showVerdict(std::nullopt);
 }
 
-void WindowView::showFindings(RowReasons reasons, std::vector<Finding> findings) {
-    m_window.showFindings(std::move(reasons), std::move(findings));
-}
-
 void WindowView::shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
                            std::span<const ColumnWidthSample> widthSamples) {
     StringGrid &grid = *m_window.Grid1;
@@ -58,15 +54,7 @@ void WindowView::setRowFlag(int row, std::uint8_t flag) {
     RowError.set(row, flag);
 }
 
-void WindowView::showCaption(const ResultCaption &caption) {
-    m_caption = caption;
-    m_window.ResultInfo->setFontColor(caption.colour == CaptionColour::Green ? clGreen : clRed);
-    m_window.ResultInfo->setCaption(caption.text);
-    m_window.showVerdict(caption);
-}
-
 void WindowView::showKeyLine(const std::optional<std::string> &keyLine) {
-    m_keyLine = keyLine;
     m_window.keyPanel()->setKeyLine(keyLine);
 }
 

@@ -9,17 +9,18 @@ VerifierEnd InProcessView::runVerifier(const std::string &, std::optional<std::s
     return {sealcheck::exit_status_for(sealcheck::run_verifier(2, argv, nullConsole(), 1)), false};
 }
 
-std::string InProcessView::cell(int col, int row) const {
-    if (row < 0 || row >= cells().rowCount() || col < 0 || col >= cells().colCount())
+std::string ShownCheck::cell(int col, int row) const {
+    const CellTable &cells = m_outcome.cells;
+    if (row < 0 || row >= cells.rowCount() || col < 0 || col >= cells.colCount())
         return {};
-    return std::string(cells().cell(col, row));
+    return std::string(cells.cell(col, row));
 }
 
-bool InProcessView::green() const {
-    if (caption() != okCaption())
+bool ShownCheck::green() const {
+    if (m_outcome.caption != okCaption())
         return false;
-    for (int row = 1; row < cells().rowCount(); ++row)
-        if (rowFlags().get(row) != 0)
+    for (int row = 1; row < m_outcome.cells.rowCount(); ++row)
+        if (m_outcome.flags.get(row) != 0)
             return false;
     return true;
 }

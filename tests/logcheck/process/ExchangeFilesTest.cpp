@@ -4,7 +4,6 @@
 #include "FileNames.h"
 #include "LogFile.h"
 #include "ProcessRun.h"
-#include "TableView.h"
 
 #include "TestSupport.h"
 
@@ -56,12 +55,12 @@ TEST_P(ExchangeFiles, PlantedLinksAreReplacedNotFollowed) {
     }
 
     writeFile(dir.file("charger.log"), log);
-    TableView view;
+    ProcessView view;
     LineStore lines = loadLogFile(dir.file("charger.log"));
-    processLoadedLog(lines, view, dir.path());
+    const CheckOutcome outcome = processLoadedLog(lines, view, dir.path());
     setOwnExecutablePathForTesting(std::nullopt);
 
-    EXPECT_EQ(view.caption()->text, "Result: OK!");
+    EXPECT_EQ(outcome.caption.text, "Result: OK!");
     EXPECT_FALSE(isLink(dir.file("in.log")));
     EXPECT_FALSE(isLink(dir.file("out.log")));
     EXPECT_NE(readFile(dir.file("in.log")).find(key.publicKeyBase64()), std::string::npos);

@@ -3,7 +3,6 @@
 #include "FileNames.h"
 #include "LogFile.h"
 #include "ProcessRun.h"
-#include "TableView.h"
 #include "Transactions.h"
 
 #include "TestSupport.h"
@@ -52,6 +51,16 @@ struct Case {
 std::ostream &operator<<(std::ostream &out, const Case &c) { return out << c.name; }
 
 class Transactions : public testing::TestWithParam<Case> {};
+
+// A run that shows nothing while it goes on, with the limits of the case.
+class LimitsView : public ProcessView {
+public:
+    explicit LimitsView(const PlausibilityLimits &limits) : m_limits(limits) {}
+    PlausibilityLimits plausibilityLimits() const override { return m_limits; }
+
+private:
+    PlausibilityLimits m_limits;
+};
 
 const std::vector<std::string> twoSessions = {
     record(1, "08:00:00", 1, "T1", 1000, 1),  record(2, "08:30:00", 1, "T1", 5000, 2),
@@ -128,13 +137,12 @@ TEST_P(Transactions, AsTheSignerWroteThem) {
     TempDir dir;
     setOwnExecutablePathForTesting(binDir() + "/sealview");
     writeFile(dir.file("charger.log"), sealsign::transactionLog(key, c.records, options));
-    TableView view;
-    view.setPlausibilityLimits(c.limits);
+    LimitsView view(c.limits);
     LineStore lines = loadLogFile(dir.file("charger.log"));
-    processLoadedLog(lines, view, dir.path());
+    const CheckOutcome outcome = processLoadedLog(lines, view, dir.path());
     setOwnExecutablePathForTesting(std::nullopt);
 
-    const std::vector<TransactionSummary> &found = view.transactions();
+    const std::vector<TransactionSummary> &found = outcome.transactions;
     ASSERT_EQ(found.size(), c.transactions.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
         const TransactionSummary &t = found[i];
@@ -158,13 +166,13 @@ TEST_P(Transactions, AsTheSignerWroteThem) {
     }
 
     std::vector<std::string> codes;
-    for (const Finding &finding : view.findings())
+    for (const Finding &finding : outcome.findings)
         if (finding.kind == Finding::Kind::Problem)
             codes.push_back(finding.code);
     EXPECT_EQ(codes, c.problemCodes);
     // A finding never changes a row's verdict: the signer's undamaged records stay green.
     if (c.damage.flip.empty() && c.damage.drop.empty()) {
-        EXPECT_EQ(view.passedRows(), view.filledRows());
+        EXPECT_EQ(outcome.passedRows(), outcome.filledRows());
     }
 }
 
