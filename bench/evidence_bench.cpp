@@ -8,6 +8,7 @@
 // written (the kernel's high-water mark, reset before them).
 #include "EvidencePdf.h"
 #include "LogFile.h"
+#include "ProcessRun.h"
 
 #include <algorithm>
 #include <chrono>

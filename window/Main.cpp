@@ -372,11 +372,12 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     WindowView view(*this);
     CheckOutcome outcome = processLoadedLog(lines, view, m_exchangeFolder, {fileName, file});
     showOutcome(outcome);
+    const bool cancelled = outcome.cancelled;
     setLastCheck(CheckedLog{checkedAt, std::move(outcome)});
     // The window names the file it shows; the status line gives its whole path.
     const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
     setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 ") + m_layoutTitle);
-    if (view.verifierCancelled())
+    if (cancelled)
         showStatus("Check of " + fileName + " cancelled: " + rowCountText(Grid1->rowCount() - 1) + " shown");
     else
         showStatus("Checked " + fileName + ": " + rowCountText(Grid1->rowCount() - 1));

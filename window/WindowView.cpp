@@ -59,17 +59,14 @@ void WindowView::showKeyLine(const std::optional<std::string> &keyLine) {
 }
 
 void WindowView::followVerifier(VerifierRun &run) {
-    m_cancelled = false;
     BusyCursor busy;
     RunProgress progress(&m_window);
     RunProgress::Run shown;
     shown.finished = [&run] { return run.finished(); };
     shown.checked = [&run] { return run.checked().value_or(0); };
     shown.total = run.total();
-    if (progress.wait(shown)) {
-        m_cancelled = true;
+    if (progress.wait(shown))
         run.cancel();
-    }
     if (progress.endRequested()) {
         // The window was closed: the verifier is gone, and out.log, which it left half written, goes with in.log,
         // so that nothing of an unfinished check is left to be taken for a finished one.

@@ -18,12 +18,9 @@ public:
     // The verifier runs in the background while a progress dialog waits for it; the window keeps
     // repainting, and the person may cancel.
     void followVerifier(VerifierRun &run) override;
-    // Whether the person cancelled the run's verifier.
-    bool verifierCancelled() const { return m_cancelled; }
 
     PlausibilityLimits plausibilityLimits() const override;
 
 private:
     TPTBValidate &m_window;
-    bool m_cancelled = false;
 };
