@@ -8,7 +8,7 @@
 // written (the kernel's high-water mark, reset before them).
 #include "EvidencePdf.h"
 #include "LogFile.h"
-#include "TableView.h"
+#include "ProcessRun.h"
 
 #include <algorithm>
 #include <chrono>
@@ -80,20 +80,14 @@ int main(int argc, char *argv[]) {
 
         FileDigest digest;
         LineStore lines = loadLogFile(log, &digest);
-        TableView view;
-        processLoadedLog(lines, view);
+        ProcessView view;
+        const CheckOutcome outcome = processLoadedLog(lines, view, ".", {log, digest});
         const CheckRecord record{.program = "evidence_bench",
                                  .checkedAt = std::time(nullptr),
                                  .fileName = log,
-                                 .file = digest,
-                                 .kind = view.logKind(),
-                                 .keyLine = view.keyLine(),
+                                 .outcome = outcome,
                                  .keyConfirmation = std::nullopt,
-                                 .caption = *view.caption(),
-                                 .cells = view.cells(),
-                                 .flags = view.rowFlags(),
-                                 .reasons = view.reasons(),
-                                 .findings = view.findings()};
+                                 .paper = Paper::A4};
         const double before = peakMiB();
         resetPeak();
         const double held = residentMiB();
@@ -108,7 +102,7 @@ int main(int argc, char *argv[]) {
         std::printf("%s: %d rows (%d failed), %d pages, %.1f MiB PDF; report best %.2f s, median %.2f s; "
                     "peak memory %.0f MiB after the run; %.0f MiB held for the reports, peak %.0f MiB while they "
                     "were written\n",
-                    log.c_str(), view.filledRows(), view.filledRows() - view.passedRows(), pages,
+                    log.c_str(), outcome.filledRows(), outcome.filledRows() - outcome.passedRows(), pages,
                     static_cast<double>(fs::file_size("report.pdf")) / (1 << 20), seconds.front(), seconds[1], before,
                     held, peakSinceResetMiB());
         fs::current_path(start);

@@ -7,7 +7,7 @@
 // SEAL_FUZZ_LONG_LINES=1 lets the template's @P marker pad a record line to the verifier's 100 MiB line limit;
 // such an input takes seconds and some hundred MiB, so it is left off while fuzzing.
 
-#include "PrivateFolder.h"
+#include "FuzzingFolder.h"
 #include "PropertyRun.h"
 #include "SignedLogTemplate.h"
 

@@ -5,7 +5,7 @@
 #include "LineList.h"
 #include "LineStore.h"
 #include "LogFile.h"
-#include "PrivateFolder.h"
+#include "FuzzingFolder.h"
 
 #include <cstddef>
 #include <cstdint>

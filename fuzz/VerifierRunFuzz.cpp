@@ -3,7 +3,7 @@
 // thread and the checking threads is fuzzed too); the rest is the file.
 
 #include "NullConsole.h"
-#include "PrivateFolder.h"
+#include "FuzzingFolder.h"
 #include "verifier_exchange.h"
 #include "verifier_run.h"
 

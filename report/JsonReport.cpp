@@ -1,6 +1,7 @@
 #include "JsonReport.h"
 
 #include "KeyDescription.h"
+#include "CellFormat.h"
 #include "TransactionRow.h"
 
 #include <cstdlib>
@@ -65,29 +66,28 @@ json transactionJson(const TransactionSummary &t) {
 
 } // namespace
 
-nlohmann::json jsonReport(const std::string &fileName, const std::optional<FileDigest> &digest, const TableView &view,
-                          const CheckVerdict &verdict, std::optional<KeyMatch> keyMatch) {
+nlohmann::json jsonReport(const CheckOutcome &view, const CheckVerdict &verdict, std::optional<KeyMatch> keyMatch) {
     json report;
     report["format"] = "sealreport";
     report["version"] = 2;
-    report["file"] = {{"name", fileName}, {"size", nullptr}, {"sha256", nullptr}};
-    if (digest) {
+    report["file"] = {{"name", view.file.name}, {"size", nullptr}, {"sha256", nullptr}};
+    // A log read from standard input has no file to name with a digest.
+    const std::optional<FileDigest> &digest = view.file.digest;
+    if (digest && view.file.name != "-") {
         report["file"]["size"] = digest->size;
         report["file"]["sha256"] = digest->sha256;
     }
-    report["kind"] = kindName(view.logKind());
+    report["kind"] = kindName(view.kind);
 
     report["key"] = nullptr;
-    if (view.keyLine()) {
-        if (const std::optional<KeyDescription> key = describeKeyLine(*view.keyLine()))
-            report["key"] = {{"kind", key->kind}, {"fingerprint", key->fingerprint}};
-    }
+    if (view.key)
+        report["key"] = {{"kind", view.key->kind}, {"fingerprint", view.key->fingerprint}};
     // Whether the log's key is the one the person gave: null when none was given.
     report["keyCheck"] = !keyMatch                        ? json(nullptr)
                          : *keyMatch == KeyMatch::Same      ? json("confirmed")
                          : *keyMatch == KeyMatch::Different ? json("differs")
                                                             : json("unreadable");
-    const ResultCaption &caption = view.caption().value();
+    const ResultCaption &caption = view.caption;
     report["caption"] = {{"text", caption.text},
                          {"colour", caption.colour == CaptionColour::Green ? "green" : "red"},
                          {"incomplete", isIncompleteCaption(caption)}};
@@ -99,22 +99,22 @@ nlohmann::json jsonReport(const std::string &fileName, const std::optional<FileD
     report["counts"] = {
         {"rows", view.filledRows()}, {"passed", view.passedRows()}, {"failed", view.filledRows() - view.passedRows()}};
 
-    // Transaction rows carry their verdict text in the last column, "Yes" or "No(n)"; event rows have none.
-    const CellTable &cells = view.cells();
-    const bool verdictColumn = view.logKind() == LogKind::Transactions;
-    const std::vector<TransactionFacts> &facts = view.rowFacts();
+    // Transaction rows carry a verdict, "Yes" or "No(n)" from their validity code; event rows have none.
+    const CellTable &cells = view.cells;
+    const bool verdictColumn = view.kind == LogKind::Transactions;
+    const std::vector<TransactionFacts> &facts = view.transactionFacts;
     // The energy the grid shows, in Wh: from the latest start row above with a reading, -1 before any.
     std::int64_t startReading = -1;
     json rows = json::array();
     for (int row = 1; row < cells.rowCount(); ++row) {
         if (!view.isFilled(row))
             continue;
-        const bool passed = view.rowFlags().get(row) == 0;
+        const bool passed = view.flags.get(row) == 0;
         json entry = {{"row", row}, {"passed", passed}};
         const std::size_t index = static_cast<std::size_t>(row - 1);
         if (verdictColumn && index < facts.size()) {
             const TransactionFacts &fact = facts[index];
-            entry["verdict"] = std::string(cells.cell(cells.colCount() - 1, row));
+            entry["verdict"] = std::string(validityText(view.flags.get(row)).view());
             json energy = nullptr;
             if (fact.readingWh >= 0) {
                 if (fact.type == 1) {
@@ -140,28 +140,28 @@ nlohmann::json jsonReport(const std::string &fileName, const std::optional<FileD
                                {"sequence", static_cast<std::uint32_t>(fact.sequence)},
                                {"errorCode", numberCell(cells.cell(9, row))},
                                // A transaction row's flag is its validity code.
-                               {"validity", view.rowFlags().get(row)}};
-        } else if (view.logKind() == LogKind::Events) {
+                               {"validity", view.flags.get(row)}};
+        } else if (view.kind == LogKind::Events) {
             entry["fields"] = {{"number", numberCell(cells.cell(0, row))},
                                {"time", std::string(cells.cell(1, row))},
                                {"eventType", std::string(cells.cell(2, row))},
                                {"text", std::string(cells.cell(3, row))}};
         }
         if (!passed)
-            entry["reason"] = view.reasons().of(row);
+            entry["reason"] = view.reasons.of(row);
         rows.push_back(std::move(entry));
     }
     report["rows"] = std::move(rows);
 
     json findings = json::array();
-    for (const Finding &finding : view.findings())
+    for (const Finding &finding : view.findings)
         findings.push_back({{"kind", finding.kind == Finding::Kind::Problem ? "problem" : "note"},
                             {"code", finding.code},
                             {"text", finding.text},
                             {"rows", finding.rows}});
     report["findings"] = std::move(findings);
     json transactions = json::array();
-    for (const TransactionSummary &transaction : view.transactions())
+    for (const TransactionSummary &transaction : view.transactions)
         transactions.push_back(transactionJson(transaction));
     report["transactions"] = std::move(transactions);
     return report;

@@ -3,7 +3,7 @@
 #include "CheckVerdict.h"
 #include "FileDigest.h"
 #include "KeyMatch.h"
-#include "TableView.h"
+#include "CheckOutcome.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +13,7 @@
 // The machine-readable report of one run, format version 2 (report/sealreport.schema.json describes every field):
 // the file, the log kind, the key and its check, the caption, the check's verdict, the counts, every row's verdict
 // with its reason and its decoded fields as typed values, the findings with their codes, and the transactions.
-// The file's size and digest are null for a log read from standard input; keyMatch is none when no key was entered.
-nlohmann::json jsonReport(const std::string &fileName, const std::optional<FileDigest> &digest, const TableView &view,
-                          const CheckVerdict &verdict, std::optional<KeyMatch> keyMatch = std::nullopt);
+// The file's size and digest are null for a log read from standard input (named "-"); keyMatch is none when no key
+// was entered.
+nlohmann::json jsonReport(const CheckOutcome &outcome, const CheckVerdict &verdict,
+                          std::optional<KeyMatch> keyMatch = std::nullopt);

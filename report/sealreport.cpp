@@ -11,20 +11,15 @@
 #include "Language.h"
 #include "LineList.h"
 #include "LogFile.h"
-#include "PrivateFolder.h"
+#include "ReportFolder.h"
 
 #include "CheckVerdict.h"
 #include "KeyDescription.h"
 #include "KeyMatch.h"
 #include "ProcessRun.h"
-#include "ResultLineCounter.h"
-#include "TableView.h"
 #include "VerifierLaunch.h"
-#include "verifier_exchange.h"
-#include "VerifierProgress.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -32,7 +27,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <cerrno>
@@ -195,43 +189,23 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
 // The table view, with the verifier run in the background so that a person at a terminal sees how far
 // the check is: one line on standard error, rewritten in place, and gone when the run ends. In a pipe or a
 // file nothing extra is written.
-class ReportView : public TableView {
+class ReportView : public ProcessView {
 public:
-    int runVerifier(std::optional<std::size_t> resultLines) override {
-        VerifierExitStatus = -1;
-        VerifierProcess verifier = startVerifierBesideProgram(exchange::in_log_name);
+    explicit ReportView(const PlausibilityLimits &limits) : m_limits(limits) {}
+    PlausibilityLimits plausibilityLimits() const override { return m_limits; }
+
+    void followVerifier(VerifierRun &run) override {
         // A signal that ends this program ends the verifier first, so that its folder can go.
-        PrivateFolder::setRunningVerifier(verifier.pid());
-        VerifierExitStatus = ::isatty(STDERR_FILENO) != 0 ? showProgress(verifier, resultLines) : waitFor(verifier);
-        PrivateFolder::setRunningVerifier(0);
-        return VerifierExitStatus;
+        ReportFolder::setRunningVerifier(run.pid());
+        if (::isatty(STDERR_FILENO) == 0)
+            run.wait();
+        else if (followVerifierRun(run, [](const std::string &text) { std::fprintf(stderr, "\r%s", text.c_str()); }))
+            std::fputs("\r\033[K", stderr);
+        ReportFolder::setRunningVerifier(0);
     }
 
 private:
-    static int waitFor(VerifierProcess &verifier) {
-        verifier.wait();
-        return verifier.exitStatus();
-    }
-
-    static int showProgress(VerifierProcess &verifier, std::optional<std::size_t> resultLines) {
-        ResultLineCounter results(exchange::out_log_name);
-        const auto start = std::chrono::steady_clock::now();
-        bool shown = false;
-        while (!verifier.finished()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            const auto elapsed = std::chrono::steady_clock::now() - start;
-            if (elapsed < std::chrono::milliseconds(500))
-                continue;
-            const std::optional<std::size_t> checked =
-                resultLines ? std::optional(std::min(results.count(), *resultLines)) : std::nullopt;
-            const long long milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-            std::fprintf(stderr, "\r%s", verifierProgressText(checked, resultLines, milliseconds).c_str());
-            shown = true;
-        }
-        if (shown)
-            std::fputs("\r\033[K", stderr);
-        return verifier.exitStatus();
-    }
+    PlausibilityLimits m_limits;
 };
 
 // A key file holds a key or a fingerprint, a few lines at most; more is not a key file.
@@ -327,20 +301,19 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
     LineStore lines = logFile == "-" ? readLogStream(STDIN_FILENO, "standard input", &digest)
                                      : loadLogFile(fs::absolute(logFile).string(), &digest);
     const std::time_t checkedAt = std::time(nullptr);
-    ReportView view;
-    view.setPlausibilityLimits({arguments.maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds});
-    {
-        PrivateFolder folder;
-        processLoadedLog(lines, view);
-    }
+    ReportView view({arguments.maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds});
+    const CheckOutcome outcome = [&] {
+        const ReportFolder folder;
+        return processLoadedLog(lines, view, folder.path(), {logFile, digest});
+    }();
 
-    const ResultCaption &caption = view.caption().value();
+    const ResultCaption &caption = outcome.caption;
     if (!several)
         std::fprintf(stderr, "%s\n", caption.text.c_str());
     std::optional<KeyConfirmation> confirmation;
-    if (view.keyLine()) {
+    if (outcome.keyLine) {
         // The key is told apart, never judged: only the user can tell whether it is the charger's.
-        if (const std::optional<KeyDescription> key = describeKeyLine(*view.keyLine())) {
+        if (const std::optional<KeyDescription> &key = outcome.key) {
             if (!several)
                 std::fputs(fill(tr("key: %1, SHA-256 %2\n"), {key->kind, key->fingerprint}).c_str(), stderr);
             if (outputs.keyEntry)
@@ -359,32 +332,30 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
     // A key line from which no key can be named leaves nothing to compare with the charger's key: as
     // untrusted as a key that differs.
     std::optional<KeyMatch> keyCheck = confirmation ? std::optional(confirmation->match) : std::nullopt;
-    if (outputs.keyEntry && view.keyLine() && !confirmation)
+    if (outputs.keyEntry && outcome.keyLine && !confirmation)
         keyCheck = KeyMatch::Different;
-    const CheckVerdict verdict = checkVerdict(caption, view.findings(), keyCheck);
+    const CheckVerdict verdict = checkVerdict(caption, outcome.findings, keyCheck);
     if (several) {
         std::fputs(fill(tr("%1: %2; rows: %3 passed, %4 failed\n"),
-                        {logFile, verdictHeadlineText(verdict), std::to_string(view.passedRows()),
-                         std::to_string(view.filledRows() - view.passedRows())})
+                        {logFile, verdictHeadlineText(verdict), std::to_string(outcome.passedRows()),
+                         std::to_string(outcome.filledRows() - outcome.passedRows())})
                        .c_str(),
                    stderr);
     } else {
         std::fputs(fill(tr("verdict: %1\n"), {verdictHeadlineText(verdict)}).c_str(), stderr);
-        std::fputs(fill(tr("rows: %1 passed, %2 failed\n"), {std::to_string(view.passedRows()),
-                                                               std::to_string(view.filledRows() - view.passedRows())})
+        std::fputs(fill(tr("rows: %1 passed, %2 failed\n"), {std::to_string(outcome.passedRows()),
+                                                               std::to_string(outcome.filledRows() - outcome.passedRows())})
                        .c_str(),
                    stderr);
         // Each finding's text names its rows.
-        for (const Finding &finding : view.findings())
+        for (const Finding &finding : outcome.findings)
             std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),
                             {finding.text})
                            .c_str(),
                        stderr);
     }
     if (outputs.jsonFile || outputs.jsonToStandardOutput) {
-        // A log read from standard input has no file to name with a digest.
-        const nlohmann::json report =
-            jsonReport(logFile, logFile == "-" ? std::nullopt : std::optional(digest), view, verdict, keyCheck);
+        const nlohmann::json report = jsonReport(outcome, verdict, keyCheck);
         // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, as in the PDF.
         constexpr auto replace = nlohmann::json::error_handler_t::replace;
         const std::string text = (several ? report.dump(-1, ' ', false, replace) : report.dump(2, ' ', false, replace)) + "\n";
@@ -399,16 +370,8 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         writeEvidencePdf(CheckRecord{.program = std::string("sealreport ") + SEAL_VERSION,
                                      .checkedAt = checkedAt,
                                      .fileName = logFile == "-" ? "standard input" : logFile,
-                                     .file = digest,
-                                     .kind = view.logKind(),
-                                     .keyLine = view.keyLine(),
+                                     .outcome = outcome,
                                      .keyConfirmation = confirmation,
-                                     .caption = caption,
-                                     .cells = view.cells(),
-                                     .flags = view.rowFlags(),
-                                     .reasons = view.reasons(),
-                                     .findings = view.findings(),
-                                     .transactions = &view.transactions(),
                                      .paper = arguments.paper},
                          *outputs.pdfFile);
         // A filed paper copy is matched to its file by this digest.
@@ -422,11 +385,11 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         return status;
 
     // As the window's Export: a grid with its title row alone has no records to write.
-    if (view.cells().rowCount() < 2) {
+    if (outcome.cells.rowCount() < 2) {
         std::fputs(tr("No records to export\n"), stderr);
         return status;
     }
-    const std::string exported = joinLines(gridExportLines(view.cells()));
+    const std::string exported = joinLines(gridExportLines(outcome.cells));
     if (outputs.outputFile)
         writeFileBytes(*outputs.outputFile, exported);
     else
@@ -486,7 +449,7 @@ int main(int argc, char *argv[]) {
 
     Outputs outputs;
     try {
-        // Names given relative to the caller's folder keep meaning that inside the private folder.
+        // Names are taken absolute, as the messages about them have always given them.
         outputs.outputFile = absoluteName(arguments->outputFile);
         outputs.jsonToStandardOutput = arguments->jsonFile == std::optional<std::string>("-");
         if (!outputs.jsonToStandardOutput)

@@ -370,17 +370,24 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     setLastCheck(std::nullopt);
     const std::time_t checkedAt = std::time(nullptr);
     WindowView view(*this);
-    processLoadedLog(lines, view);
-    if (view.caption())
-        setLastCheck(CheckedLog{fileName, file, checkedAt, view.logKind(), view.keyLine(), *view.caption(),
-                                view.takeTransactions()});
+    CheckOutcome outcome = processLoadedLog(lines, view, m_exchangeFolder, {fileName, file});
+    showOutcome(outcome);
+    const bool cancelled = outcome.cancelled;
+    setLastCheck(CheckedLog{checkedAt, std::move(outcome)});
     // The window names the file it shows; the status line gives its whole path.
     const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
     setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 ") + m_layoutTitle);
-    if (view.verifierCancelled())
+    if (cancelled)
         showStatus("Check of " + fileName + " cancelled: " + rowCountText(Grid1->rowCount() - 1) + " shown");
     else
         showStatus("Checked " + fileName + ": " + rowCountText(Grid1->rowCount() - 1));
+}
+
+void TPTBValidate::showOutcome(const CheckOutcome &outcome) {
+    showFindings(outcome.reasons, outcome.findings);
+    ResultInfo->setFontColor(outcome.caption.colour == CaptionColour::Green ? clGreen : clRed);
+    ResultInfo->setCaption(outcome.caption.text);
+    showVerdict(outcome.caption);
 }
 
 void TPTBValidate::showStatus(const std::string &text) {
@@ -391,7 +398,7 @@ void TPTBValidate::setLastCheck(std::optional<CheckedLog> check) {
     m_lastCheck = std::move(check);
     SaveReportButton->setEnabled(m_lastCheck.has_value());
     if (m_lastCheck)
-        m_transactionsView->setTransactions(m_lastCheck->transactions, m_lastCheck->fileName);
+        m_transactionsView->setTransactions(m_lastCheck->outcome.transactions, m_lastCheck->outcome.file.name);
     else
         m_transactionsView->setTransactions({}, "");
 }
@@ -403,19 +410,19 @@ void TPTBValidate::showTransactionsView() {
 }
 
 void TPTBValidate::chooseTransaction(int index) {
-    if (!m_lastCheck || index < 0 || static_cast<std::size_t>(index) >= m_lastCheck->transactions.size())
+    if (!m_lastCheck || index < 0 || static_cast<std::size_t>(index) >= m_lastCheck->outcome.transactions.size())
         return;
-    Grid1->selectRowSet(m_lastCheck->transactions[static_cast<std::size_t>(index)].rows);
+    Grid1->selectRowSet(m_lastCheck->outcome.transactions[static_cast<std::size_t>(index)].rows);
 }
 
 void TPTBValidate::exportTransactions() {
-    if (!m_lastCheck || m_lastCheck->transactions.empty()) {
+    if (!m_lastCheck || m_lastCheck->outcome.transactions.empty()) {
         showStatus("No transactions exported: none in the last check");
         MessageBox::showMessage(noTransactionsBox);
         return;
     }
     // Beside the log and its grid export, under the log's name.
-    std::string name = exportFileName(m_lastCheck->fileName);
+    std::string name = exportFileName(m_lastCheck->outcome.file.name);
     name.insert(name.size() - 4, "-transactions");
     TransactionsDialog->setFileName(name);
     if (!TransactionsDialog->Execute()) {
@@ -423,12 +430,12 @@ void TPTBValidate::exportTransactions() {
         return;
     }
     try {
-        saveLines(TransactionsDialog->fileName(), transactionExportLines(m_lastCheck->transactions));
+        saveLines(TransactionsDialog->fileName(), transactionExportLines(m_lastCheck->outcome.transactions));
     } catch (const std::exception &error) {
         showStatus("No transactions exported: " + std::string(error.what()));
         throw;
     }
-    const std::size_t count = m_lastCheck->transactions.size();
+    const std::size_t count = m_lastCheck->outcome.transactions.size();
     showStatus("Exported " + std::to_string(count) + (count == 1 ? " transaction" : " transactions") + " to " +
                TransactionsDialog->fileName());
 }
@@ -457,7 +464,7 @@ void TPTBValidate::saveReport() {
         MessageBox::showMessage("No check to report: process a log first");
         return;
     }
-    ReportDialog->setFileName(reportFileName(m_lastCheck->fileName));
+    ReportDialog->setFileName(reportFileName(m_lastCheck->outcome.file.name));
     if (!ReportDialog->Execute()) {
         showStatus("Report not saved: no file chosen");
         return;
@@ -465,17 +472,9 @@ void TPTBValidate::saveReport() {
     const CheckedLog &check = *m_lastCheck;
     const CheckRecord record{.program = std::string("sealview ") + SEAL_VERSION,
                              .checkedAt = check.checkedAt,
-                             .fileName = check.fileName,
-                             .file = check.file,
-                             .kind = check.kind,
-                             .keyLine = check.keyLine,
+                             .fileName = check.outcome.file.name,
+                             .outcome = check.outcome,
                              .keyConfirmation = keyPanel()->confirmation(),
-                             .caption = check.caption,
-                             .cells = Grid1->cells(),
-                             .flags = RowError,
-                             .reasons = m_reasons,
-                             .findings = m_findings,
-                             .transactions = &check.transactions,
                              .paper = m_paper};
     // A report of every row of a large log takes a while: it is written on a thread of its own while the window
     // repaints and takes no input, so nothing the report reads changes meanwhile, and the person may cancel.
@@ -562,24 +561,6 @@ void TPTBValidate::openLogFile(const std::string &path) {
     });
 }
 
-void TPTBValidate::ProcessTransactionLog(std::vector<std::string> &lines) {
-    // Lines given without their file leave no report.
-    setLastCheck(std::nullopt);
-    WindowView view(*this);
-    LineStore store(lines);
-    std::vector<std::string>().swap(lines);
-    processTransactionLog(store, view);
-}
-
-void TPTBValidate::ProcessEventLog(std::vector<std::string> &lines) {
-    // Lines given without their file leave no report.
-    setLastCheck(std::nullopt);
-    WindowView view(*this);
-    LineStore store(lines);
-    std::vector<std::string>().swap(lines);
-    processEventLog(store, view);
-}
-
 void TPTBValidate::Button2Click(QObject *) {
     if (Grid1->rowCount() < 2) {
         showStatus("Nothing exported: no records");
@@ -588,7 +569,7 @@ void TPTBValidate::Button2Click(QObject *) {
     }
     // The grid of a checked log goes beside the log, under its name.
     if (m_lastCheck)
-        SaveDialog1->setFileName(exportFileName(m_lastCheck->fileName));
+        SaveDialog1->setFileName(exportFileName(m_lastCheck->outcome.file.name));
     if (!SaveDialog1->Execute()) {
         showStatus("Nothing exported: no file chosen");
         return;

@@ -20,6 +20,7 @@
 #include "LineStore.h"
 #include "LogKind.h"
 #include "ResultCaption.h"
+#include "CheckOutcome.h"
 
 #include <QPushButton>
 #include <QStatusBar>
@@ -61,27 +62,21 @@ public:
     SaveDialog *ReportDialog;
     void saveReport();
 
-    // What the last run checked, kept for its report: the file, when and what the run showed beyond the grid.
+    // What the last run checked, kept for its report: when, and the run's outcome.
     struct CheckedLog {
-        std::string fileName;
-        std::optional<FileDigest> file;
         std::time_t checkedAt;
-        std::optional<LogKind> kind;
-        std::optional<std::string> keyLine;
-        ResultCaption caption;
-        std::vector<TransactionSummary> transactions;
+        CheckOutcome outcome;
     };
-    const std::optional<CheckedLog> &lastCheck() const { return m_lastCheck; }
 
     // Starts the open dialog in the program's own folder.
     void FormCreate(QObject *Sender);
     // Data cells get green text for a passed row and red text for a failed one, from RowError.
     void Grid1PrepareCanvas(QObject *Sender, int aCol, int aRow, GridDrawState aState);
 
-    // The log branches. Each gets the loaded lines, header line first, with the grid at its title row
-    // and neither in.log nor out.log in the working folder.
-    void ProcessTransactionLog(std::vector<std::string> &lines);
-    void ProcessEventLog(std::vector<std::string> &lines);
+    // Where a run writes the exchange files in.log and out.log: the working folder (".") unless the program
+    // names another.
+    const std::string &exchangeFolder() const { return m_exchangeFolder; }
+    void setExchangeFolder(std::string folder) { m_exchangeFolder = std::move(folder); }
 
     // Process for a file named outside the open dialog (dropped, or given on the command line), as if it had
     // been picked there; errors go to the application's error report.
@@ -155,6 +150,8 @@ private:
     void processPickedFile(const std::string &path);
     // A Process run on lines already loaded; what it checked is kept for its report.
     void processChecked(LineStore &lines, const std::string &fileName, const std::optional<FileDigest> &file);
+    // What a finished run found, on the result label, the verdict line and the findings strip.
+    void showOutcome(const CheckOutcome &outcome);
     void setLastCheck(std::optional<CheckedLog> check);
     void showStatus(const std::string &text);
     std::optional<CheckedLog> m_lastCheck;
@@ -163,6 +160,7 @@ private:
     TransactionsView *m_transactionsView;
     Paper m_paper = Paper::A4;
     double m_maxPowerKw = 400;
+    std::string m_exchangeFolder = ".";
 };
 
 // The one window, set at start-up.

@@ -2,7 +2,7 @@
 
 #include "FileBytes.h"
 #include "Main.h"
-#include "ResultLineCounter.h"
+#include "PrivateFolder.h"
 #include "VerifierLaunch.h"
 #include "verifier_exchange.h"
 #include "ui/Colors.h"
@@ -34,10 +34,6 @@ void WindowView::cutToTitleRow() {
     m_window.showVerdict(std::nullopt);
 }
 
-void WindowView::showFindings(RowReasons reasons, std::vector<Finding> findings) {
-    m_window.showFindings(std::move(reasons), std::move(findings));
-}
-
 void WindowView::shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
                            std::span<const ColumnWidthSample> widthSamples) {
     StringGrid &grid = *m_window.Grid1;
@@ -58,41 +54,24 @@ void WindowView::setRowFlag(int row, std::uint8_t flag) {
     RowError.set(row, flag);
 }
 
-void WindowView::showCaption(const ResultCaption &caption) {
-    m_caption = caption;
-    m_window.ResultInfo->setFontColor(caption.colour == CaptionColour::Green ? clGreen : clRed);
-    m_window.ResultInfo->setCaption(caption.text);
-    m_window.showVerdict(caption);
-}
-
 void WindowView::showKeyLine(const std::optional<std::string> &keyLine) {
-    m_keyLine = keyLine;
     m_window.keyPanel()->setKeyLine(keyLine);
 }
 
-int WindowView::runVerifier(std::optional<std::size_t> resultLines) {
-    m_cancelled = false;
-    VerifierExitStatus = -1;
-    VerifierProcess verifier = startVerifierBesideProgram(exchange::in_log_name);
-    ResultLineCounter results(exchange::out_log_name);
-
+void WindowView::followVerifier(VerifierRun &run) {
     BusyCursor busy;
     RunProgress progress(&m_window);
-    RunProgress::Run run;
-    run.finished = [&verifier] { return verifier.finished(); };
-    run.checked = [&results] { return results.count(); };
-    run.total = resultLines;
-    if (progress.wait(run)) {
-        m_cancelled = true;
-        verifier.cancel();
-    }
-    VerifierExitStatus = verifier.exitStatus();
+    RunProgress::Run shown;
+    shown.finished = [&run] { return run.finished(); };
+    shown.checked = [&run] { return run.checked().value_or(0); };
+    shown.total = run.total();
+    if (progress.wait(shown))
+        run.cancel();
     if (progress.endRequested()) {
         // The window was closed: the verifier is gone, and out.log, which it left half written, goes with in.log,
         // so that nothing of an unfinished check is left to be taken for a finished one.
-        removeFileIfExists(exchange::in_log_name);
-        removeFileIfExists(exchange::out_log_name);
+        removeFileIfExists(pathInFolder(m_window.exchangeFolder(), exchange::in_log_name));
+        removeFileIfExists(pathInFolder(m_window.exchangeFolder(), exchange::out_log_name));
         throw ErrorReport::ProgramEnd();
     }
-    return VerifierExitStatus;
 }

@@ -3,6 +3,7 @@
 #include "Main.h"
 
 #include "FileNames.h"
+#include "PrivateFolder.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
 #include "ui/ScreenPlace.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -90,8 +92,8 @@ std::optional<int> readRemainingArguments(const QStringList &remaining, Argument
 }
 
 // Started from the desktop, the working folder would be the home folder: the exchange files go to a
-// private folder instead, readable by this user only.
-bool enterPrivateFolder(Arguments &arguments) {
+// private folder instead, readable by this user only. Returns the folder, or none when there is none to work in.
+std::optional<std::string> privateExchangeFolder(Arguments &arguments) {
     namespace fs = std::filesystem;
     const std::string folder = privateWorkingFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
     std::error_code error;
@@ -99,18 +101,14 @@ bool enterPrivateFolder(Arguments &arguments) {
         arguments.logFile = fs::absolute(*arguments.logFile, error).string();
     if (folder.empty()) {
         MessageBox::showMessage("No folder to work in: neither XDG_STATE_HOME nor HOME names one");
-        return false;
+        return std::nullopt;
     }
-    fs::create_directories(folder, error);
-    if (!error)
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
-    if (!error)
-        fs::current_path(folder, error);
-    if (error) {
-        MessageBox::showMessage("Cannot work in the folder \"" + folder + "\": " + error.message());
-        return false;
+    try {
+        return PrivateFolder::lasting(folder).path();
+    } catch (const std::system_error &failure) {
+        MessageBox::showMessage("Cannot work in the folder \"" + folder + "\": " + failure.code().message());
+        return std::nullopt;
     }
-    return true;
 }
 
 } // namespace
@@ -130,7 +128,8 @@ int main(int argc, char *argv[]) {
     Arguments arguments;
     if (const std::optional<int> status = readRemainingArguments(QApplication::arguments(), arguments))
         return *status;
-    if (arguments.privateFolder && !enterPrivateFolder(arguments))
+    std::optional<std::string> exchangeFolder;
+    if (arguments.privateFolder && !(exchangeFolder = privateExchangeFolder(arguments)))
         return EXIT_FAILURE;
 
     std::unique_ptr<TPTBValidate> window;
@@ -141,6 +140,8 @@ int main(int argc, char *argv[]) {
         MessageBox::showMessage(error.what());
         return EXIT_FAILURE;
     }
+    if (exchangeFolder)
+        window->setExchangeFolder(*exchangeFolder);
     PTBValidate = window.get();
     if (ErrorReport::endRequested())
         return EXIT_FAILURE;

@@ -23,7 +23,7 @@ std::string_view keyOfKeyLine(std::string_view keyLine) {
     return trimmed(keyLine.substr(0, keyLine.find(',')));
 }
 
-bool showsText(const InProcessView &view, int row, int colCount) {
+bool showsText(const ShownCheck &view, int row, int colCount) {
     for (int col = 1; col < colCount; ++col)
         if (!view.cell(col, row).empty())
             return true;
@@ -34,7 +34,7 @@ std::string rowText(int row) {
     return "row " + std::to_string(row);
 }
 
-std::optional<std::string> brokenTransactionPromise(const InProcessView &view, LineSpan outLogLines,
+std::optional<std::string> brokenTransactionPromise(const ShownCheck &view, LineSpan outLogLines,
                                                     const std::multiset<std::string> &signedTexts) {
     std::map<std::string, int> shownTexts;
     std::map<std::string, int> shownSequences;
@@ -84,7 +84,7 @@ std::optional<std::string> hiddenBytes(std::string_view line) {
     return std::nullopt;
 }
 
-std::optional<std::string> brokenEventPromise(const InProcessView &view, LineSpan logLines, LineSpan outLogLines,
+std::optional<std::string> brokenEventPromise(const ShownCheck &view, LineSpan logLines, LineSpan outLogLines,
                                               const SignedFacts &signedFacts) {
     const std::size_t rows = static_cast<std::size_t>(view.rowCount());
     if (rows == 0)
@@ -125,7 +125,7 @@ std::optional<std::string> brokenEventPromise(const InProcessView &view, LineSpa
 
 } // namespace
 
-std::optional<std::string> brokenGreenPromise(const InProcessView &view, LogKind kind, LineSpan logLines,
+std::optional<std::string> brokenGreenPromise(const ShownCheck &view, LogKind kind, LineSpan logLines,
                                               LineSpan outLogLines, const SignedFacts &signedFacts) {
     if (!view.green() || view.rowCount() == 0)
         return std::nullopt;

@@ -28,5 +28,5 @@ struct SignedFacts {
     const std::vector<std::vector<std::string>> *signedLinesWithLogKey;
 };
 
-std::optional<std::string> brokenGreenPromise(const InProcessView &view, LogKind kind, LineSpan logLines,
+std::optional<std::string> brokenGreenPromise(const ShownCheck &view, LogKind kind, LineSpan logLines,
                                               LineSpan outLogLines, const SignedFacts &signedFacts);

@@ -16,21 +16,23 @@ PropertyOutcome runPropertyInput(const LogTemplateSigner &signer, std::string_vi
 
     PropertyOutcome outcome;
     InProcessView view;
+    CheckOutcome checked;
     LineStore shownLines;
     LogKind kind = LogKind::Empty;
     try {
         LineStore lines = loadLogFile("log.txt");
         shownLines = LineStore(lines.lines());
         kind = logKind(lines);
-        processLoadedLog(lines, view);
+        checked = processLoadedLog(lines, view, ".");
     } catch (const AppError &) {
         outcome.refused = true;
         return outcome;
     }
     const LineStore outLog = fileExists(exchange::out_log_name) ? loadLineStore(exchange::out_log_name) : LineStore();
 
-    outcome.green = view.green();
-    outcome.rows = view.rowCount();
-    outcome.broken = brokenGreenPromise(view, kind, shownLines, outLog, {signer.logKeyBase64(), &log.signedWithLogKey, &log.signedLinesWithLogKey});
+    const ShownCheck shown(checked);
+    outcome.green = shown.green();
+    outcome.rows = shown.rowCount();
+    outcome.broken = brokenGreenPromise(shown, kind, shownLines, outLog, {signer.logKeyBase64(), &log.signedWithLogKey, &log.signedLinesWithLogKey});
     return outcome;
 }

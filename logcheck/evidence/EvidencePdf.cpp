@@ -58,10 +58,10 @@ struct Content {
 };
 
 void countReasons(const CheckRecord &record, const std::vector<int> &failed, Content &content) {
-    std::vector<std::uint32_t> rowsOf(record.reasons.reasonIds(), 0);
+    std::vector<std::uint32_t> rowsOf(record.outcome.reasons.reasonIds(), 0);
     std::vector<int> firstRowOf(rowsOf.size(), 0);
     for (const int row : failed) {
-        const std::size_t id = record.reasons.reasonId(row);
+        const std::size_t id = record.outcome.reasons.reasonId(row);
         if (rowsOf[id]++ == 0)
             firstRowOf[id] = row;
     }
@@ -77,7 +77,7 @@ void countReasons(const CheckRecord &record, const std::vector<int> &failed, Con
     std::partial_sort(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(shown), ids.end(), before);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (i < shown) {
-            content.topReasons.push_back({record.reasons.of(firstRowOf[ids[i]]), rowsOf[ids[i]]});
+            content.topReasons.push_back({record.outcome.reasons.of(firstRowOf[ids[i]]), rowsOf[ids[i]]});
         } else {
             ++content.otherReasons;
             content.otherReasonRows += rowsOf[ids[i]];
@@ -87,7 +87,7 @@ void countReasons(const CheckRecord &record, const std::vector<int> &failed, Con
 
 Content collect(const CheckRecord &record) {
     Content content;
-    const CellTable &cells = record.cells;
+    const CellTable &cells = record.outcome.cells;
     if (cells.rowCount() > 0)
         for (int col = 0; col < cells.colCount(); ++col)
             content.titles.push_back(displayText(cells.cell(col, 0), cellBytes));
@@ -95,14 +95,14 @@ Content collect(const CheckRecord &record) {
     for (int row = 1; row < cells.rowCount(); ++row) {
         if (!cells.hasTextBesideNumber(row))
             continue;
-        if (record.flags.get(row) == 0) {
+        if (record.outcome.flags.get(row) == 0) {
             content.passed.push_back(row);
             continue;
         }
         failed.push_back(row);
         if (failed.size() > listedFailedRows)
             continue;
-        std::string reason = record.reasons.of(row);
+        std::string reason = record.outcome.reasons.of(row);
         if (content.failedGroups.empty() || content.failedGroups.back().reason != reason)
             content.failedGroups.push_back({std::move(reason), {}});
         content.failedGroups.back().rows.push_back(row);
@@ -147,13 +147,13 @@ std::vector<double> columnWidths(PdfFlow &flow, const CheckRecord &record, const
         }
         for (int row : sample)
             width =
-                std::max(width, flow.textWidthOf(displayText(record.cells.cell(static_cast<int>(col), row), cellBytes),
+                std::max(width, flow.textWidthOf(displayText(record.outcome.cells.cell(static_cast<int>(col), row), cellBytes),
                                                  TextStyle::TableCell));
         widths.push_back(width + padding);
     }
     // The date column keeps room for a whole ISO 8601 time, zone offset included: a date cut short proves
     // nothing. Only the other columns are narrowed.
-    const std::size_t dateColumn = record.kind == LogKind::Events ? 1 : 2;
+    const std::size_t dateColumn = record.outcome.kind == LogKind::Events ? 1 : 2;
     const double dateWidth = flow.textWidthOf(isoTimeSample, TextStyle::TableCell) + padding;
     if (dateColumn < widths.size())
         widths[dateColumn] = dateWidth;
@@ -192,11 +192,11 @@ std::string rowsText(const std::vector<int> &rows) {
 
 void keySection(PdfFlow &flow, const CheckRecord &record) {
     flow.paragraph(tr("The key"), TextStyle::Heading, 14);
-    if (!record.keyLine) {
+    if (!record.outcome.keyLine) {
         flow.field(tr("Key"), tr("none: the check ended before the log's key line"));
         return;
     }
-    const std::optional<KeyDescription> key = describeKeyLine(*record.keyLine);
+    const std::optional<KeyDescription> key = describeKeyLine(*record.outcome.keyLine);
     if (!key) {
         flow.field(tr("Key"), tr("the key line holds no readable public key"));
         return;
@@ -210,7 +210,7 @@ void keySection(PdfFlow &flow, const CheckRecord &record) {
 }
 
 CheckVerdict verdictOf(const CheckRecord &record) {
-    return checkVerdict(record.caption, record.findings,
+    return checkVerdict(record.outcome.caption, record.outcome.findings,
                         record.keyConfirmation ? std::optional(record.keyConfirmation->match) : std::nullopt);
 }
 
@@ -223,7 +223,7 @@ void resultSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
                                                     : PdfFlow::Ink::Red);
     flow.field(tr("Verdict"), verdictHeadlineText(verdict) + ". " + verdictSentenceText(verdict), TextStyle::Strong);
     flow.setInk(PdfFlow::Ink::Black);
-    flow.field(tr("Result caption"), displayText(record.caption.text, paragraphBytes));
+    flow.field(tr("Result caption"), displayText(record.outcome.caption.text, paragraphBytes));
     const std::size_t rows = content.passed.size() + content.failedCount;
     flow.field(tr("Rows"), fill(tr("%1 shown: %2 passed, %3 failed"), {groupedNumber(rows), groupedNumber(content.passed.size()),
                                                                      groupedNumber(content.failedCount)}));
@@ -239,7 +239,7 @@ void findingsSection(PdfFlow &flow, const CheckRecord &record, Finding::Kind kin
         flow.field(tr("Problem"), tr("Signed with another key than the one the user entered (see \"The key\")."));
         any = true;
     }
-    for (const Finding &finding : record.findings) {
+    for (const Finding &finding : record.outcome.findings) {
         if (finding.kind != kind)
             continue;
         flow.field(problems ? tr("Problem") : tr("Note"), displayText(finding.text, paragraphBytes));
@@ -269,8 +269,7 @@ std::string durationCell(std::optional<std::int64_t> seconds) {
 // without adding up rows.
 void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
     flow.paragraph(tr("Transactions"), TextStyle::Heading, 14);
-    const std::vector<TransactionSummary> none;
-    const std::vector<TransactionSummary> &transactions = record.transactions ? *record.transactions : none;
+    const std::vector<TransactionSummary> &transactions = record.outcome.transactions;
     flow.paragraph(tr("From the rows that passed, one line per transaction: readings are the meter's absolute "
                    "register; energy is the last reading minus the start's, unknown without a start. Complete: "
                    "start and commit present, no failed row and no missing record number between them."),
@@ -335,10 +334,10 @@ void signatureSection(PdfFlow &flow) {
 
 // The events of an event log: those that matter for trust with why, and in a short log every event.
 void eventsSection(PdfFlow &flow, const CheckRecord &record) {
-    const CellTable &cells = record.cells;
+    const CellTable &cells = record.outcome.cells;
     flow.paragraph(tr("Events that matter for trust"), TextStyle::Heading, 14);
     // With the log's signature rejected, or rows outside it, no event is the charger's.
-    if (record.reasons.failsEveryRow()) {
+    if (record.outcome.reasons.failsEveryRow()) {
         flow.paragraph(tr("None listed: the log's signature does not cover its rows as shown (see the failed rows)."),
                        TextStyle::Body, 2);
         return;
@@ -437,7 +436,7 @@ void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
         });
         // The counting pass needs only each row's height, not its text.
         for (int row : group.rows)
-            flow.tableRow(flow.drawing() ? rowCells(record.cells, row) : std::vector<std::string>(),
+            flow.tableRow(flow.drawing() ? rowCells(record.outcome.cells, row) : std::vector<std::string>(),
                           content.columnWidths, TextStyle::TableCell);
         flow.onNewPage(nullptr);
     }
@@ -507,20 +506,20 @@ void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
     flow.field(tr("Program"), record.program);
     flow.field(tr("Checked"), utcTimeText(record.checkedAt) + "\n" + localTimeText(record.checkedAt));
     flow.field(tr("File"), displayText(record.fileName, paragraphBytes));
-    if (record.file) {
-        flow.field(tr("Size"), fill(tr("%1 bytes"), {groupedNumber(record.file->size)}));
-        flow.field(tr("SHA-256"), record.file->sha256, TextStyle::Mono);
+    if (record.outcome.file.digest) {
+        flow.field(tr("Size"), fill(tr("%1 bytes"), {groupedNumber(record.outcome.file.digest->size)}));
+        flow.field(tr("SHA-256"), record.outcome.file.digest->sha256, TextStyle::Mono);
     } else {
         flow.field(tr("SHA-256"), tr("not known"));
     }
-    flow.field(tr("Log kind"), logKindText(record.kind));
+    flow.field(tr("Log kind"), logKindText(record.outcome.kind));
 
     keySection(flow, record);
     resultSection(flow, record, content);
     findingsSection(flow, record, Finding::Kind::Problem);
-    if (record.kind == LogKind::Transactions)
+    if (record.outcome.kind == LogKind::Transactions)
         transactionsSection(flow, record);
-    if (record.kind == LogKind::Events)
+    if (record.outcome.kind == LogKind::Events)
         eventsSection(flow, record);
     findingsSection(flow, record, Finding::Kind::Note);
     failedSection(flow, record, content);
@@ -533,7 +532,7 @@ void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
 int writeEvidencePdf(const CheckRecord &record, const std::string &path, ReportProgress *progress) {
     const std::string fileName = displayText(record.fileName, paragraphBytes);
     const std::string digest =
-        record.file ? "SHA-256 " + shortDigest(record.file->sha256) : std::string(tr("SHA-256 not known"));
+        record.outcome.file.digest ? "SHA-256 " + shortDigest(record.outcome.file.digest->sha256) : std::string(tr("SHA-256 not known"));
     const PageFurniture furniture{tr("Evidence report") + std::string(" \u00b7 ") + fileName + " \u00b7 " + digest,
                                   record.program + tr(" \u00b7 checked ") + utcTimeText(record.checkedAt)};
     const auto stopWhenAsked = [progress] {

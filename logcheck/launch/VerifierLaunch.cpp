@@ -2,9 +2,15 @@
 
 #include "AppError.h"
 #include "FileNames.h"
+#include "PrivateFolder.h"
+#include "VerifierProgress.h"
+#include "verifier_exchange.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -12,12 +18,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-int VerifierExitStatus = -1;
-
 namespace {
 
 // Starts the child and returns its process id.
-pid_t startVerifier(const std::string &executable, const std::string &argument) {
+pid_t startVerifier(const std::string &executable, const std::string &argument, const std::string &folder) {
     struct stat info;
     if (::stat(executable.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         throw AppError("Executable not found: \"" + executable + "\"");
@@ -33,6 +37,10 @@ pid_t startVerifier(const std::string &executable, const std::string &argument) 
         // No verifier outlives the program that waits for it, even one ended by SIGKILL, which has no
         // chance to end it; a parent already gone before this call leaves the child to end itself.
         if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit(127);
+        // The verifier reads in.log and writes out.log in its working folder: the exchange folder, entered
+        // here so that the caller's own working folder never changes.
+        if (::chdir(folder.c_str()) != 0)
             ::_exit(127);
         // The verifier's console report is not wanted: all three standard streams go to the null device,
         // and no other file of the window program stays open in the verifier.
@@ -65,22 +73,17 @@ std::string verifierEndText(int exitStatus, bool cancelled) {
     return "the verifier's exit status " + std::to_string(exitStatus);
 }
 
-void launchVerifier(const std::string &executable, const std::string &argument, int &exitStatus) {
-    exitStatus = -1;
-    VerifierProcess verifier(executable, argument);
-    verifier.wait();
-    exitStatus = verifier.exitStatus();
-}
+VerifierRun::VerifierRun(const std::string &executable, const std::string &argument, const std::string &folder,
+                         std::optional<std::size_t> resultLines)
+    : m_child(startVerifier(executable, argument, folder)), m_total(resultLines),
+      m_results(pathInFolder(folder, exchange::out_log_name)) {}
 
-VerifierProcess::VerifierProcess(const std::string &executable, const std::string &argument)
-    : m_child(startVerifier(executable, argument)) {}
-
-VerifierProcess::~VerifierProcess() {
+VerifierRun::~VerifierRun() {
     if (!m_done)
         cancel();
 }
 
-bool VerifierProcess::reap(bool block) {
+bool VerifierRun::reap(bool block) {
     if (m_done)
         return true;
     int status = 0;
@@ -95,15 +98,15 @@ bool VerifierProcess::reap(bool block) {
     return true;
 }
 
-bool VerifierProcess::finished() {
+bool VerifierRun::finished() {
     return reap(false);
 }
 
-void VerifierProcess::wait() {
+void VerifierRun::wait() {
     reap(true);
 }
 
-void VerifierProcess::cancel(int graceMilliseconds) {
+void VerifierRun::cancel(int graceMilliseconds) {
     if (m_done)
         return;
     m_cancelled = true;
@@ -117,11 +120,27 @@ void VerifierProcess::cancel(int graceMilliseconds) {
     reap(true);
 }
 
-VerifierProcess startVerifierBesideProgram(const std::string &fileName) {
-    return VerifierProcess(verifierPathBeside(ownExecutablePath()), fileName);
+std::optional<std::size_t> VerifierRun::checked() {
+    if (!m_total)
+        return std::nullopt;
+    return std::min(m_results.count(), *m_total);
 }
 
-void RunVerifier(const std::string &fileName) {
-    VerifierExitStatus = -1;
-    launchVerifier(verifierPathBeside(ownExecutablePath()), fileName, VerifierExitStatus);
+VerifierRun startVerifierBesideProgram(const std::string &folder, std::optional<std::size_t> resultLines) {
+    return VerifierRun(verifierPathBeside(ownExecutablePath()), exchange::in_log_name, folder, resultLines);
+}
+
+bool followVerifierRun(VerifierRun &run, const std::function<void(const std::string &text)> &show) {
+    const auto start = std::chrono::steady_clock::now();
+    bool shown = false;
+    while (!run.finished()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (elapsed < std::chrono::milliseconds(verifierProgressDelayMilliseconds))
+            continue;
+        const long long milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+        show(verifierProgressText(run.checked(), run.total(), milliseconds));
+        shown = true;
+    }
+    return shown;
 }

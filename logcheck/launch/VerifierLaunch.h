@@ -1,38 +1,40 @@
 #pragma once
 
+#include "ResultLineCounter.h"
+
 #include <sys/types.h>
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 
-// Starting the verifier sealcheck_file as a child process.
-
-// How the last verifier run ended:
-//   -1      set when a run starts; stays when the launch fails with an error or waiting for the child fails
+// Running the verifier sealcheck_file as a child process in an exchange folder, where it reads in.log and
+// writes out.log. The caller never changes its own working folder: the child changes into the folder before
+// the verifier starts.
+//
+// How a run ended (exitStatus):
+//   -1      while the run goes on; stays when waiting for the child fails
 //   0-255   the verifier's exit code (the low 8 bits of what it returned: -102 arrives as 154)
-//   127     the child was made but could not execute the verifier (for example, no execute permission)
+//   127     the child was made but could not enter the folder or execute the verifier (for example, no
+//           execute permission)
 //   < -1    a signal ended it: the raw wait status, negated (signal n without a core dump gives -n)
-extern int VerifierExitStatus;
 
-// Runs sealcheck_file from the folder of the window program's own executable with fileName as its one
-// argument, and waits for it. Errors: "Executable not found: " with the quoted path when there is no file,
-// "Failed to Fork process" when no child can be made; VerifierExitStatus is -1 after either.
-void RunVerifier(const std::string &fileName);
-
-// RunVerifier's work for any executable path: one argument, no shell, working folder and environment
-// inherited, standard input, output and error on the null device, the outcome in exitStatus.
-void launchVerifier(const std::string &executable, const std::string &argument, int &exitStatus);
-
-// The verifier running as a child process while its caller goes on working: a window that keeps
-// repainting, a report that shows how far the check is. It ends the way RunVerifier's does and its exit
-// status follows the same mapping; a child still running when the object goes is ended and reaped, so no
-// verifier outlives its run.
-class VerifierProcess {
+// The verifier running as a child process while its caller goes on working: a window that keeps repainting, a
+// report that shows how far the check is. A child still running when the object goes is ended and reaped, so
+// no verifier outlives its run.
+class VerifierRun {
 public:
-    // Starts the executable with one argument as launchVerifier does; the same errors.
-    VerifierProcess(const std::string &executable, const std::string &argument);
-    ~VerifierProcess();
-    VerifierProcess(const VerifierProcess &) = delete;
-    VerifierProcess &operator=(const VerifierProcess &) = delete;
+    // Starts the executable with one argument, no shell, the environment inherited, standard input, output
+    // and error on the null device, in folder. resultLines is what a finished run writes to out.log before its
+    // missing-sequence lines, for showing progress; none for a log checked in one step. Errors:
+    // "Executable not found: " with the quoted path when there is no file, "Failed to Fork process" when no
+    // child can be made.
+    VerifierRun(const std::string &executable, const std::string &argument, const std::string &folder,
+                std::optional<std::size_t> resultLines = std::nullopt);
+    ~VerifierRun();
+    VerifierRun(const VerifierRun &) = delete;
+    VerifierRun &operator=(const VerifierRun &) = delete;
 
     // Whether the child has ended; collects its status when it has. Never blocks.
     bool finished();
@@ -48,6 +50,11 @@ public:
     // The child's process id; once the child is reaped, it may be another process's.
     pid_t pid() const { return m_child; }
 
+    // How far the run is: the records checked so far (the lines of out.log, at most total()), or none for a
+    // log checked in one step.
+    std::optional<std::size_t> checked();
+    std::optional<std::size_t> total() const { return m_total; }
+
 private:
     // One waitpid; true when the child is gone (status collected, or the wait failed).
     bool reap(bool block);
@@ -56,11 +63,17 @@ private:
     bool m_done = false;
     bool m_cancelled = false;
     int m_exitStatus = -1;
+    std::optional<std::size_t> m_total;
+    ResultLineCounter m_results;
 };
 
-// The verifier sealcheck_file beside the running program, started in the background on fileName as
-// RunVerifier starts it.
-VerifierProcess startVerifierBesideProgram(const std::string &fileName);
+// The verifier sealcheck_file beside the running program, started on in.log of folder.
+VerifierRun startVerifierBesideProgram(const std::string &folder, std::optional<std::size_t> resultLines);
+
+// Waits for a run while a person at a terminal sees how far it is: once the run has taken longer than
+// verifierProgressDelayMilliseconds, show is called about ten times a second with the progress text. Returns
+// whether show was called.
+bool followVerifierRun(VerifierRun &run, const std::function<void(const std::string &text)> &show);
 
 // The verifier's status from a raw wait status: the exit code, or the negated wait status of a signal.
 int verifierStatusFromWait(int waitStatus);

@@ -4,9 +4,11 @@
 #include "FileBytes.h"
 #include "InLogFile.h"
 #include "LogFile.h"
+#include "PrivateFolder.h"
 #include "VerifierLaunch.h"
 
 #include "EventLog.h"
+#include "KeyDescription.h"
 #include "KeyParseCode.h"
 #include "LogKind.h"
 #include "TransactionLog.h"
@@ -26,64 +28,96 @@ std::optional<LayoutProblem> keyProblem(const VerifierKey &key) {
     return std::nullopt;
 }
 
-// The rows' verdicts into the row flags; a row without a verdict (an empty line) leaves its flag alone.
-void showVerdicts(const DecodedRows &rows, ProcessView &view) {
-    for (int row = 1; row <= rows.lastRow(); ++row)
-        if (const std::optional<std::uint8_t> verdict = rows.verdict(row))
-            view.setRowFlag(row, *verdict);
-}
+// A run under way: the grid goes into the outcome and, for the person watching, to the view.
+struct Run {
+    CheckOutcome outcome;
+    ProcessView &view;
+    const std::string &folder;
 
-// The decoded rows' texts into grid rows 1 on, and their verdicts.
-void showRows(const DecodedRows &rows, ProcessView &view) {
-    for (int row = 1; row <= rows.lastRow(); ++row)
-        for (int col = 0; col < rows.colCount(); ++col)
-            if (const std::string_view text = rows.cell(col, row); !text.empty())
-                view.setCell(col, row, text);
-    showVerdicts(rows, view);
-}
+    void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
+                   std::span<const ColumnWidthSample> widthSamples) {
+        outcome.cells.setColCount(colCount);
+        outcome.cells.setRowCount(rowCount);
+        for (std::size_t col = 0; col < titles.size(); ++col)
+            outcome.cells.setCell(static_cast<int>(col), 0, titles[col]);
+        view.shapeGrid(colCount, rowCount, titles, widthSamples);
+    }
+
+    // The rows' verdicts into the row flags; a row without a verdict (an empty line) leaves its flag alone.
+    void showVerdicts(const DecodedRows &rows) {
+        for (int row = 1; row <= rows.lastRow(); ++row)
+            if (const std::optional<std::uint8_t> verdict = rows.verdict(row)) {
+                outcome.flags.set(row, *verdict);
+                view.setRowFlag(row, *verdict);
+            }
+    }
+
+    // The decoded rows' texts into grid rows 1 on, and their verdicts.
+    void showRows(const DecodedRows &rows) {
+        for (int row = 1; row <= rows.lastRow(); ++row)
+            for (int col = 0; col < rows.colCount(); ++col)
+                if (const std::string_view text = rows.cell(col, row); !text.empty()) {
+                    outcome.cells.setCell(col, row, text);
+                    view.setCell(col, row, text);
+                }
+        showVerdicts(rows);
+    }
+};
+
+void processTransactionLog(LineStore &lines, Run &run);
+void processEventLog(LineStore &lines, Run &run);
 
 } // namespace
 
-int ProcessView::runVerifier(std::optional<std::size_t>) {
-    RunVerifier(exchange::in_log_name);
-    return VerifierExitStatus;
+VerifierEnd ProcessView::runVerifier(const std::string &folder, std::optional<std::size_t> resultLines) {
+    VerifierRun run = startVerifierBesideProgram(folder, resultLines);
+    followVerifier(run);
+    return {run.exitStatus(), run.cancelled()};
 }
 
-void processLogFile(const std::string &path, ProcessView &view) {
-    LineStore lines = loadLogFile(path);
-    processLoadedLog(lines, view);
-}
-
-void processLoadedLog(LineStore &lines, ProcessView &view) {
+CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file) {
     const LogKind kind = logKind(lines);
     if (kind == LogKind::Transactions && transactionInLogBytes(lines) > inLogByteLimit)
         throw AppError("Log too large: its key line, once for each of its records, would take more than " +
                        std::to_string(inLogByteLimit >> 30) + " GiB");
 
+    Run run{CheckOutcome{}, view, folder};
+    run.outcome.file = std::move(file);
+    // The grid as the window shows it before any log: the transaction titles' columns and the title row alone.
+    run.outcome.cells.setColCount(static_cast<int>(transactionTitles.size()));
+    run.outcome.cells.setRowCount(1);
     view.cutToTitleRow();
-    view.showTransactions({});
-    view.showRowFacts({});
-    removeFileIfExists(exchange::in_log_name);
-    removeFileIfExists(exchange::out_log_name);
+    removeFileIfExists(pathInFolder(folder, exchange::in_log_name));
+    removeFileIfExists(pathInFolder(folder, exchange::out_log_name));
 
-    view.showLogKind(kind);
+    run.outcome.kind = kind;
     const bool knownKind = kind == LogKind::Transactions || kind == LogKind::Events;
-    view.showKeyLine(knownKind ? std::optional<std::string>(std::string(lines[1])) : std::nullopt);
+    if (knownKind) {
+        run.outcome.keyLine = std::string(lines[1]);
+        run.outcome.key = describeKeyLine(*run.outcome.keyLine);
+    }
+    view.showKeyLine(run.outcome.keyLine);
     switch (kind) {
     case LogKind::Transactions:
-        processTransactionLog(lines, view);
+        processTransactionLog(lines, run);
         break;
     case LogKind::Events:
-        processEventLog(lines, view);
+        processEventLog(lines, run);
         break;
     case LogKind::Empty:
     case LogKind::Unknown:
-        view.showCaption(startCaption(kind).value());
+        run.outcome.caption = startCaption(kind).value();
         break;
     }
+    return std::move(run.outcome);
 }
 
-void processTransactionLog(LineStore &lines, ProcessView &view) {
+namespace {
+
+void processTransactionLog(LineStore &lines, Run &run) {
+    ProcessView &view = run.view;
+    const std::string &folder = run.folder;
+    CheckOutcome &outcome = run.outcome;
     // Checked before the lines are used up: a log that lets records be checked with anything but the key
     // line's key passes no row.
     std::optional<LayoutProblem> layoutProblem = transactionLayoutProblem(lines);
@@ -93,44 +127,51 @@ void processTransactionLog(LineStore &lines, ProcessView &view) {
     const int keyParseCode = key.parseCode;
 
     // Every record line becomes a signed record line: the key line with the record appended.
-    const std::size_t resultLines = saveTransactionInLog(exchange::in_log_name, lines);
+    const std::size_t resultLines = saveTransactionInLog(pathInFolder(folder, exchange::in_log_name), lines);
     lines = LineStore();
-    const int status = view.runVerifier(resultLines);
+    const VerifierEnd end = view.runVerifier(folder, resultLines);
+    const int status = end.exitStatus;
+    outcome.cancelled = end.cancelled;
 
     // A verifier that was cancelled or killed may have left no out.log; one that ran to its end always
     // leaves one, and its absence is an error.
-    const bool endedByItself = status >= 0 && !view.verifierCancelled();
-    const LineStore outLog = endedByItself || fileExists(exchange::out_log_name) ? loadLineStore(exchange::out_log_name) : LineStore();
+    const bool endedByItself = status >= 0 && !end.cancelled;
+    const std::string outLogPath = pathInFolder(folder, exchange::out_log_name);
+    const LineStore outLog = endedByItself || fileExists(outLogPath) ? loadLineStore(outLogPath) : LineStore();
 
     // The grid shows what out.log holds, each line judged by its own text.
     TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
-    view.shapeGrid(static_cast<int>(transactionTitles.size()), static_cast<int>(outLog.size()) + 1, transactionTitles,
-                   transactionWidthSamples);
-    showRows(results.rows, view);
+    run.shapeGrid(static_cast<int>(transactionTitles.size()), static_cast<int>(outLog.size()) + 1, transactionTitles,
+                  transactionWidthSamples);
+    run.showRows(results.rows);
     std::vector<Finding> findings = transactionFindings(results);
     std::vector<TransactionSummary> transactions = summarizeTransactions(results);
     std::vector<Finding> implausible = plausibilityFindings(results, transactions, view.plausibilityLimits());
     findings.insert(findings.end(), std::make_move_iterator(implausible.begin()),
                     std::make_move_iterator(implausible.end()));
-    view.showRowFacts(results.facts);
-    view.showTransactions(std::move(transactions));
-    view.showFindings(std::move(results.reasons), std::move(findings));
+    outcome.transactionFacts = std::move(results.facts);
+    outcome.transactions = std::move(transactions);
+    outcome.reasons = std::move(results.reasons);
+    outcome.findings = std::move(findings);
 
     // A run that did not finish is never a pass: a verifier that was ended, that could not read all of
     // in.log or write all of out.log, or whose out.log stops short of the records, checked only part of the
     // log, and the missing-sequence check may never have run.
     std::string why;
     if (!endedByItself || status == exchange::exit_file_error)
-        why = verifierEndText(status, view.verifierCancelled());
+        why = verifierEndText(status, end.cancelled);
     if (outLog.size() < resultLines)
         why += (why.empty() ? "" : "; ") + std::to_string(outLog.size()) + " of " + std::to_string(resultLines) +
                " records checked";
-    view.showCaption(why.empty() ? transactionCaption(results) : incompleteCaption(why));
+    outcome.caption = why.empty() ? transactionCaption(results) : incompleteCaption(why);
 }
 
-void processEventLog(LineStore &lines, ProcessView &view) {
+void processEventLog(LineStore &lines, Run &run) {
+    ProcessView &view = run.view;
+    const std::string &folder = run.folder;
+    CheckOutcome &outcome = run.outcome;
     if (const std::optional<ResultCaption> empty = eventStartCaption(lines)) {
-        view.showCaption(*empty);
+        outcome.caption = *empty;
         return;
     }
 
@@ -143,36 +184,56 @@ void processEventLog(LineStore &lines, ProcessView &view) {
     const std::optional<FileDigest> eventData =
         layoutProblem ? std::nullopt : std::optional<FileDigest>(eventDataDigest(lines));
     EventResults results = decodeEventLog(lines);
-    view.shapeGrid(static_cast<int>(eventTitles.size()), static_cast<int>(lines.size()) - 2, eventTitles,
-                   eventWidthSamples);
-    showRows(results.rows, view);
+    run.shapeGrid(static_cast<int>(eventTitles.size()), static_cast<int>(lines.size()) - 2, eventTitles,
+                  eventWidthSamples);
+    run.showRows(results.rows);
 
     // The lines are used up: in.log holds the one signed record they make.
-    const bool recordEmpty = saveEventInLog(exchange::in_log_name, lines);
+    const bool recordEmpty = saveEventInLog(pathInFolder(folder, exchange::in_log_name), lines);
     lines = LineStore();
-    const int status = view.runVerifier(std::nullopt);
-    const bool verdictGiven = status >= 0 && !view.verifierCancelled();
+    const VerifierEnd end = view.runVerifier(folder, std::nullopt);
+    const int status = end.exitStatus;
+    outcome.cancelled = end.cancelled;
+    const bool verdictGiven = status >= 0 && !end.cancelled;
 
     // The verifier's word on the signature holds for the rows only when it checked exactly one record, the
     // one the rows were joined into: its exit status alone would also be 0 had it skipped the line.
     if (verdictGiven && status == exchange::exit_success && eventData && !recordEmpty &&
-        !outLogIsOneResultFor(exchange::out_log_name, *eventData))
+        !outLogIsOneResultFor(pathInFolder(folder, exchange::out_log_name), *eventData))
         layoutProblem = LayoutProblem::OtherRecordChecked;
 
     // A rejected signature, or rows the signature does not cover, turn every event row red, whatever the
     // sequence check found.
     if (status != exchange::exit_success || layoutProblem) {
         applyVerifierVerdict(results, status, layoutProblem);
-        showVerdicts(results.rows, view);
+        run.showVerdicts(results.rows);
     }
     std::vector<Finding> findings = eventFindings(results);
     // The caption gives the verifier's status as a number only; the finding says what it means.
-    if (status > 0 && !view.verifierCancelled())
+    if (status > 0 && !end.cancelled)
         findings.insert(findings.begin(), rejectedSignatureFinding(status, results));
-    view.showFindings(std::move(results.reasons), std::move(findings));
+    outcome.eventFacts = std::move(results.facts);
+    outcome.reasons = std::move(results.reasons);
+    outcome.findings = std::move(findings);
     // A verifier that was cancelled or ended by a signal gave no verdict on the signature.
     if (!verdictGiven)
-        view.showCaption(incompleteCaption(verifierEndText(status, view.verifierCancelled())));
+        outcome.caption = incompleteCaption(verifierEndText(status, end.cancelled));
     else
-        view.showCaption(eventCaption(status, results.errorCount, recordEmpty, layoutProblem));
+        outcome.caption = eventCaption(status, results.errorCount, recordEmpty, layoutProblem);
+}
+
+} // namespace
+
+int CheckOutcome::filledRows() const {
+    int count = 0;
+    for (int row = 1; row < cells.rowCount(); ++row)
+        count += isFilled(row) ? 1 : 0;
+    return count;
+}
+
+int CheckOutcome::passedRows() const {
+    int count = 0;
+    for (int row = 1; row < cells.rowCount(); ++row)
+        count += isFilled(row) && flags.get(row) == 0 ? 1 : 0;
+    return count;
 }

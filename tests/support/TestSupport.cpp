@@ -14,17 +14,10 @@
 
 namespace testsupport {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sealtest-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));
-    m_path = pattern;
-}
-
 TempDir::~TempDir() {
+    // The folder itself goes with m_folder, once it can be read again.
     std::error_code ignored;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(m_path, ignored);
+    std::filesystem::permissions(path(), std::filesystem::perms::owner_all, ignored);
 }
 
 WorkingDirectory::WorkingDirectory(const std::string &dir) : m_previous(std::filesystem::current_path().string()) {

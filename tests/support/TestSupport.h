@@ -1,24 +1,27 @@
 #pragma once
 
+#include "PrivateFolder.h"
+
 #include <string>
 #include <vector>
 
 // What the tests share: temporary working folders, the built programs, fixture files.
 namespace testsupport {
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+// A fresh private folder under the system's temporary folder, removed with everything in it at the end, also
+// when a test took its permissions away.
 class TempDir {
 public:
-    TempDir();
+    TempDir() : m_folder("sealtest") {}
     ~TempDir();
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;
 
-    const std::string &path() const { return m_path; }
-    std::string file(const std::string &name) const { return m_path + "/" + name; }
+    const std::string &path() const { return m_folder.path(); }
+    std::string file(const std::string &name) const { return path() + "/" + name; }
 
 private:
-    std::string m_path;
+    PrivateFolder m_folder;
 };
 
 // Runs fn with the process's working folder set to dir, and restores it afterwards.

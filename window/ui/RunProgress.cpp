@@ -18,7 +18,7 @@
 namespace {
 
 // Small logs are checked before the dialog would appear, so they do not make it flicker.
-constexpr int showDelayMilliseconds = 500;
+constexpr int showDelayMilliseconds = verifierProgressDelayMilliseconds;
 // How often the run is asked whether it has ended, and how often the text is refreshed.
 constexpr int pollMilliseconds = 20;
 constexpr int refreshMilliseconds = 250;

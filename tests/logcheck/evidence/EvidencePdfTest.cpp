@@ -12,10 +12,11 @@ namespace fs = std::filesystem;
 
 // A grid of failed rows long enough for many pages.
 struct FailedGrid {
-    CellTable cells;
-    RowFlagTable flags;
-    RowReasons reasons;
-    std::vector<Finding> findings;
+    CheckOutcome outcome;
+    CellTable &cells = outcome.cells;
+    RowFlagTable &flags = outcome.flags;
+    RowReasons &reasons = outcome.reasons;
+    std::vector<Finding> &findings = outcome.findings;
 
     explicit FailedGrid(int rows) {
         cells.setColCount(3);
@@ -31,19 +32,16 @@ struct FailedGrid {
             flags.set(row, 5);
         }
     }
-    CheckRecord record() const {
+    CheckRecord record() {
+        outcome.file.name = "charger.log";
+        outcome.kind = LogKind::Transactions;
+        outcome.caption = errorCountCaption(static_cast<std::int32_t>(cells.rowCount() - 1));
         return CheckRecord{.program = "test",
                            .checkedAt = 0,
                            .fileName = "charger.log",
-                           .file = std::nullopt,
-                           .kind = LogKind::Transactions,
-                           .keyLine = std::nullopt,
+                           .outcome = outcome,
                            .keyConfirmation = std::nullopt,
-                           .caption = errorCountCaption(static_cast<std::int32_t>(cells.rowCount() - 1)),
-                           .cells = cells,
-                           .flags = flags,
-                           .reasons = reasons,
-                           .findings = findings};
+                           .paper = Paper::A4};
     }
 };
 
@@ -66,7 +64,7 @@ protected:
 } // namespace
 
 TEST_F(EvidencePdf, CountsItsPagesAsItWritesThem) {
-    const FailedGrid grid(1000);
+    FailedGrid grid(1000);
     ReportProgress progress;
     const int pages = writeEvidencePdf(grid.record(), m_folder / "report.pdf", &progress);
     EXPECT_GT(pages, 5);
@@ -85,7 +83,7 @@ TEST_F(EvidencePdf, CancelledReportLeavesTheEarlierFile) {
         std::ofstream earlier(m_folder / "report.pdf");
         earlier << "earlier";
     }
-    const FailedGrid grid(1000);
+    FailedGrid grid(1000);
     ReportProgress progress;
     progress.cancel = true;
     EXPECT_THROW(writeEvidencePdf(grid.record(), m_folder / "report.pdf", &progress), ReportCancelled);
@@ -107,10 +105,11 @@ namespace {
 // Rows that pass and fail by turns, the failed ones for one of two reasons: as many failed rows as passed
 // ranges. The date cell names its row, so that the text read back tells which rows are listed.
 struct AlternatingGrid {
-    CellTable cells;
-    RowFlagTable flags;
-    RowReasons reasons;
-    std::vector<Finding> findings;
+    CheckOutcome outcome;
+    CellTable &cells = outcome.cells;
+    RowFlagTable &flags = outcome.flags;
+    RowReasons &reasons = outcome.reasons;
+    std::vector<Finding> &findings = outcome.findings;
 
     explicit AlternatingGrid(int rows) {
         cells.setColCount(3);
@@ -128,19 +127,16 @@ struct AlternatingGrid {
                 reasons.add(row, row % 4 == 1 ? "Copy of an earlier record." : "Reading is no number.");
         }
     }
-    CheckRecord record() const {
+    CheckRecord record() {
+        outcome.file.name = "charger.log";
+        outcome.kind = LogKind::Transactions;
+        outcome.caption = errorCountCaption(static_cast<std::int32_t>((cells.rowCount() - 1) / 2));
         return CheckRecord{.program = "test",
                            .checkedAt = 0,
                            .fileName = "charger.log",
-                           .file = std::nullopt,
-                           .kind = LogKind::Transactions,
-                           .keyLine = std::nullopt,
+                           .outcome = outcome,
                            .keyConfirmation = std::nullopt,
-                           .caption = errorCountCaption(static_cast<std::int32_t>((cells.rowCount() - 1) / 2)),
-                           .cells = cells,
-                           .flags = flags,
-                           .reasons = reasons,
-                           .findings = findings};
+                           .paper = Paper::A4};
     }
 };
 
@@ -171,7 +167,7 @@ class ReportBound : public EvidencePdf, public ::testing::WithParamInterface<Bou
 // counts every failed row under its reason; up to the bound nothing is left out.
 TEST_P(ReportBound, ListsSoManyRowsAndCountsTheRest) {
     const Bound &bound = GetParam();
-    const AlternatingGrid grid(bound.rows);
+    AlternatingGrid grid(bound.rows);
     writeEvidencePdf(grid.record(), m_folder / "report.pdf");
     const std::string text = pdfText(m_folder / "report.pdf");
     ASSERT_NE(text.find("cell-1999-end"), std::string::npos) << "the thousandth failed row";

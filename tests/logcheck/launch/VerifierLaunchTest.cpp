@@ -1,4 +1,4 @@
-// The verifier launch against a stand-in program placed as sealcheck_file beside a pretended own executable.
+// The verifier run against a stand-in program placed as sealcheck_file beside a pretended own executable.
 
 #include "AppError.h"
 #include "FileBytes.h"
@@ -59,15 +59,14 @@ private:
     int m_savedErr;
 };
 
-// A program folder holding the verifier (or not), the pretended own executable in it, and the working folder
-// elsewhere, entered for the test.
+// A program folder holding the verifier (or not), the pretended own executable in it, and the exchange folder
+// elsewhere; the test's own working folder is a third one.
 class VerifierLaunch : public testing::Test {
 protected:
     VerifierLaunch()
         : m_programDir(m_dir.file("program")), m_workDir(m_dir.file("work")),
           m_created(std::filesystem::create_directories(m_programDir) &&
-                    std::filesystem::create_directories(m_workDir)),
-          m_inWorkDir(m_workDir) {
+                    std::filesystem::create_directories(m_workDir)) {
         setOwnExecutablePathForTesting(m_programDir + "/sealview");
     }
     ~VerifierLaunch() override { setOwnExecutablePathForTesting(std::nullopt); }
@@ -84,11 +83,18 @@ protected:
         fs::permissions(target, permissions);
     }
 
+    // Runs the verifier beside the program with one argument in the exchange folder, and waits; returns the
+    // mapped exit status.
+    int runVerifier(const std::string &argument, std::optional<std::size_t> resultLines = std::nullopt) {
+        VerifierRun run(verifierPathBeside(ownExecutablePath()), argument, m_workDir, resultLines);
+        run.wait();
+        return run.exitStatus();
+    }
+
     testsupport::TempDir m_dir;
     std::string m_programDir; // where the window program pretends to be installed
-    std::string m_workDir;    // the working folder, elsewhere
+    std::string m_workDir;    // the exchange folder, elsewhere
     bool m_created;
-    testsupport::WorkingDirectory m_inWorkDir;
 };
 
 struct StatusCase {
@@ -114,12 +120,11 @@ TEST_P(VerifierLaunchStatus, ArrivesAsTheChildEnded) {
     const StatusCase &c = GetParam();
     installVerifier(c.executable);
 
-    VerifierExitStatus = 4711;
     CapturedTerminal terminal(m_dir.file("terminal.txt"));
-    RunVerifier(c.argument);
+    const int status = runVerifier(c.argument);
     const std::string captured = terminal.captured();
 
-    EXPECT_EQ(VerifierExitStatus, c.status);
+    EXPECT_EQ(status, c.status);
     EXPECT_EQ(captured, "");
 }
 
@@ -127,25 +132,54 @@ INSTANTIATE_TEST_SUITE_P(VerifierLaunch, VerifierLaunchStatus, testing::ValuesIn
                          [](const testing::TestParamInfo<StatusCase> &info) { return std::string(info.param.name); });
 
 TEST_F(VerifierLaunch, MissingVerifier) {
-    VerifierExitStatus = 0;
     try {
-        RunVerifier("in.log");
+        const VerifierRun run = startVerifierBesideProgram(m_workDir, std::nullopt);
         FAIL() << "no error raised";
     } catch (const AppError &error) {
         EXPECT_EQ(std::string(error.what()), "Executable not found: \"" + m_programDir + "/sealcheck_file\"");
     }
-    EXPECT_EQ(VerifierExitStatus, -1);
+}
+
+// A folder that cannot be entered ends the child before the verifier runs, as an executable that cannot be
+// executed does.
+TEST_F(VerifierLaunch, MissingExchangeFolder) {
+    installVerifier(true);
+    VerifierRun run(verifierPathBeside(ownExecutablePath()), "exit:0", m_dir.file("gone"));
+    run.wait();
+    EXPECT_EQ(run.exitStatus(), 127);
+}
+
+// Progress counts out.log's lines in the exchange folder, never more than the records in all; a log checked in
+// one step has no count.
+TEST_F(VerifierLaunch, ProgressCountsResultLinesInTheExchangeFolder) {
+    installVerifier(true);
+    VerifierRun counted(verifierPathBeside(ownExecutablePath()), "lines:5:0:exit:0", m_workDir, 3);
+    counted.wait();
+    EXPECT_EQ(counted.exitStatus(), 0);
+    EXPECT_EQ(counted.checked(), std::optional<std::size_t>(3));
+    EXPECT_EQ(counted.total(), std::optional<std::size_t>(3));
+
+    VerifierRun partly(verifierPathBeside(ownExecutablePath()), "lines:2:0:exit:0", m_workDir, 9);
+    partly.wait();
+    EXPECT_EQ(partly.checked(), std::optional<std::size_t>(2));
+
+    VerifierRun oneStep(verifierPathBeside(ownExecutablePath()), "lines:2:0:exit:0", m_workDir);
+    oneStep.wait();
+    EXPECT_EQ(oneStep.checked(), std::nullopt);
 }
 
 TEST_F(VerifierLaunch, ChildGetsOneArgumentAndNothingElse) {
     installVerifier(true);
     // Blanks, quotes and shell syntax reach the verifier as one unchanged argument, as no shell is involved.
     const std::string argument = "probe:probe 'report'; $HOME.txt";
+    const std::string ownFolder = std::filesystem::current_path().string();
     ::setenv("SEALVIEW_PROBE", "inherited", 1);
-    RunVerifier(argument);
+    const int status = runVerifier(argument);
     ::unsetenv("SEALVIEW_PROBE");
 
-    EXPECT_EQ(VerifierExitStatus, 0);
+    EXPECT_EQ(status, 0);
+    // The child entered the exchange folder; this process stayed where it was.
+    EXPECT_EQ(std::filesystem::current_path().string(), ownFolder);
     const std::string folder = std::filesystem::canonical(m_workDir).string();
     const std::string expected = "arguments=1\n"
                                  "argument=" +
@@ -169,10 +203,10 @@ TEST_F(VerifierLaunch, InterruptedWaitGoesOn) {
     interrupting.sa_handler = ignoreSignal;
     sigemptyset(&interrupting.sa_mask);
     ASSERT_EQ(::sigaction(SIGUSR1, &interrupting, &previous), 0);
-    RunVerifier("interrupt");
+    const int status = runVerifier("interrupt");
     ::sigaction(SIGUSR1, &previous, nullptr);
 
-    EXPECT_EQ(VerifierExitStatus, 7);
+    EXPECT_EQ(status, 7);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-// The exchange files of a Process run in a working folder where someone planted symbolic links named in.log
+// The exchange files of a Process run in an exchange folder where someone planted symbolic links named in.log
 // and out.log: the run removes the links and makes its own files, so whatever a link leads to, or would
-// create, stays as it was, and the log's bytes land nowhere else.
+// create, stays as it was, and the log's bytes land nowhere else, the run's own working folder included.
 #include "FileNames.h"
+#include "LogFile.h"
 #include "ProcessRun.h"
-#include "TableView.h"
 
 #include "TestSupport.h"
 
@@ -41,27 +41,30 @@ TEST_P(ExchangeFiles, PlantedLinksAreReplacedNotFollowed) {
     const std::string log = planted.eventLog ? sealsign::eventLog(key, sealsign::sampleEvents(3))
                                              : sealsign::transactionLog(key, sealsign::sampleTransactionRecords(3));
     TempDir dir;
-    WorkingDirectory cwd(dir.path());
+    TempDir elsewhere;
+    WorkingDirectory cwd(elsewhere.path());
     // The verifier beside the programs, as the window runs it.
     setOwnExecutablePathForTesting(binDir() + "/sealview");
     const std::string inTarget = dir.file("target-of-in");
     const std::string outTarget = dir.file("target-of-out");
-    std::filesystem::create_symlink(inTarget, "in.log");
-    std::filesystem::create_symlink(outTarget, "out.log");
+    std::filesystem::create_symlink(inTarget, dir.file("in.log"));
+    std::filesystem::create_symlink(outTarget, dir.file("out.log"));
     if (planted.targetsExist) {
         writeFile(inTarget, "the user's file\n");
         writeFile(outTarget, "another file of the user's\n");
     }
 
     writeFile(dir.file("charger.log"), log);
-    TableView view;
-    processLogFile(dir.file("charger.log"), view);
+    ProcessView view;
+    LineStore lines = loadLogFile(dir.file("charger.log"));
+    const CheckOutcome outcome = processLoadedLog(lines, view, dir.path());
     setOwnExecutablePathForTesting(std::nullopt);
 
-    EXPECT_EQ(view.caption()->text, "Result: OK!");
-    EXPECT_FALSE(isLink("in.log"));
-    EXPECT_FALSE(isLink("out.log"));
-    EXPECT_NE(readFile("in.log").find(key.publicKeyBase64()), std::string::npos);
+    EXPECT_EQ(outcome.caption.text, "Result: OK!");
+    EXPECT_FALSE(isLink(dir.file("in.log")));
+    EXPECT_FALSE(isLink(dir.file("out.log")));
+    EXPECT_NE(readFile(dir.file("in.log")).find(key.publicKeyBase64()), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
     EXPECT_EQ(testsupport::fileExists(inTarget), planted.targetsExist);
     EXPECT_EQ(testsupport::fileExists(outTarget), planted.targetsExist);
     if (planted.targetsExist) {

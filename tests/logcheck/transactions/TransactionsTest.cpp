@@ -1,8 +1,8 @@
 // One summary per transaction, and the findings on values no charger can measure, from signer-made logs run
 // through Process with the real verifier: the values must be the ones the signer wrote.
 #include "FileNames.h"
+#include "LogFile.h"
 #include "ProcessRun.h"
-#include "TableView.h"
 #include "Transactions.h"
 
 #include "TestSupport.h"
@@ -51,6 +51,16 @@ struct Case {
 std::ostream &operator<<(std::ostream &out, const Case &c) { return out << c.name; }
 
 class Transactions : public testing::TestWithParam<Case> {};
+
+// A run that shows nothing while it goes on, with the limits of the case.
+class LimitsView : public ProcessView {
+public:
+    explicit LimitsView(const PlausibilityLimits &limits) : m_limits(limits) {}
+    PlausibilityLimits plausibilityLimits() const override { return m_limits; }
+
+private:
+    PlausibilityLimits m_limits;
+};
 
 const std::vector<std::string> twoSessions = {
     record(1, "08:00:00", 1, "T1", 1000, 1),  record(2, "08:30:00", 1, "T1", 5000, 2),
@@ -125,15 +135,14 @@ TEST_P(Transactions, AsTheSignerWroteThem) {
     sealsign::LogOptions options;
     options.damage = c.damage;
     TempDir dir;
-    WorkingDirectory cwd(dir.path());
     setOwnExecutablePathForTesting(binDir() + "/sealview");
     writeFile(dir.file("charger.log"), sealsign::transactionLog(key, c.records, options));
-    TableView view;
-    view.setPlausibilityLimits(c.limits);
-    processLogFile(dir.file("charger.log"), view);
+    LimitsView view(c.limits);
+    LineStore lines = loadLogFile(dir.file("charger.log"));
+    const CheckOutcome outcome = processLoadedLog(lines, view, dir.path());
     setOwnExecutablePathForTesting(std::nullopt);
 
-    const std::vector<TransactionSummary> &found = view.transactions();
+    const std::vector<TransactionSummary> &found = outcome.transactions;
     ASSERT_EQ(found.size(), c.transactions.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
         const TransactionSummary &t = found[i];
@@ -157,13 +166,13 @@ TEST_P(Transactions, AsTheSignerWroteThem) {
     }
 
     std::vector<std::string> codes;
-    for (const Finding &finding : view.findings())
+    for (const Finding &finding : outcome.findings)
         if (finding.kind == Finding::Kind::Problem)
             codes.push_back(finding.code);
     EXPECT_EQ(codes, c.problemCodes);
     // A finding never changes a row's verdict: the signer's undamaged records stay green.
     if (c.damage.flip.empty() && c.damage.drop.empty()) {
-        EXPECT_EQ(view.passedRows(), view.filledRows());
+        EXPECT_EQ(outcome.passedRows(), outcome.filledRows());
     }
 }
 

@@ -1,23 +1,28 @@
 #pragma once
 
-#include <filesystem>
+#include "PrivateFolder.h"
+
+#include <optional>
+#include <string>
 
 #include <sys/types.h>
 
-// sealreport's private working folder for in.log and out.log, made in the temporary folder and entered, so
+// sealreport's exchange folder for in.log and out.log, a private folder made in the temporary folder, so
 // that nothing in the caller's folder is touched. It is removed when the object goes, and also when the
 // program is ended by SIGINT, SIGTERM or SIGHUP meanwhile: the verifier still running is ended first, the
 // folder is emptied and removed, and the program then ends by the same signal, with the status a shell
 // expects of it. A signal ignored when the program started stays ignored. Only SIGKILL leaves the folder.
 // The handling stays for the rest of the program once a folder was made, and also removes the temporary file
 // of an evidence report being written (removeUnfinishedPdf).
-class PrivateFolder {
+class ReportFolder {
 public:
     // Error: "Cannot create a temporary folder".
-    PrivateFolder();
-    ~PrivateFolder();
-    PrivateFolder(const PrivateFolder &) = delete;
-    PrivateFolder &operator=(const PrivateFolder &) = delete;
+    ReportFolder();
+    ~ReportFolder();
+    ReportFolder(const ReportFolder &) = delete;
+    ReportFolder &operator=(const ReportFolder &) = delete;
+
+    const std::string &path() const { return m_folder->path(); }
 
     // The verifier started in the folder, ended before the folder goes on a signal; 0 when none runs.
     static void setRunningVerifier(pid_t pid);
@@ -25,6 +30,5 @@ public:
 private:
     void removeNow();
 
-    std::filesystem::path m_path;
-    std::filesystem::path m_previous;
+    std::optional<PrivateFolder> m_folder;
 };

@@ -1,4 +1,4 @@
-#include "PrivateFolder.h"
+#include "ReportFolder.h"
 
 #include "PdfFlow.h"
 
@@ -16,8 +16,6 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -106,47 +104,36 @@ void catchCleanUpSignals() {
 
 } // namespace
 
-PrivateFolder::PrivateFolder() : m_previous(fs::current_path()) {
-    const std::string pattern = (fs::temp_directory_path() / "sealreport-XXXXXX").string();
-    if (pattern.size() >= sizeof folderPath)
-        throw std::runtime_error("Cannot create a temporary folder");
+ReportFolder::ReportFolder() {
     catchCleanUpSignals();
-    {
-        const SignalsHeld held;
-        std::memcpy(folderPath, pattern.c_str(), pattern.size() + 1);
-        if (::mkdtemp(folderPath) == nullptr)
-            throw std::runtime_error("Cannot create a temporary folder");
-        folderFd = ::open(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folderFd < 0) {
-            ::rmdir(folderPath);
-            throw std::runtime_error("Cannot create a temporary folder");
-        }
-        folderMade = 1;
-    }
-    m_path = folderPath;
-    std::error_code error;
-    fs::current_path(m_path, error);
-    if (error) {
-        removeNow();
+    const SignalsHeld held;
+    m_folder.emplace("sealreport");
+    const std::string &made = m_folder->path();
+    if (made.size() >= sizeof folderPath) {
+        m_folder.reset();
         throw std::runtime_error("Cannot create a temporary folder");
     }
+    std::memcpy(folderPath, made.c_str(), made.size() + 1);
+    folderFd = ::open(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        m_folder.reset();
+        throw std::runtime_error("Cannot create a temporary folder");
+    }
+    folderMade = 1;
 }
 
-PrivateFolder::~PrivateFolder() {
-    std::error_code ignored;
-    fs::current_path(m_previous, ignored);
+ReportFolder::~ReportFolder() {
     removeNow();
 }
 
-void PrivateFolder::removeNow() {
+void ReportFolder::removeNow() {
     const SignalsHeld held;
-    std::error_code ignored;
-    fs::remove_all(m_path, ignored);
+    m_folder.reset();
     folderMade = 0;
     ::close(folderFd);
     folderFd = -1;
 }
 
-void PrivateFolder::setRunningVerifier(pid_t pid) {
+void ReportFolder::setRunningVerifier(pid_t pid) {
     verifierPid = pid;
 }

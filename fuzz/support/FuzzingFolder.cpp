@@ -1,9 +1,13 @@
+#include "FuzzingFolder.h"
+
 #include "PrivateFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -12,14 +16,10 @@
 
 namespace {
 
-std::string &folderPath() {
-    static std::string path;
-    return path;
-}
-
-void removeFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folderPath(), ignored);
+// Removed with what is in it when the process exits normally.
+std::optional<PrivateFolder> &folder() {
+    static std::optional<PrivateFolder> made;
+    return made;
 }
 
 std::string absolute(const std::string &start, std::string_view path) {
@@ -61,7 +61,7 @@ std::string absoluteArgument(const std::string &start, std::string_view arg) {
 } // namespace
 
 void enterPrivateFolder(int *argc, char ***argv) {
-    if (!folderPath().empty())
+    if (folder())
         return;
     std::error_code error;
     const std::string start = std::filesystem::current_path(error).string();
@@ -88,12 +88,16 @@ void enterPrivateFolder(int *argc, char ***argv) {
     *argc = static_cast<int>(rewritten.size());
     *argv = pointers.data();
 
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/sealfuzz-XXXXXX";
-    if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) {
+    // The verifier's own code, run in-process, writes out.log in the current folder: this process enters the
+    // folder once and stays there.
+    try {
+        folder().emplace("sealfuzz");
+    } catch (const std::exception &failure) {
+        std::fprintf(stderr, "sealfuzz: private folder: %s\n", failure.what());
+        std::abort();
+    }
+    if (chdir(folder()->path().c_str()) != 0) {
         std::perror("sealfuzz: private folder");
         std::abort();
     }
-    folderPath() = pattern;
-    std::atexit(removeFolder);
 }
