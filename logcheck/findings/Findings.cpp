@@ -142,24 +142,13 @@ std::string kilowattHourText(std::int64_t wattHours) {
     return kilowattHourPhrase(wattHours).local();
 }
 
-std::vector<Finding> transactionFindings(const TransactionResults &results) {
-    FindingList list;
-    const DecodedRows &rows = results.rows;
-    const auto &facts = results.facts;
-    const int lastRow = static_cast<int>(facts.size());
-    // Only records whose signature verified speak for the charger; the others are red already. Of those,
-    // the readings, transactions and clock are judged on the rows that passed, so that a copy or a reading
-    // without its unit does not set off findings of its own.
-    std::vector<bool> signedRecord(facts.size());
-    std::vector<bool> passedRecord(facts.size());
-    for (int row = 1; row <= lastRow; ++row) {
-        const TransactionFacts &fact = facts[static_cast<std::size_t>(row - 1)];
-        signedRecord[static_cast<std::size_t>(row - 1)] = fact.signatureVerified;
-        passedRecord[static_cast<std::size_t>(row - 1)] = fact.signatureVerified && rows.verdict(row) == 0;
-    }
+namespace {
 
-    // Not one record verifying is no damage here and there: the whole log was signed by another key than the one
-    // on its key line. Said first, since it explains every failed row.
+// Not one record verifying is no damage here and there: the whole log was signed by another key than the one
+// on its key line. Said first, since it explains every failed row.
+void addUnverifiedLog(FindingList &list, const TransactionResults &results, const std::vector<bool> &signedRecord) {
+    const DecodedRows &rows = results.rows;
+    const int lastRow = static_cast<int>(results.facts.size());
     std::vector<int> unverified;
     bool anyVerified = false;
     for (int row = 1; row <= lastRow; ++row) {
@@ -178,8 +167,12 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
                         {std::to_string(count)}),
                  std::move(unverified));
     }
+}
 
-    // Sequence numbers: the gaps the verifier found, copies, and numbers out of order.
+// Sequence numbers: the gaps the verifier found, copies, and numbers out of order.
+void addSequenceFindings(FindingList &list, const TransactionResults &results, const std::vector<bool> &signedRecord) {
+    const auto &facts = results.facts;
+    const int lastRow = static_cast<int>(facts.size());
     std::vector<MissingRange> missing;
     std::unordered_map<std::int32_t, int> firstRowOf;
     std::optional<std::int32_t> previousNumber;
@@ -225,8 +218,14 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
                            "show gaps between them"),
                         {std::to_string(*lowest), std::to_string(*highest)}),
                  {});
+}
 
-    // Meter readings per channel, and the transactions with their energy.
+// Meter readings per channel, and the transactions with their energy.
+void addReadingAndTransactionFindings(FindingList &list, const TransactionResults &results,
+                                      const std::vector<bool> &passedRecord) {
+    const DecodedRows &rows = results.rows;
+    const auto &facts = results.facts;
+    const int lastRow = static_cast<int>(facts.size());
     std::unordered_map<std::string, std::pair<std::int64_t, int>> lastReading; // channel: reading, row
     std::map<std::string, OpenTransaction> transactions;                       // by transaction ID
     for (int row = 1; row <= lastRow; ++row) {
@@ -299,7 +298,29 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
         list.add(N_("transactions without commit"), Finding::Kind::Problem,
                  phrase(N_("Transaction %1 has no commit (start at row %2)"), {id, std::to_string(startRow)}),
                  {startRow});
+}
 
+} // namespace
+
+std::vector<Finding> transactionFindings(const TransactionResults &results) {
+    const DecodedRows &rows = results.rows;
+    const auto &facts = results.facts;
+    const int lastRow = static_cast<int>(facts.size());
+    // Only records whose signature verified speak for the charger; the others are red already. Of those,
+    // the readings, transactions and clock are judged on the rows that passed, so that a copy or a reading
+    // without its unit does not set off findings of its own.
+    std::vector<bool> signedRecord(facts.size());
+    std::vector<bool> passedRecord(facts.size());
+    for (int row = 1; row <= lastRow; ++row) {
+        const TransactionFacts &fact = facts[static_cast<std::size_t>(row - 1)];
+        signedRecord[static_cast<std::size_t>(row - 1)] = fact.signatureVerified;
+        passedRecord[static_cast<std::size_t>(row - 1)] = fact.signatureVerified && rows.verdict(row) == 0;
+    }
+
+    FindingList list;
+    addUnverifiedLog(list, results, signedRecord);
+    addSequenceFindings(list, results, signedRecord);
+    addReadingAndTransactionFindings(list, results, passedRecord);
     addTimestampFindings(list, rows, 2, passedRecord);
     return std::move(list).take();
 }
