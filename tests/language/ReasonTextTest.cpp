@@ -1,3 +1,4 @@
+#include "EvidenceText.h"
 #include "Findings.h"
 #include "Language.h"
 #include "RowReason.h"
@@ -110,6 +111,19 @@ TEST(EventTrustNote, IsInThePersonsLanguage) {
     EXPECT_EQ(eventTrustNote("Application start"),
               "the charger's software started; readings before and after belong to different runs");
     EXPECT_EQ(eventTrustNote("Charger start"), std::nullopt);
+}
+
+// The window's verdict line: German words around the verdict's; in English the verdict's own line.
+TEST(VerdictLine, IsInThePersonsLanguage) {
+    const CheckVerdict withProblems{VerdictKind::PassedWithProblems, 3};
+    const CheckVerdict failed{VerdictKind::Failed, 1};
+    useLanguage(Language::German);
+    EXPECT_EQ(verdictLineText(withProblems), "BESTANDEN MIT PROBLEMEN: 3 zu prüfende Probleme \u2014 F8");
+    EXPECT_EQ(verdictLineText(failed),
+              "NICHT BESTANDEN: nicht jede Zeile hat bestanden \u2014 F8 springt zu den nicht bestandenen Zeilen");
+    useLanguage(Language::English);
+    EXPECT_EQ(verdictLineText(withProblems), "PASSED WITH PROBLEMS: 3 problems to review \u2014 F8");
+    EXPECT_EQ(verdictLineText(failed), failed.line());
 }
 
 } // namespace
