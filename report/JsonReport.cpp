@@ -148,7 +148,7 @@ nlohmann::json jsonReport(const CheckOutcome &view, const CheckVerdict &verdict,
                                {"text", std::string(cells.cell(3, row))}};
         }
         if (!passed)
-            entry["reason"] = view.reasons.of(row);
+            entry["reason"] = view.reasons.englishOf(row);
         rows.push_back(std::move(entry));
     }
     report["rows"] = std::move(rows);
@@ -157,7 +157,7 @@ nlohmann::json jsonReport(const CheckOutcome &view, const CheckVerdict &verdict,
     for (const Finding &finding : view.findings)
         findings.push_back({{"kind", finding.kind == Finding::Kind::Problem ? "problem" : "note"},
                             {"code", finding.code},
-                            {"text", finding.text},
+                            {"text", finding.english},
                             {"rows", finding.rows}});
     report["findings"] = std::move(findings);
     json transactions = json::array();

@@ -1,5 +1,6 @@
 #include "RowReason.h"
 
+#include "Language.h"
 #include "sequence_token.h"
 #include "verifier_exchange.h"
 
@@ -9,10 +10,6 @@
 namespace {
 
 constexpr std::uint32_t sequenceCapacity = exchange::sequence_capacity;
-
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
 
 std::string hexCode(int code) {
     char text[16];
@@ -28,19 +25,18 @@ std::string_view repeatedData(std::string_view line) {
 
 } // namespace
 
-void RowReasons::add(int row, const std::string &text) {
-    const auto [known, isNew] = m_textIndex.try_emplace(text, static_cast<std::uint32_t>(m_texts.size()));
+void RowReasons::add(int row, const Phrase &text) {
+    const auto [known, isNew] = m_textIndex.try_emplace(text.english(), static_cast<std::uint32_t>(m_texts.size()));
     if (isNew)
         m_texts.push_back(text);
     m_rows.push_back({row, known->second});
 }
 
-std::string RowReasons::of(int row) const {
+Phrase RowReasons::phraseOf(int row) const {
     const std::size_t id = reasonId(row);
     if (id == 0)
         return m_everyRow;
-    const std::string &own = m_texts[id - 1];
-    return m_everyRow.empty() ? own : m_everyRow + " " + own;
+    return joined(m_everyRow, m_texts[id - 1]);
 }
 
 std::size_t RowReasons::reasonId(int row) const {
@@ -54,70 +50,72 @@ std::uint32_t verifierSequenceNumber(std::string_view data) {
     return exchange::sequence_number(data, exchange::transaction_sequence_token);
 }
 
-std::string transactionRowReason(std::uint8_t validity, const TransactionRowFacts &facts,
-                                 const RowReasonContext &context) {
+Phrase transactionRowReason(std::uint8_t validity, const TransactionRowFacts &facts, const RowReasonContext &context) {
     switch (validity) {
     case 0:
         return {};
     case 1:
-        return "The transaction code " + quoted(facts.line.substr(0, facts.line.find('/'))) +
-               " is not one of the known ones (1 start, 2 status update, 3 commit).";
+        return phrase(N_("The transaction code \"%1\" is not one of the known ones (1 start, 2 status update, 3 "
+                         "commit)."),
+                      {std::string(facts.line.substr(0, facts.line.find('/')))});
     case 2:
-        return "The meter reading " + quoted(facts.reading) + " has no Wh unit.";
+        return phrase(N_("The meter reading \"%1\" has no Wh unit."), {std::string(facts.reading)});
     case 3:
-        return "The meter reading " + quoted(facts.reading) + " is no number of watt-hours.";
+        return phrase(N_("The meter reading \"%1\" is no number of watt-hours."), {std::string(facts.reading)});
     case 4:
         return context.keyParseCode != 0
-                   ? "The log's key does not parse (mbed TLS error " + hexCode(context.keyParseCode) + ")."
-                   : std::string("The log's key does not parse.");
+                   ? phrase(N_("The log's key does not parse (mbed TLS error %1)."), {hexCode(context.keyParseCode)})
+                   : phrase(N_("The log's key does not parse."), {});
     case 5: {
         const std::string_view data = repeatedData(facts.line);
         if (data.empty())
-            return "The line has no data or no signature field.";
+            return phrase(N_("The line has no data or no signature field."), {});
         const std::uint32_t number = verifierSequenceNumber(data);
         if (number == 0 || number >= sequenceCapacity)
-            return "The signature does not verify with the log's key, or the record has no usable sequence number "
-                   "(1 to 799999).";
-        return "The signature does not verify with the log's key.";
+            return phrase(N_("The signature does not verify with the log's key, or the record has no usable "
+                             "sequence number (1 to 799999)."),
+                          {});
+        return phrase(N_("The signature does not verify with the log's key."), {});
     }
     case 6:
-        return "Record number " + std::to_string(facts.sequence) + " is missing.";
+        return phrase(N_("Record number %1 is missing."), {std::to_string(facts.sequence)});
     case 7:
-        return "Record number " + std::to_string(facts.recordedSequence) + " was carried by row " +
-               std::to_string(facts.firstRowWithNumber) + " already: this is a copy.";
+        return phrase(N_("Record number %1 was carried by row %2 already: this is a copy."),
+                      {std::to_string(facts.recordedSequence), std::to_string(facts.firstRowWithNumber)});
     case 8:
-        return context.layoutReason.value_or(std::string());
+        return context.layoutReason.value_or(Phrase());
     default:
-        return "The row failed its check.";
+        return phrase(N_("The row failed its check."), {});
     }
 }
 
-std::string eventSequenceReason(std::int32_t sequence, int row) {
+Phrase eventSequenceReason(std::int32_t sequence, int row) {
     if (sequence < 0)
-        return "The event has no number; at row " + std::to_string(row) + " it should be " + std::to_string(row) + ".";
-    return "Event number " + std::to_string(sequence) + " stands at row " + std::to_string(row) + ".";
+        return phrase(N_("The event has no number; at row %1 it should be %1."), {std::to_string(row)});
+    return phrase(N_("Event number %1 stands at row %2."), {std::to_string(sequence), std::to_string(row)});
 }
 
-std::string rejectedSignatureReason(int verifierExitStatus) {
-    return "The log's one signature was rejected (verifier status " + verifierStatusText(verifierExitStatus) + ").";
+Phrase rejectedSignatureReason(int verifierExitStatus) {
+    return phrase(N_("The log's one signature was rejected (verifier status %1)."),
+                  {verifierStatusText(verifierExitStatus)});
 }
 
-std::string verifierStatusText(int verifierExitStatus) {
+Phrase verifierStatusText(int verifierExitStatus) {
     const std::string number = std::to_string(verifierExitStatus);
     switch (verifierExitStatus) {
     case exchange::exit_success:
-        return number + ": the signature verifies";
+        return phrase(N_("%1: the signature verifies"), {number});
     case exchange::exit_errors_counted:
         // One record: the only errors the verifier can count are its signature and a missing signature field.
-        return number + ": the signature does not verify with the log's key";
+        return phrase(N_("%1: the signature does not verify with the log's key"), {number});
     case exchange::exit_file_error:
-        return number + ": the verifier could not read in.log or write out.log";
+        return phrase(N_("%1: the verifier could not read in.log or write out.log"), {number});
     case exchange::exit_usage_mode:
     case exchange::exit_usage_argument_count:
-        return number + ": the verifier was started with a wrong command line";
+        return phrase(N_("%1: the verifier was started with a wrong command line"), {number});
     default:
         break;
     }
     // Any other status is the low byte of the mbed TLS code for a key that does not parse (1 when it has none).
-    return number + ": the log's key does not parse";
+    return phrase(N_("%1: the log's key does not parse"), {number});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Phrase.h"
 #include "TransactionRow.h"
 
 #include <cstdint>
@@ -9,7 +10,8 @@
 #include <vector>
 
 // Why a row failed, in one plain sentence built from what its check found: the verdict codes say which
-// check, these say what it found. A row that passed has no reason.
+// check, these say what it found. A row that passed has no reason. Each reason is a phrase: English for the JSON,
+// the person's language where a person reads it.
 
 // The reasons of a run's failed rows: a row's own, or failing that the one every failed row shares (a
 // rejected signature over the whole log, a refused layout).
@@ -17,10 +19,12 @@ class RowReasons {
 public:
     // Rows are added in increasing order. Many rows share one text (every row under a key that does not
     // parse, say), so each text is kept once.
-    void add(int row, const std::string &text);
-    void setForEveryFailedRow(std::string text) { m_everyRow = std::move(text); }
-    // The reason of a failed row, the shared one first; empty for a row with none.
-    std::string of(int row) const;
+    void add(int row, const Phrase &text);
+    void setForEveryFailedRow(Phrase text) { m_everyRow = std::move(text); }
+    // The reason of a failed row, the shared one first, in the person's language; empty for a row with none.
+    std::string of(int row) const { return phraseOf(row).local(); }
+    // The same in English, as files and scripts read it.
+    std::string englishOf(int row) const { return phraseOf(row).english(); }
     // A number for the row's reason, the same for rows whose reasons are the same text and below reasonIds():
     // a report counts the rows of each reason without building a text per row.
     std::size_t reasonId(int row) const;
@@ -33,31 +37,32 @@ private:
         int row;
         std::uint32_t text; // index into m_texts
     };
+    Phrase phraseOf(int row) const;
+
     std::vector<Entry> m_rows;
-    std::vector<std::string> m_texts;
-    std::unordered_map<std::string, std::uint32_t> m_textIndex;
-    std::string m_everyRow;
+    std::vector<Phrase> m_texts;
+    std::unordered_map<std::string, std::uint32_t> m_textIndex; // by the English text
+    Phrase m_everyRow;
 };
 
 struct TransactionRowFacts {
-    std::string_view line;    // the prepared result line
-    std::int32_t type;        // field 1 as a number, -1 when it is none
-    std::string_view reading; // field 7, trimmed
-    std::int32_t sequence;    // field 8 as shown
+    std::string_view line;          // the prepared result line
+    std::int32_t type;              // field 1 as a number, -1 when it is none
+    std::string_view reading;       // field 7, trimmed
+    std::int32_t sequence;          // field 8 as shown
     std::uint32_t recordedSequence; // the number the verifier read and recorded, 0 when none
-    int firstRowWithNumber;   // for a copy: the row that carried its number first
+    int firstRowWithNumber;         // for a copy: the row that carried its number first
 };
 
-std::string transactionRowReason(std::uint8_t validity, const TransactionRowFacts &facts,
-                                 const RowReasonContext &context);
+Phrase transactionRowReason(std::uint8_t validity, const TransactionRowFacts &facts, const RowReasonContext &context);
 
 // An event row whose number is not its row's.
-std::string eventSequenceReason(std::int32_t sequence, int row);
+Phrase eventSequenceReason(std::int32_t sequence, int row);
 // Every row of an event log whose one signature the verifier rejected.
-std::string rejectedSignatureReason(int verifierExitStatus);
+Phrase rejectedSignatureReason(int verifierExitStatus);
 // The verifier's exit status for a log checked as one signed record, its number and what it means:
 // "154: the signature does not verify with the log's key".
-std::string verifierStatusText(int verifierExitStatus);
+Phrase verifierStatusText(int verifierExitStatus);
 
 // The number the verifier reads as a record's sequence number from its data: the 8th "/"-token, read as an
 // unsigned 32-bit decimal the way the verifier reads it (0 when missing).

@@ -1,5 +1,7 @@
 #include "SignedLayout.h"
 
+#include "Language.h"
+
 #include "VerifierSpace.h"
 
 #include <iterator>
@@ -180,28 +182,34 @@ ResultCaption layoutCaption(LayoutProblem problem) {
     return {"Result: Log holds text outside the signed record", CaptionColour::Red};
 }
 
-std::string layoutReason(LayoutProblem problem) {
+Phrase layoutReason(LayoutProblem problem) {
     switch (problem) {
     case LayoutProblem::NoKey:
-        return "The log's key line holds no key, so each record could bring a key of its own.";
+        return phrase(N_("The log's key line holds no key, so each record could bring a key of its own."), {});
     case LayoutProblem::TextAfterKey:
-        return "The log's key line holds text after the key, so every record would be checked as that text.";
+        return phrase(N_("The log's key line holds text after the key, so every record would be checked as that text."),
+                      {});
     case LayoutProblem::KeyRunsIntoRecord:
-        return "A record line does not start where the key line's key ends, so it would be checked with another key.";
+        return phrase(
+            N_("A record line does not start where the key line's key ends, so it would be checked with another key."),
+            {});
     case LayoutProblem::RecordTooLong:
-        return "A record line is longer than the verifier reads in one piece.";
+        return phrase(N_("A record line is longer than the verifier reads in one piece."), {});
     case LayoutProblem::NulInKeyLine:
-        return "The log's key line holds a NUL byte, which ends the line for the verifier: it checks other text "
-               "than the rows show, or none.";
+        return phrase(
+            N_("The log's key line holds a NUL byte, which ends the line for the verifier: it checks other text "
+               "than the rows show, or none."),
+            {});
     case LayoutProblem::KeyNotAsRead:
-        return "The log's key line holds more than the key the verifier reads from it.";
+        return phrase(N_("The log's key line holds more than the key the verifier reads from it."), {});
     case LayoutProblem::EventNotWhole:
-        return "An event line does not hold exactly one whole event (date, number, code, text), so where the "
-               "signed events begin and end is not what the rows show.";
+        return phrase(N_("An event line does not hold exactly one whole event (date, number, code, text), so where the "
+                         "signed events begin and end is not what the rows show."),
+                      {});
     case LayoutProblem::OtherRecordChecked:
-        return "The verifier's result is not about exactly the record the rows show.";
+        return phrase(N_("The verifier's result is not about exactly the record the rows show."), {});
     case LayoutProblem::TextOutsideRecord:
         break;
     }
-    return "The log holds text outside the signed record.";
+    return phrase(N_("The log holds text outside the signed record."), {});
 }

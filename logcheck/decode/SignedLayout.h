@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineSpan.h"
+#include "Phrase.h"
 #include "ResultCaption.h"
 #include "verifier_exchange.h"
 
@@ -66,4 +67,4 @@ bool isWholeEventLine(std::string_view line);
 ResultCaption layoutCaption(LayoutProblem problem);
 
 // The same as the reason every row of such a log fails, in one sentence.
-std::string layoutReason(LayoutProblem problem);
+Phrase layoutReason(LayoutProblem problem);

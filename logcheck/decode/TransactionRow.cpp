@@ -52,7 +52,7 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     row.cells.clear();
     row.validity = 0;
     row.facts = {};
-    row.reason.clear();
+    row.reason = {};
     row.cells.add(decimalText(gridRow).view());
 
     // The grid shows the line trimmed and with its letters raised, and judges it in that form.

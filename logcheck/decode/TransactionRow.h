@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Phrase.h"
 #include "RowCells.h"
 
 #include <cstdint>
@@ -50,14 +51,14 @@ struct TransactionRow {
     bool empty = false;        // the line is empty once trimmed: no verdict, counts no error
     TransactionFacts facts;
     // For a failed row: one plain sentence that says why; empty for a row that passed.
-    std::string reason;
+    Phrase reason;
 };
 
 // What a row's reason needs to know beyond the row: the error code mbed TLS gave for the log's key when
 // it does not parse, and, for a log whose layout was refused, the reason every row fails that would pass.
 struct RowReasonContext {
     int keyParseCode = 0;
-    std::optional<std::string> layoutReason;
+    std::optional<Phrase> layoutReason;
 };
 
 // Turns result lines into rows in file order. The start reading, the meter reading of the latest start

@@ -30,6 +30,14 @@ constexpr std::size_t listedPassedRanges = 1000;
 
 // The widest time a log shows, for the date columns.
 constexpr std::string_view isoTimeSample = "2026-12-01T08:00:00+01:00";
+
+// The grid's column titles, which the report sets over its tables in the person's language; the grid and its
+// export keep them as they are.
+[[maybe_unused]] constexpr const char *gridTitles[] = {
+    N_("No."),       N_("Type"),           N_("Date"),           N_("Unit id"),
+    N_("Channel"),   N_("Identification"), N_("Transaction ID"), N_("Metervalue"),
+    N_("Sequence"),  N_("Error code"),     N_("Valid"),          N_("Event type"),
+    N_("Event Info")};
 // Transactions listed one by one; the rest are counted.
 constexpr std::size_t listedTransactions = 1000;
 
@@ -90,7 +98,7 @@ Content collect(const CheckRecord &record) {
     const CellTable &cells = record.outcome.cells;
     if (cells.rowCount() > 0)
         for (int col = 0; col < cells.colCount(); ++col)
-            content.titles.push_back(displayText(cells.cell(col, 0), cellBytes));
+            content.titles.push_back(displayText(tr(std::string(cells.cell(col, 0)).c_str()), cellBytes));
     std::vector<int> failed;
     for (int row = 1; row < cells.rowCount(); ++row) {
         if (!cells.hasTextBesideNumber(row))
@@ -225,8 +233,9 @@ void resultSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
     flow.setInk(PdfFlow::Ink::Black);
     flow.field(tr("Result caption"), displayText(record.outcome.caption.text, paragraphBytes));
     const std::size_t rows = content.passed.size() + content.failedCount;
-    flow.field(tr("Rows"), fill(tr("%1 shown: %2 passed, %3 failed"), {groupedNumber(rows), groupedNumber(content.passed.size()),
-                                                                     groupedNumber(content.failedCount)}));
+    flow.field(tr("Rows"),
+               fill(tr("%1 shown: %2 passed, %3 failed"),
+                    {groupedNumber(rows), groupedNumber(content.passed.size()), groupedNumber(content.failedCount)}));
 }
 
 // Problems right under the verdict, notes after the events: a problem never waits behind pages of notes.
@@ -271,8 +280,8 @@ void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
     flow.paragraph(tr("Transactions"), TextStyle::Heading, 14);
     const std::vector<TransactionSummary> &transactions = record.outcome.transactions;
     flow.paragraph(tr("From the rows that passed, one line per transaction: readings are the meter's absolute "
-                   "register; energy is the last reading minus the start's, unknown without a start. Complete: "
-                   "start and commit present, no failed row and no missing record number between them."),
+                      "register; energy is the last reading minus the start's, unknown without a start. Complete: "
+                      "start and commit present, no failed row and no missing record number between them."),
                    TextStyle::Small, 2);
     if (transactions.empty()) {
         flow.paragraph(tr("None."), TextStyle::Body, 2);
@@ -285,10 +294,21 @@ void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
     double used = 0;
     for (double width : widths)
         used += width;
+    // The last column holds the word for a transaction's completeness whole. Where the language's word is
+    // longer than the room left, the room comes from the first column and the energy's, which hold short texts.
+    const double status = std::max(flow.textWidthOf(tr("complete"), TextStyle::TableCell),
+                                   flow.textWidthOf(tr("INCOMPLETE"), TextStyle::TableCell)) +
+                          8;
+    const double shortfall = status - (PdfFlow::textWidth - used);
+    if (shortfall > 0) {
+        fitted[0] -= shortfall / 2;
+        fitted[5] -= shortfall / 2;
+        used -= shortfall;
+    }
     fitted.back() = std::max(30.0, PdfFlow::textWidth - used);
-    const std::vector<std::string> titles{tr("Transaction, channel"), tr("Identification"), tr("Start, end"),
-                                          tr("Duration"),           tr("Reading at start, end"), tr("Energy"),
-                                          tr("Average power"),      tr("Rows, complete")};
+    const std::vector<std::string> titles{
+        tr("Transaction, channel"),  tr("Identification"), tr("Start, end"),    tr("Duration"),
+        tr("Reading at start, end"), tr("Energy"),         tr("Average power"), tr("Rows, complete")};
     const auto head = [&] { flow.tableRow(titles, fitted, TextStyle::TableHead, 2); };
     flow.keepSpace(5 * flow.lineHeight(TextStyle::TableCell));
     head();
@@ -359,8 +379,8 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record) {
     const double type = 116;
     const double rest = PdfFlow::textWidth - number - date - type;
     const std::vector<double> trustWidths{number, date, type, rest * 0.4, rest * 0.6};
-    const std::vector<std::string> trustTitles{tr("No."), tr("Date"), tr("Event type"),
-                                                tr("Event Info"), tr("Why it matters")};
+    const std::vector<std::string> trustTitles{tr("No."), tr("Date"), tr("Event type"), tr("Event Info"),
+                                               tr("Why it matters")};
     if (trusted.empty()) {
         flow.paragraph(tr("None."), TextStyle::Body, 2);
     } else {
@@ -444,7 +464,7 @@ void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
         return;
     flow.paragraph(tr("Failed rows by reason"), TextStyle::Strong, 10);
     flow.paragraph(tr("Every failed row, listed or not, counted under its reason; the reasons that fail the most "
-                   "rows first."),
+                      "rows first."),
                    TextStyle::Small, 2);
     for (const ReasonCount &count : content.topReasons)
         flow.field(groupedNumber(count.rows) + (count.rows == 1 ? tr(" row") : tr(" rows")),
@@ -477,10 +497,9 @@ void passedSection(PdfFlow &flow, const Content &content) {
         rowRanges(std::vector<int>(content.passed.begin(), content.passed.begin() + static_cast<long>(listedRows)));
     const std::string count = groupedNumber(content.passed.size());
     for (std::size_t first = 0; first < ranges.size(); first += rangesPerParagraph) {
-        std::string text =
-            first == 0 ? (content.passed.size() == 1 ? std::string(tr("1 row passed: row "))
-                                                     : fill(tr("%1 rows passed: rows "), {count}))
-                       : "";
+        std::string text = first == 0 ? (content.passed.size() == 1 ? std::string(tr("1 row passed: row "))
+                                                                    : fill(tr("%1 rows passed: rows "), {count}))
+                                      : "";
         const std::size_t end = std::min(ranges.size(), first + rangesPerParagraph);
         for (std::size_t i = first; i < end; ++i)
             text += (i > first ? ", " : "") + ranges[i];
@@ -488,18 +507,18 @@ void passedSection(PdfFlow &flow, const Content &content) {
         flow.paragraph(text, TextStyle::Body, 2);
     }
     if (listedRows < content.passed.size())
-        flow.paragraph(fill(tr("The other %1 passed rows, in %2 more ranges up to row %3, are not listed here; the "
-                               "JSON report (sealreport --json) lists every row."),
-                            {groupedNumber(content.passed.size() - listedRows),
-                             groupedNumber(rangeCount - listedPassedRanges),
-                             groupedNumber(static_cast<std::uint64_t>(content.passed.back()))}),
-                       TextStyle::Body, 2);
+        flow.paragraph(
+            fill(tr("The other %1 passed rows, in %2 more ranges up to row %3, are not listed here; the "
+                    "JSON report (sealreport --json) lists every row."),
+                 {groupedNumber(content.passed.size() - listedRows), groupedNumber(rangeCount - listedPassedRanges),
+                  groupedNumber(static_cast<std::uint64_t>(content.passed.back()))}),
+            TextStyle::Body, 2);
 }
 
 void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
     flow.paragraph(tr("Evidence report of a charger log check"), TextStyle::Title);
     flow.paragraph(tr("What was checked, with what and when, and what the check found. The verdicts are the "
-                   "verifier's; the rows are as the log holds them, decoded."),
+                      "verifier's; the rows are as the log holds them, decoded."),
                    TextStyle::Small, 4);
 
     flow.paragraph(tr("The check"), TextStyle::Heading, 14);

@@ -130,7 +130,8 @@ std::string verdictSentenceText(const CheckVerdict &verdict) {
     case VerdictKind::Passed:
         return tr("Every row passed, and no finding is a problem.");
     case VerdictKind::PassedWithProblems:
-        return fill(tr("Every row passed, but the findings name %1: see them below."), {problemsWords(verdict.problems)});
+        return fill(tr("Every row passed, but the findings name %1: see them below."),
+                    {problemsWords(verdict.problems)});
     case VerdictKind::Failed:
         return tr("Not every row passed: see the failed rows and the findings below.");
     case VerdictKind::NotTrusted:
@@ -142,6 +143,27 @@ std::string verdictSentenceText(const CheckVerdict &verdict) {
         break;
     }
     return tr("The file holds no records that could be checked.");
+}
+
+std::string verdictLineText(const CheckVerdict &verdict) {
+    if (currentLanguage() == Language::English)
+        return verdict.line();
+    const char *word = verdictWord(verdict.kind);
+    switch (verdict.kind) {
+    case VerdictKind::Passed:
+        return fill(tr("%1: every row passed, no problem to review"), {word});
+    case VerdictKind::PassedWithProblems:
+        return fill(tr("%1: %2 \u2014 F8"), {word, problemsWords(verdict.problems)});
+    case VerdictKind::Failed:
+        return fill(tr("%1: not every row passed \u2014 F8 goes to the failed rows"), {word});
+    case VerdictKind::NotTrusted:
+        return fill(tr("%1: Signed with another key than the one you entered"), {word});
+    case VerdictKind::Incomplete:
+        return fill(tr("%1: the check did not finish"), {word});
+    case VerdictKind::NothingChecked:
+        break;
+    }
+    return fill(tr("%1: no records that could be checked"), {word});
 }
 
 std::string keyMatchWords(KeyMatch match) {

@@ -38,6 +38,8 @@ std::string displayText(std::string_view bytes, std::size_t maxBytes);
 // The verdict as a person reads it in the current language; in English the verdict's own words, byte for byte.
 std::string verdictHeadlineText(const CheckVerdict &verdict);
 std::string verdictSentenceText(const CheckVerdict &verdict);
+// The verdict's line beside the caption, as the window shows it: "PASSED WITH PROBLEMS: 3 problems to review — F8".
+std::string verdictLineText(const CheckVerdict &verdict);
 
 // What comparing the log's key with the user's entry came to, in the current language: "key confirmed".
 std::string keyMatchWords(KeyMatch match);

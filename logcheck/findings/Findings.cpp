@@ -1,6 +1,7 @@
 #include "Findings.h"
 
 #include "EventTypeName.h"
+#include "Language.h"
 #include "Timestamp.h"
 
 #include <algorithm>
@@ -38,11 +39,12 @@ std::string codeOfKind(const std::string &kind) {
 // summed up at the end in one finding that names all their rows.
 class FindingList {
 public:
-    void add(const std::string &kind, Finding::Kind severity, std::string text, std::vector<int> rows) {
+    // kind is English, marked for the catalogue: the rest of a kind is summed up in its words.
+    void add(const char *kind, Finding::Kind severity, const Phrase &text, std::vector<int> rows) {
         Overflow &overflow = m_overflow[kind];
         if (overflow.listed < findingsListedPerKind) {
             ++overflow.listed;
-            m_findings.push_back({severity, std::move(text), std::move(rows), 1, codeOfKind(kind)});
+            m_findings.push_back({severity, text.local(), std::move(rows), 1, codeOfKind(kind), text.english()});
             return;
         }
         overflow.severity = severity;
@@ -55,10 +57,11 @@ public:
             if (overflow.more == 0)
                 continue;
             std::sort(overflow.rows.begin(), overflow.rows.end());
-            std::string text =
-                std::to_string(overflow.more) + " more " + kind + " (rows " + rowRangesText(overflow.rows) + ")";
-            m_findings.push_back(
-                {overflow.severity, std::move(text), std::move(overflow.rows), overflow.more, codeOfKind(kind)});
+            const Phrase text =
+                phrase(N_("%1 more %2 (rows %3)"),
+                       {std::to_string(overflow.more), phrase(kind.c_str(), {}), rowRangesPhrase(overflow.rows)});
+            m_findings.push_back({overflow.severity, text.local(), std::move(overflow.rows), overflow.more,
+                                  codeOfKind(kind), text.english()});
         }
         return std::move(m_findings);
     }
@@ -85,14 +88,13 @@ struct MissingRange {
     std::vector<int> rows;
 };
 
-// "Record numbers missing: 1043–1051 (9)", in the order of the numbers.
-void addMissingRanges(FindingList &list, const std::string &what, std::vector<MissingRange> ranges) {
+// "Record numbers missing: 1043–1051 (9)", in the order of the numbers; the pattern names which numbers.
+void addMissingRanges(FindingList &list, const char *pattern, std::vector<MissingRange> ranges) {
     std::sort(ranges.begin(), ranges.end(),
               [](const MissingRange &a, const MissingRange &b) { return a.first < b.first; });
     for (MissingRange &range : ranges)
-        list.add("missing numbers", Finding::Kind::Problem,
-                 what + " missing: " + numberRange(range.first, range.last) + " (" +
-                     std::to_string(range.last - range.first + 1) + ")",
+        list.add(N_("missing numbers"), Finding::Kind::Problem,
+                 phrase(pattern, {numberRange(range.first, range.last), std::to_string(range.last - range.first + 1)}),
                  std::move(range.rows));
 }
 
@@ -107,16 +109,17 @@ void addTimestampFindings(FindingList &list, const DecodedRows &rows, int dateCo
         const std::string_view text = rows.cell(dateColumn, row);
         const std::optional<std::int64_t> time = parseTimestamp(text);
         if (!time) {
-            list.add("time stamps that do not parse", Finding::Kind::Problem,
-                     "The time stamp \"" + std::string(text) + "\" of row " + std::to_string(row) + " does not parse",
-                     {row});
+            list.add(
+                N_("time stamps that do not parse"), Finding::Kind::Problem,
+                phrase(N_("The time stamp \"%1\" of row %2 does not parse"), {std::string(text), std::to_string(row)}),
+                {row});
             continue;
         }
         if (previous && *time < *previous)
-            list.add("clocks set back", Finding::Kind::Problem,
-                     "The clock goes back from " + std::string(rows.cell(dateColumn, previousRow)) + " (row " +
-                         std::to_string(previousRow) + ") to " + std::string(text) + " (row " + std::to_string(row) +
-                         ")",
+            list.add(N_("clocks set back"), Finding::Kind::Problem,
+                     phrase(N_("The clock goes back from %1 (row %2) to %3 (row %4)"),
+                            {std::string(rows.cell(dateColumn, previousRow)), std::to_string(previousRow),
+                             std::string(text), std::to_string(row)}),
                      {previousRow, row});
         previous = time;
         previousRow = row;
@@ -131,30 +134,21 @@ struct OpenTransaction {
 
 } // namespace
 
-std::string kilowattHourText(std::int64_t wattHours) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f kWh", static_cast<double>(wattHours) / 1000.0);
-    return text;
+Phrase kilowattHourPhrase(std::int64_t wattHours) {
+    return phrase(N_("%1 kWh"), {decimalPhrase(static_cast<double>(wattHours) / 1000.0, 2)});
 }
 
-std::vector<Finding> transactionFindings(const TransactionResults &results) {
-    FindingList list;
-    const DecodedRows &rows = results.rows;
-    const auto &facts = results.facts;
-    const int lastRow = static_cast<int>(facts.size());
-    // Only records whose signature verified speak for the charger; the others are red already. Of those,
-    // the readings, transactions and clock are judged on the rows that passed, so that a copy or a reading
-    // without its unit does not set off findings of its own.
-    std::vector<bool> signedRecord(facts.size());
-    std::vector<bool> passedRecord(facts.size());
-    for (int row = 1; row <= lastRow; ++row) {
-        const TransactionFacts &fact = facts[static_cast<std::size_t>(row - 1)];
-        signedRecord[static_cast<std::size_t>(row - 1)] = fact.signatureVerified;
-        passedRecord[static_cast<std::size_t>(row - 1)] = fact.signatureVerified && rows.verdict(row) == 0;
-    }
+std::string kilowattHourText(std::int64_t wattHours) {
+    return kilowattHourPhrase(wattHours).local();
+}
 
-    // Not one record verifying is no damage here and there: the whole log was signed by another key than the one
-    // on its key line. Said first, since it explains every failed row.
+namespace {
+
+// Not one record verifying is no damage here and there: the whole log was signed by another key than the one
+// on its key line. Said first, since it explains every failed row.
+void addUnverifiedLog(FindingList &list, const TransactionResults &results, const std::vector<bool> &signedRecord) {
+    const DecodedRows &rows = results.rows;
+    const int lastRow = static_cast<int>(results.facts.size());
     std::vector<int> unverified;
     bool anyVerified = false;
     for (int row = 1; row <= lastRow; ++row) {
@@ -164,14 +158,21 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
     }
     if (!anyVerified && !unverified.empty()) {
         const std::size_t count = unverified.size();
-        list.add("logs with no record verifying", Finding::Kind::Problem,
-                 "No record's signature verifies with the key on the log's key line (" +
-                     (count == 1 ? std::string("1 record") : std::to_string(count) + " records") +
-                     "): the key line was likely replaced, or the records were signed by another key",
+        list.add(N_("logs with no record verifying"), Finding::Kind::Problem,
+                 phrase(count == 1
+                            ? N_("No record's signature verifies with the key on the log's key line (1 record): "
+                                 "the key line was likely replaced, or the records were signed by another key")
+                            : N_("No record's signature verifies with the key on the log's key line (%1 records): "
+                                 "the key line was likely replaced, or the records were signed by another key"),
+                        {std::to_string(count)}),
                  std::move(unverified));
     }
+}
 
-    // Sequence numbers: the gaps the verifier found, copies, and numbers out of order.
+// Sequence numbers: the gaps the verifier found, copies, and numbers out of order.
+void addSequenceFindings(FindingList &list, const TransactionResults &results, const std::vector<bool> &signedRecord) {
+    const auto &facts = results.facts;
+    const int lastRow = static_cast<int>(facts.size());
     std::vector<MissingRange> missing;
     std::unordered_map<std::int32_t, int> firstRowOf;
     std::optional<std::int32_t> previousNumber;
@@ -195,29 +196,36 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
         const std::int32_t number = fact.recordedSequence;
         const auto [first, isNew] = firstRowOf.try_emplace(number, row);
         if (!isNew)
-            list.add("numbers written twice", Finding::Kind::Problem,
-                     "Record number " + std::to_string(number) + " appears more than once (rows " +
-                         std::to_string(first->second) + " and " + std::to_string(row) + ")",
+            list.add(N_("numbers written twice"), Finding::Kind::Problem,
+                     phrase(N_("Record number %1 appears more than once (rows %2 and %3)"),
+                            {std::to_string(number), std::to_string(first->second), std::to_string(row)}),
                      {first->second, row});
         else if (previousNumber && number < *previousNumber)
-            list.add("numbers out of order", Finding::Kind::Problem,
-                     "Record number " + std::to_string(number) + " (row " + std::to_string(row) +
-                         ") comes after number " + std::to_string(*previousNumber) + " (row " +
-                         std::to_string(previousRow) + ")",
+            list.add(N_("numbers out of order"), Finding::Kind::Problem,
+                     phrase(N_("Record number %1 (row %2) comes after number %3 (row %4)"),
+                            {std::to_string(number), std::to_string(row), std::to_string(*previousNumber),
+                             std::to_string(previousRow)}),
                      {previousRow, row});
         previousNumber = number;
         previousRow = row;
         lowest = std::min(lowest.value_or(number), number);
         highest = std::max(highest.value_or(number), number);
     }
-    addMissingRanges(list, "Record numbers", std::move(missing));
+    addMissingRanges(list, N_("Record numbers missing: %1 (%2)"), std::move(missing));
     if (lowest)
-        list.add("sequence limits", Finding::Kind::Note,
-                 "Records cut off before number " + std::to_string(*lowest) + " or after number " +
-                     std::to_string(*highest) + " cannot be detected: the numbers only show gaps between them",
+        list.add(N_("sequence limits"), Finding::Kind::Note,
+                 phrase(N_("Records cut off before number %1 or after number %2 cannot be detected: the numbers only "
+                           "show gaps between them"),
+                        {std::to_string(*lowest), std::to_string(*highest)}),
                  {});
+}
 
-    // Meter readings per channel, and the transactions with their energy.
+// Meter readings per channel, and the transactions with their energy.
+void addReadingAndTransactionFindings(FindingList &list, const TransactionResults &results,
+                                      const std::vector<bool> &passedRecord) {
+    const DecodedRows &rows = results.rows;
+    const auto &facts = results.facts;
+    const int lastRow = static_cast<int>(facts.size());
     std::unordered_map<std::string, std::pair<std::int64_t, int>> lastReading; // channel: reading, row
     std::map<std::string, OpenTransaction> transactions;                       // by transaction ID
     for (int row = 1; row <= lastRow; ++row) {
@@ -230,12 +238,12 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
             const auto [last, isNew] = lastReading.try_emplace(channel, fact.readingWh, row);
             if (!isNew) {
                 if (fact.readingWh < last->second.first)
-                    list.add("readings that go down", Finding::Kind::Problem,
-                             "The meter reading on channel " + channel + " goes down from " +
-                                 std::to_string(last->second.first) + " Wh (row " +
-                                 std::to_string(last->second.second) + ") to " + std::to_string(fact.readingWh) +
-                                 " Wh (row " + std::to_string(row) + ")",
-                             {last->second.second, row});
+                    list.add(
+                        N_("readings that go down"), Finding::Kind::Problem,
+                        phrase(N_("The meter reading on channel %1 goes down from %2 Wh (row %3) to %4 Wh (row %5)"),
+                               {channel, integerPhrase(last->second.first), std::to_string(last->second.second),
+                                integerPhrase(fact.readingWh), std::to_string(row)}),
+                        {last->second.second, row});
                 last->second = {fact.readingWh, row};
             }
         }
@@ -244,34 +252,35 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
         switch (fact.type) {
         case 1:
             if (transaction.startRow != 0)
-                list.add("transaction IDs used twice", Finding::Kind::Problem,
-                         "Transaction ID " + id + " is used twice (starts at rows " +
-                             std::to_string(transaction.startRow) + " and " + std::to_string(row) + ")",
+                list.add(N_("transaction IDs used twice"), Finding::Kind::Problem,
+                         phrase(N_("Transaction ID %1 is used twice (starts at rows %2 and %3)"),
+                                {id, std::to_string(transaction.startRow), std::to_string(row)}),
                          {transaction.startRow, row});
             if (transaction.open)
-                list.add("transactions without commit", Finding::Kind::Problem,
-                         "Transaction " + id + " has no commit (start at row " + std::to_string(transaction.startRow) +
-                             ")",
+                list.add(N_("transactions without commit"), Finding::Kind::Problem,
+                         phrase(N_("Transaction %1 has no commit (start at row %2)"),
+                                {id, std::to_string(transaction.startRow)}),
                          {transaction.startRow});
             transaction = {row, fact.readingWh, true};
             break;
         case 2:
             if (!transaction.open)
-                list.add("status updates outside a transaction", Finding::Kind::Problem,
-                         "Status update of transaction " + id + " outside a transaction (row " + std::to_string(row) +
-                             ")",
+                list.add(N_("status updates outside a transaction"), Finding::Kind::Problem,
+                         phrase(N_("Status update of transaction %1 outside a transaction (row %2)"),
+                                {id, std::to_string(row)}),
                          {row});
             break;
         case 3:
             if (!transaction.open) {
-                list.add("transactions without start", Finding::Kind::Problem,
-                         "Transaction " + id + " has no start (commit at row " + std::to_string(row) + ")", {row});
+                list.add(N_("transactions without start"), Finding::Kind::Problem,
+                         phrase(N_("Transaction %1 has no start (commit at row %2)"), {id, std::to_string(row)}),
+                         {row});
             } else {
                 if (transaction.startReading >= 0 && fact.readingWh >= 0)
-                    list.add("transaction energy", Finding::Kind::Note,
-                             "Transaction " + id + " on channel " + channel + ": " +
-                                 kilowattHourText(fact.readingWh - transaction.startReading) + " (rows " +
-                                 std::to_string(transaction.startRow) + "\u2013" + std::to_string(row) + ")",
+                    list.add(N_("transaction energy"), Finding::Kind::Note,
+                             phrase(N_("Transaction %1 on channel %2: %3 (rows %4)"),
+                                    {id, channel, kilowattHourPhrase(fact.readingWh - transaction.startReading),
+                                     numberRange(transaction.startRow, row)}),
                              {transaction.startRow, row});
                 transaction.open = false;
             }
@@ -286,44 +295,68 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
             unfinished.push_back({transaction.startRow, id});
     std::sort(unfinished.begin(), unfinished.end());
     for (const auto &[startRow, id] : unfinished)
-        list.add("transactions without commit", Finding::Kind::Problem,
-                 "Transaction " + id + " has no commit (start at row " + std::to_string(startRow) + ")", {startRow});
+        list.add(N_("transactions without commit"), Finding::Kind::Problem,
+                 phrase(N_("Transaction %1 has no commit (start at row %2)"), {id, std::to_string(startRow)}),
+                 {startRow});
+}
 
+} // namespace
+
+std::vector<Finding> transactionFindings(const TransactionResults &results) {
+    const DecodedRows &rows = results.rows;
+    const auto &facts = results.facts;
+    const int lastRow = static_cast<int>(facts.size());
+    // Only records whose signature verified speak for the charger; the others are red already. Of those,
+    // the readings, transactions and clock are judged on the rows that passed, so that a copy or a reading
+    // without its unit does not set off findings of its own.
+    std::vector<bool> signedRecord(facts.size());
+    std::vector<bool> passedRecord(facts.size());
+    for (int row = 1; row <= lastRow; ++row) {
+        const TransactionFacts &fact = facts[static_cast<std::size_t>(row - 1)];
+        signedRecord[static_cast<std::size_t>(row - 1)] = fact.signatureVerified;
+        passedRecord[static_cast<std::size_t>(row - 1)] = fact.signatureVerified && rows.verdict(row) == 0;
+    }
+
+    FindingList list;
+    addUnverifiedLog(list, results, signedRecord);
+    addSequenceFindings(list, results, signedRecord);
+    addReadingAndTransactionFindings(list, results, passedRecord);
     addTimestampFindings(list, rows, 2, passedRecord);
     return std::move(list).take();
 }
 
 namespace {
 
-// Events that matter for trust in the readings, with what each means for the person checking the log.
-std::optional<std::string_view> trustNote(std::int32_t type) {
+// Events that matter for trust in the readings, with what each means for the person checking the log: English,
+// marked for the catalogue.
+const char *trustNote(std::int32_t type) {
     switch (type) {
     case 1:
-        return "the charger's software started; readings before and after belong to different runs";
+        return N_("the charger's software started; readings before and after belong to different runs");
     case 3:
-        return "the clock was set; time stamps before and after may not compare";
+        return N_("the clock was set; time stamps before and after may not compare");
     case 33:
-        return "readings around a meter error may be wrong";
+        return N_("readings around a meter error may be wrong");
     case 75:
     case 76:
-        return "the meter was (re)initialised; check that its register goes on from where it stood";
+        return N_("the meter was (re)initialised; check that its register goes on from where it stood");
     case 35:
-        return "a firmware update failed";
+        return N_("a firmware update failed");
     case 78:
     case 79:
-        return "the software that signs the records may have changed";
+        return N_("the software that signs the records may have changed");
     case 85:
-        return "a firmware update was asked for";
+        return N_("a firmware update was asked for");
     case 84:
-        return "a metrological parameter changed; readings before and after may not compare";
+        return N_("a metrological parameter changed; readings before and after may not compare");
     case 81:
-        return "a transaction running at the time may have been cut";
+        return N_("a transaction running at the time may have been cut");
     case 70:
-        return "the charger restarted on its own";
+        return N_("the charger restarted on its own");
     case 71:
-        return "see the event text";
+        return N_("see the event text");
     default:
-        return std::nullopt;
+        return nullptr;
     }
 }
 
@@ -335,10 +368,13 @@ Finding::Kind trustSeverity(std::int32_t type) {
 
 } // namespace
 
-std::optional<std::string_view> eventTrustNote(std::string_view eventName) {
+std::optional<std::string> eventTrustNote(std::string_view eventName) {
     for (std::int32_t type = 1; type <= 86; ++type)
-        if (EventTypeName(type) == eventName)
-            return trustNote(type);
+        if (EventTypeName(type) == eventName) {
+            if (const char *note = trustNote(type))
+                return std::string(tr(note));
+            return std::nullopt;
+        }
     return std::nullopt;
 }
 
@@ -347,10 +383,10 @@ Finding rejectedSignatureFinding(int verifierExitStatus, const EventResults &res
     for (int row = 1; row <= results.rows.lastRow(); ++row)
         if (results.rows.verdict(row))
             rows.push_back(row);
-    return {Finding::Kind::Problem,
-            "The log's one signature was rejected (verifier status " + verifierStatusText(verifierExitStatus) +
-                "): the key line was likely replaced, or the events were signed by another key or changed since",
-            std::move(rows), 1, "signature-rejected"};
+    const Phrase text = phrase(N_("The log's one signature was rejected (verifier status %1): the key line was likely "
+                                  "replaced, or the events were signed by another key or changed since"),
+                               {verifierStatusText(verifierExitStatus)});
+    return {Finding::Kind::Problem, text.local(), std::move(rows), 1, "signature-rejected", text.english()};
 }
 
 std::vector<Finding> eventFindings(const EventResults &results) {
@@ -376,15 +412,15 @@ std::vector<Finding> eventFindings(const EventResults &results) {
             continue;
         const auto [first, isNew] = firstRowOf.try_emplace(fact.sequence, row);
         if (!isNew) {
-            list.add("numbers written twice", Finding::Kind::Problem,
-                     "Event number " + std::to_string(fact.sequence) + " appears more than once (rows " +
-                         std::to_string(first->second) + " and " + std::to_string(row) + ")",
+            list.add(N_("numbers written twice"), Finding::Kind::Problem,
+                     phrase(N_("Event number %1 appears more than once (rows %2 and %3)"),
+                            {std::to_string(fact.sequence), std::to_string(first->second), std::to_string(row)}),
                      {first->second, row});
         } else if (previousNumber && fact.sequence < *previousNumber) {
-            list.add("numbers out of order", Finding::Kind::Problem,
-                     "Event number " + std::to_string(fact.sequence) + " (row " + std::to_string(row) +
-                         ") comes after number " + std::to_string(*previousNumber) + " (row " +
-                         std::to_string(previousRow) + ")",
+            list.add(N_("numbers out of order"), Finding::Kind::Problem,
+                     phrase(N_("Event number %1 (row %2) comes after number %3 (row %4)"),
+                            {std::to_string(fact.sequence), std::to_string(row), std::to_string(*previousNumber),
+                             std::to_string(previousRow)}),
                      {previousRow, row});
         } else if (previousNumber && fact.sequence > *previousNumber + 1) {
             missing.push_back({std::int64_t{*previousNumber} + 1, std::int64_t{fact.sequence} - 1, {row}});
@@ -392,35 +428,37 @@ std::vector<Finding> eventFindings(const EventResults &results) {
         previousNumber = fact.sequence;
         previousRow = row;
     }
-    addMissingRanges(list, "Event numbers", std::move(missing));
+    addMissingRanges(list, N_("Event numbers missing: %1 (%2)"), std::move(missing));
 
     for (int row = 1; row <= lastRow; ++row) {
         // An empty line's type is no number, and so names no event.
         const std::int32_t type = facts[static_cast<std::size_t>(row - 1)].type;
-        if (const std::optional<std::string_view> note = trustNote(type))
-            list.add("events that matter for trust", trustSeverity(type),
-                     "Row " + std::to_string(row) + ", " + std::string(results.rows.cell(2, row)) + ": " +
-                         std::string(*note),
+        if (const char *note = trustNote(type))
+            list.add(N_("events that matter for trust"), trustSeverity(type),
+                     phrase(N_("Row %1, %2: %3"),
+                            {std::to_string(row), std::string(results.rows.cell(2, row)), phrase(note, {})}),
                      {row});
     }
     addTimestampFindings(list, results.rows, 1, event);
     return std::move(list).take();
 }
 
-std::string rowRangesText(const std::vector<int> &rows, std::size_t maxRanges) {
+Phrase rowRangesPhrase(const std::vector<int> &rows, std::size_t maxRanges) {
     std::string text;
     std::size_t ranges = 0;
     for (std::size_t i = 0; i < rows.size();) {
         std::size_t j = i + 1;
         while (j < rows.size() && rows[j] == rows[j - 1] + 1)
             ++j;
-        if (ranges == maxRanges) {
-            text += ", \u2026 (" + std::to_string(rows.size()) + " rows)";
-            break;
-        }
+        if (ranges == maxRanges)
+            return phrase(N_("%1, \u2026 (%2 rows)"), {text, std::to_string(rows.size())});
         text += (text.empty() ? "" : ", ") + numberRange(rows[i], rows[j - 1]);
         ++ranges;
         i = j;
     }
     return text;
+}
+
+std::string rowRangesText(const std::vector<int> &rows, std::size_t maxRanges) {
+    return rowRangesPhrase(rows, maxRanges).local();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EventLog.h"
+#include "Phrase.h"
 #include "TransactionLog.h"
 
 #include <cstddef>
@@ -18,17 +19,20 @@ struct Finding {
     // that matters for trust in the readings, what the sequence numbers cannot show).
     enum class Kind { Problem, Note };
     Kind kind;
-    std::string text;
+    std::string text;      // in the person's language
     std::vector<int> rows; // grid rows, in increasing order
     // How many of its kind it stands for: more than one only for the line that sums up the rest of a kind.
     std::size_t count = 1;
     // What kind of finding it is, for scripts, in words that stay the same when the text is reworded:
     // "reading-down", "clock-back", "missing-numbers", ...
     std::string code;
+    // The text in English, as files and scripts read it.
+    std::string english;
 };
 
-// An energy as the findings write it: "2.25 kWh".
-std::string kilowattHourText(std::int64_t wattHours);
+// An energy as the findings write it: "2.25 kWh", in German "2,25 kWh".
+Phrase kilowattHourPhrase(std::int64_t wattHours);
+std::string kilowattHourText(std::int64_t wattHours); // in the person's language
 
 // Of one kind, this many are listed one by one; the rest are summed up in one more finding.
 inline constexpr std::size_t findingsListedPerKind = 1000;
@@ -41,8 +45,10 @@ std::vector<Finding> eventFindings(const EventResults &results);
 Finding rejectedSignatureFinding(int verifierExitStatus, const EventResults &results);
 
 // Why an event of this name (the grid's "Event type") matters for trust in the readings, or none for an event
-// that does not. Events that do are problems to review, except an application start, a note.
-std::optional<std::string_view> eventTrustNote(std::string_view eventName);
+// that does not, in the person's language. Events that do are problems to review, except an application start, a
+// note.
+std::optional<std::string> eventTrustNote(std::string_view eventName);
 
 // Rows as a person reads them: "3", "3, 7", "3–5, 9", at most maxRanges ranges and then "… (N rows)".
-std::string rowRangesText(const std::vector<int> &rows, std::size_t maxRanges = 8);
+Phrase rowRangesPhrase(const std::vector<int> &rows, std::size_t maxRanges = 8);
+std::string rowRangesText(const std::vector<int> &rows, std::size_t maxRanges = 8); // in the person's language

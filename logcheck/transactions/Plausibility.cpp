@@ -1,13 +1,15 @@
 #include "Plausibility.h"
 
+#include "Language.h"
 #include "Timestamp.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 namespace {
 
+// Seconds as a duration: "45 s", "12 min", "3 h 05 min"; the units read the same in German.
 std::string durationText(std::int64_t seconds) {
     char text[64];
     if (seconds < 60)
@@ -20,25 +22,24 @@ std::string durationText(std::int64_t seconds) {
     return text;
 }
 
-std::string kilowattText(double watts) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.0f kW", watts / 1000.0);
-    return text;
+Phrase kilowattPhrase(double watts) {
+    return phrase(N_("%1 kW"), {decimalPhrase(watts / 1000.0, 0)});
 }
 
-std::string rowSpan(int first, int last) {
-    return first == last ? "row " + std::to_string(first)
-                         : "rows " + std::to_string(first) + "\u2013" + std::to_string(last);
+Phrase rowSpan(int first, int last) {
+    return first == last ? phrase(N_("row %1"), {std::to_string(first)})
+                         : phrase(N_("rows %1"), {std::to_string(first) + "\u2013" + std::to_string(last)});
 }
 
 // Of one code, the first findingsListedPerKind are listed and the rest summed up, as with every other finding.
 class CappedList {
 public:
-    void add(const std::string &code, const std::string &kind, std::string text, std::vector<int> rows) {
+    // kind is English, marked for the catalogue: the rest of a code is summed up in its words.
+    void add(const std::string &code, const char *kind, const Phrase &text, std::vector<int> rows) {
         Overflow &overflow = m_overflow[code];
         if (overflow.listed < findingsListedPerKind) {
             ++overflow.listed;
-            m_findings.push_back({Finding::Kind::Problem, std::move(text), std::move(rows), 1, code});
+            m_findings.push_back({Finding::Kind::Problem, text.local(), std::move(rows), 1, code, text.english()});
             return;
         }
         overflow.kind = kind;
@@ -52,10 +53,11 @@ public:
                 continue;
             std::sort(overflow.rows.begin(), overflow.rows.end());
             overflow.rows.erase(std::unique(overflow.rows.begin(), overflow.rows.end()), overflow.rows.end());
-            m_findings.push_back({Finding::Kind::Problem,
-                                  std::to_string(overflow.more) + " more " + overflow.kind + " (rows " +
-                                      rowRangesText(overflow.rows) + ")",
-                                  std::move(overflow.rows), overflow.more, code});
+            const Phrase text =
+                phrase(N_("%1 more %2 (rows %3)"),
+                       {std::to_string(overflow.more), phrase(overflow.kind, {}), rowRangesPhrase(overflow.rows)});
+            m_findings.push_back(
+                {Finding::Kind::Problem, text.local(), std::move(overflow.rows), overflow.more, code, text.english()});
         }
         return std::move(m_findings);
     }
@@ -64,7 +66,7 @@ private:
     struct Overflow {
         std::size_t listed = 0;
         std::size_t more = 0;
-        std::string kind;
+        const char *kind = "";
         std::vector<int> rows;
     };
     std::vector<Finding> m_findings;
@@ -77,9 +79,9 @@ std::vector<Finding> plausibilityFindings(const TransactionResults &results,
                                           const std::vector<TransactionSummary> &transactions,
                                           const PlausibilityLimits &limits) {
     CappedList list;
-    const std::string maxPower = kilowattText(limits.maxPowerW);
+    const Phrase maxPower = kilowattPhrase(limits.maxPowerW);
     for (const TransactionSummary &transaction : transactions) {
-        const std::string name = "Transaction " + transaction.id;
+        const std::string &name = transaction.id;
 
         // Between two records the meter cannot have run faster than the largest charger delivers.
         // Each row's time stamp is read once, as the end of one step and the beginning of the next.
@@ -97,48 +99,51 @@ std::vector<Finding> plausibilityFindings(const TransactionResults &results,
             const double power = seconds == 0 ? 0 : static_cast<double>(energy) * 3600.0 / static_cast<double>(seconds);
             if (seconds != 0 && power <= limits.maxPowerW)
                 continue;
-            list.add("power-too-high", "records above the maximum power",
-                     name + ": " + kilowattHourText(energy) + " in " + durationText(seconds) + " between rows " +
-                         std::to_string(from) + " and " + std::to_string(to) +
-                         (seconds == 0 ? std::string(", in no time at all")
-                                       : ", " + kilowattText(power) + " on average") +
-                         ", above the maximum of " + maxPower,
+            const Phrase how = seconds == 0 ? phrase(N_("in no time at all"), {})
+                                            : phrase(N_("%1 on average"), {kilowattPhrase(power)});
+            list.add("power-too-high", N_("records above the maximum power"),
+                     phrase(N_("Transaction %1: %2 in %3 between rows %4 and %5, %6, above the maximum of %7"),
+                            {name, kilowattHourPhrase(energy), durationText(seconds), std::to_string(from),
+                             std::to_string(to), how, maxPower}),
                      {from, to});
         }
 
         const int first = transaction.rows.front();
         const int last = transaction.rows.back();
         if (transaction.energyWh && *transaction.energyWh < 0)
-            list.add("energy-negative", "transactions with negative energy",
-                     name + " has negative energy: " + kilowattHourText(*transaction.energyWh) + " (" +
-                         rowSpan(first, last) + ")",
+            list.add("energy-negative", N_("transactions with negative energy"),
+                     phrase(N_("Transaction %1 has negative energy: %2 (%3)"),
+                            {name, kilowattHourPhrase(*transaction.energyWh), rowSpan(first, last)}),
                      {first, last});
         if (transaction.energyWh && transaction.durationSeconds && *transaction.durationSeconds >= 0) {
             const double allowed = limits.maxPowerW * static_cast<double>(*transaction.durationSeconds) / 3600.0;
             if (static_cast<double>(*transaction.energyWh) > allowed)
-                list.add("energy-too-high", "transactions with more energy than the maximum power allows",
-                         name + ": " + kilowattHourText(*transaction.energyWh) + " in " +
-                             durationText(*transaction.durationSeconds) + " is more than " + maxPower + " can deliver (" +
-                             kilowattHourText(static_cast<std::int64_t>(allowed)) + ") (" + rowSpan(first, last) + ")",
-                         {first, last});
+                list.add(
+                    "energy-too-high", N_("transactions with more energy than the maximum power allows"),
+                    phrase(N_("Transaction %1: %2 in %3 is more than %4 can deliver (%5) (%6)"),
+                           {name, kilowattHourPhrase(*transaction.energyWh), durationText(*transaction.durationSeconds),
+                            maxPower, kilowattHourPhrase(static_cast<std::int64_t>(allowed)), rowSpan(first, last)}),
+                    {first, last});
         }
         if (transaction.durationSeconds && *transaction.durationSeconds > limits.maxDurationSeconds)
-            list.add("transaction-too-long", "transactions longer than the limit",
-                     name + " lasts " + durationText(*transaction.durationSeconds) + ", longer than " +
-                         durationText(limits.maxDurationSeconds) + " (" + rowSpan(first, last) + ")",
+            list.add("transaction-too-long", N_("transactions longer than the limit"),
+                     phrase(N_("Transaction %1 lasts %2, longer than %3 (%4)"),
+                            {name, durationText(*transaction.durationSeconds), durationText(limits.maxDurationSeconds),
+                             rowSpan(first, last)}),
                      {first, last});
 
         // The grid shows these rows' energy as if they belonged to whatever start stood above them.
         if (transaction.borrowedStartRow)
-            list.add("energy-from-other-start", "transactions whose energy is counted from another start",
-                     name + " has no start: the energy its rows show (" + rowRangesText(transaction.rows) +
-                         ") is counted from " +
-                         (*transaction.borrowedStartRow == 0
-                              ? std::string("no start at all")
-                              : "the start at row " + std::to_string(*transaction.borrowedStartRow) +
-                                    ", another transaction's") +
-                         ", and its energy is unknown",
-                     transaction.rows);
+            list.add(
+                "energy-from-other-start", N_("transactions whose energy is counted from another start"),
+                *transaction.borrowedStartRow == 0
+                    ? phrase(N_("Transaction %1 has no start: the energy its rows show (%2) is counted from no "
+                                "start at all, and its energy is unknown"),
+                             {name, rowRangesPhrase(transaction.rows)})
+                    : phrase(N_("Transaction %1 has no start: the energy its rows show (%2) is counted from the "
+                                "start at row %3, another transaction's, and its energy is unknown"),
+                             {name, rowRangesPhrase(transaction.rows), std::to_string(*transaction.borrowedStartRow)}),
+                transaction.rows);
     }
     return std::move(list).take();
 }

@@ -2,10 +2,11 @@
 # sealreport in German and English on the sample transaction log, as a person's locale or --lang asks: the PDF's
 # headings and verdict read back with pdftotext, the messages on standard error, and the grid and the JSON the
 # same bytes in every language. No German locale needs to be generated for any of it.
-# usage: sealreport_languages.sh SEALREPORT SAMPLES_DIR
+# usage: sealreport_languages.sh SEALREPORT SAMPLES_DIR SEALSIGN
 set -u
 sealreport=$1
 log=$2/transactions.log
+sealsign=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -39,7 +40,7 @@ english=(c en_option c_language)
 for name in "${german[@]}"; do
     for text in 'Prüfbericht zur Prüfung eines Ladesäulen-Protokolls' 'Das Ergebnis' \
         'Urteil' \
-        'BESTANDEN. Jede Zeile hat bestanden, und kein Befund ist ein Problem.' 'Zählerstand bei' \
+        'BESTANDEN. Jede Zeile hat bestanden, und kein Befund ist ein Problem.' 'Zählerstand Beginn, Ende' \
         'Transaktionsprotokoll' '2,96 kWh' '1.824 Byte'; do
         # Text that wraps is looked for across the line break.
         tr '\n' ' ' < "$work/$name.txt" | tr -s ' ' | grep -qF "$text" || fail "$name: the PDF has no '$text'"
@@ -63,6 +64,48 @@ done
 for name in "${german[@]}" "${english[@]}"; do
     cmp -s "$work/c.csv" "$work/$name.csv" || fail "$name: the grid export differs from LANG=C's"
     cmp -s "$work/c.json" "$work/$name.json" || fail "$name: the JSON differs from LANG=C's"
+done
+
+# A log with failed rows and findings: a copied record, two dropped, a changed signature, a reading that goes
+# down, a clock set back and an unknown transaction code. The reasons and findings are German where a person reads
+# them; the JSON carries them in English, the same bytes in every language.
+"$sealsign" transaction-log --key secp256r1 --records "$2/transactions.txt" --flip 1 --drop 3 --copy 0 \
+    --set 5:7=14000Wh --set 2:2=2026-12-01T07:10:00Z --set 6:1=7 > "$work/problems.log" || fail "sealsign"
+run_problems() {
+    local name=$1
+    shift
+    local status=0
+    env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG "$@" -o "$work/$name.csv" --json "$work/$name.json" \
+        --pdf "$work/$name.pdf" "$work/problems.log" 2> "$work/$name.err" || status=$?
+    [[ $status == 2 ]] || fail "$name: sealreport ended with $status, not 2 for a failed check"
+    pdftotext "$work/$name.pdf" - | tr '\n' ' ' | tr -s ' ' > "$work/$name.txt" || fail "$name: pdftotext"
+}
+run_problems p_c LANG=C "$sealreport"
+run_problems p_de LANG=C "$sealreport" --lang de
+run_problems p_en LANG=de_DE.UTF-8 "$sealreport" --lang en
+for text in 'Nicht bestanden: Datensatznummer 1 stand schon in Zeile 1: dies ist eine Kopie.' \
+    'Der Transaktionscode „7“ ist keiner der bekannten' \
+    'Der Zählerstand auf Kanal 2 sinkt von 15.002 Wh (Zeile 4) auf 14.000 Wh' \
+    'Fehlende Datensatznummern: 2 (1)' 'Transaktion T000202 auf Kanal 2: 5,73 kWh (Zeilen 4–7)' 'UNVOLLSTÄNDIG' \
+    'Fehlercode' 'Gültig'; do
+    grep -qF "$text" "$work/p_de.txt" || fail "p_de: the PDF has no '$text'"
+done
+grep -qxF 'Befund: Die Uhr geht zurück von 2026-12-01T07:30:00Z (Zeile 1) auf 2026-12-01T07:10:00Z (Zeile 3)' \
+    "$work/p_de.err" || fail "p_de: no German finding on standard error"
+for name in p_c p_en; do
+    grep -qF 'Record number 1 was carried by row 1 already: this is a copy.' "$work/$name.txt" ||
+        fail "$name: the PDF has no English reason"
+    grep -qxF 'finding: The clock goes back from 2026-12-01T07:30:00Z (row 1) to 2026-12-01T07:10:00Z (row 3)' \
+        "$work/$name.err" || fail "$name: no English finding on standard error"
+    grep -q 'Zeile\|Befund' "$work/$name.txt" "$work/$name.err" && fail "$name: German in English output"
+done
+grep -qF 'Record number 1 was carried by row 1 already: this is a copy.' "$work/p_c.json" ||
+    fail "the JSON has no English reason"
+grep -qF 'The meter reading on channel 2 goes down from 15002 Wh (row 4) to 14000 Wh (row 5)' "$work/p_c.json" ||
+    fail "the JSON has no English finding"
+for name in p_de p_en; do
+    cmp -s "$work/p_c.csv" "$work/$name.csv" || fail "$name: the grid export differs from LANG=C's"
+    cmp -s "$work/p_c.json" "$work/$name.json" || fail "$name: the JSON differs from LANG=C's"
 done
 
 # A language without a catalogue is a wrong command line.

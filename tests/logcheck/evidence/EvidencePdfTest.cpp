@@ -24,7 +24,7 @@ struct FailedGrid {
         cells.setCell(0, 0, "No.");
         cells.setCell(1, 0, "Date");
         cells.setCell(2, 0, "Valid");
-        reasons.setForEveryFailedRow("The signature does not verify with the log's key.");
+        reasons.setForEveryFailedRow(std::string("The signature does not verify with the log's key."));
         for (int row = 1; row <= rows; ++row) {
             cells.setCell(0, row, std::to_string(row));
             cells.setCell(1, row, "2026-12-01T07:30:00Z");
@@ -124,7 +124,7 @@ struct AlternatingGrid {
             cells.setCell(2, row, failed ? "No(7)" : "Yes");
             flags.set(row, failed ? 7 : 0);
             if (failed)
-                reasons.add(row, row % 4 == 1 ? "Copy of an earlier record." : "Reading is no number.");
+                reasons.add(row, std::string(row % 4 == 1 ? "Copy of an earlier record." : "Reading is no number."));
         }
     }
     CheckRecord record() {

@@ -187,7 +187,7 @@ TEST(Findings, VerifierStatusInWords) {
         {1, "1: the log's key does not parse"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(verifierStatusText(c.status), c.text);
+        EXPECT_EQ(verifierStatusText(c.status).english(), c.text);
 }
 
 // Not one signature verifying is said once, first, naming the rows; a log in which some verify is damaged here

@@ -11,11 +11,11 @@
 namespace {
 
 Finding problem(std::size_t count = 1) {
-    return {Finding::Kind::Problem, "a problem", {1}, count, "reading-down"};
+    return {Finding::Kind::Problem, "a problem", {1}, count, "reading-down", "a problem"};
 }
 
 Finding note() {
-    return {Finding::Kind::Note, "a note", {1}, 1, "sequence-limits"};
+    return {Finding::Kind::Note, "a note", {1}, 1, "sequence-limits", "a note"};
 }
 
 } // namespace

@@ -1,0 +1,129 @@
+#include "EvidenceText.h"
+#include "Findings.h"
+#include "Language.h"
+#include "RowReason.h"
+#include "SignedLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A reason or finding text, made while German is the person's language: the person reads German, files and
+// scripts keep the English they always read, whatever values the text holds.
+struct Wording {
+    const char *name;
+    std::function<Phrase()> make;
+    const char *english;
+    const char *german;
+};
+
+class ReasonText : public testing::TestWithParam<Wording> {
+protected:
+    void TearDown() override { useLanguage(Language::English); }
+};
+
+TEST_P(ReasonText, IsGermanForThePersonAndEnglishForFiles) {
+    const Wording &w = GetParam();
+    useLanguage(Language::German);
+    const Phrase german = w.make();
+    EXPECT_EQ(german.local(), w.german);
+    EXPECT_EQ(german.english(), w.english);
+    // Under English the person reads the very text the files hold.
+    useLanguage(Language::English);
+    const Phrase english = w.make();
+    EXPECT_EQ(english.local(), w.english);
+    EXPECT_EQ(english.english(), w.english);
+}
+
+Phrase copyReason() {
+    const TransactionRowFacts facts{"1/...,OK", 1, "1000 Wh", 2, 2, 4};
+    return transactionRowReason(7, facts, {});
+}
+
+Phrase readingReason() {
+    const TransactionRowFacts facts{"1/...,OK", 1, "1,5 Wh", 2, 2, 0};
+    return transactionRowReason(3, facts, {});
+}
+
+Phrase keyReason() {
+    const TransactionRowFacts facts{"1/...,OK", 1, "1000 Wh", 2, 2, 0};
+    return transactionRowReason(4, facts, {.keyParseCode = -0x3D00, .layoutReason = {}});
+}
+
+// The reason a refused layout gives every row that would pass, through the row's own reason.
+Phrase layoutRowReason() {
+    const TransactionRowFacts facts{"1/...,OK", 1, "1000 Wh", 2, 2, 0};
+    return transactionRowReason(8, facts, {.keyParseCode = 0, .layoutReason = layoutReason(LayoutProblem::NoKey)});
+}
+
+// A shared reason before a row's own, as a failed event row of a log with a rejected signature shows it.
+Phrase sharedAndOwnReason() {
+    RowReasons reasons;
+    reasons.setForEveryFailedRow(rejectedSignatureReason(154));
+    reasons.add(3, eventSequenceReason(-1, 3));
+    return Phrase(reasons.englishOf(3), reasons.of(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReasonText,
+    testing::Values(
+        Wording{"copy", copyReason, "Record number 2 was carried by row 4 already: this is a copy.",
+                "Datensatznummer 2 stand schon in Zeile 4: dies ist eine Kopie."},
+        // The reading out of the log stays as the log wrote it, decimal comma or not; the quotes are the language's.
+        Wording{"reading no number", readingReason, "The meter reading \"1,5 Wh\" is no number of watt-hours.",
+                "Der Zählerstand „1,5 Wh“ ist keine Zahl von Wattstunden."},
+        Wording{"key", keyReason, "The log's key does not parse (mbed TLS error -0x3D00).",
+                "Der Schlüssel des Protokolls ist nicht lesbar (mbed-TLS-Fehler -0x3D00)."},
+        Wording{"layout", layoutRowReason,
+                "The log's key line holds no key, so each record could bring a key of its own.",
+                "Die Schlüsselzeile des Protokolls enthält keinen Schlüssel, daher könnte jeder Datensatz einen "
+                "eigenen mitbringen."},
+        // A value in words is translated with the sentence around it.
+        Wording{"shared and own", sharedAndOwnReason,
+                "The log's one signature was rejected (verifier status 154: the signature does not verify with the "
+                "log's key). The event has no number; at row 3 it should be 3.",
+                "Die eine Signatur des Protokolls wurde zurückgewiesen (Status des Prüfprogramms 154: die Signatur ist "
+                "mit dem Schlüssel des Protokolls nicht gültig). Das Ereignis hat keine Nummer; in Zeile 3 müsste es 3 "
+                "sein."},
+        // Numbers with decimals as each language writes them; English without grouping, as always.
+        Wording{"energy", [] { return kilowattHourPhrase(-1234560); }, "-1234.56 kWh", "-1.234,56 kWh"},
+        Wording{"reading", [] { return integerPhrase(-1234567); }, "-1234567", "-1.234.567"},
+        Wording{"rows cut short",
+                [] {
+                    return rowRangesPhrase({1, 3, 5, 7}, 2);
+                },
+                "1, 3, \u2026 (4 rows)", "1, 3, \u2026 (4 Zeilen)"}),
+    [](const testing::TestParamInfo<Wording> &info) {
+        std::string name;
+        for (const char c : std::string(info.param.name))
+            name += c == ' ' ? '_' : c;
+        return name;
+    });
+
+TEST(EventTrustNote, IsInThePersonsLanguage) {
+    useLanguage(Language::German);
+    EXPECT_EQ(eventTrustNote("Application start"),
+              "die Software der Ladesäule wurde gestartet; Zählerstände davor und danach gehören zu verschiedenen "
+              "Läufen");
+    useLanguage(Language::English);
+    EXPECT_EQ(eventTrustNote("Application start"),
+              "the charger's software started; readings before and after belong to different runs");
+    EXPECT_EQ(eventTrustNote("Charger start"), std::nullopt);
+}
+
+// The window's verdict line: German words around the verdict's; in English the verdict's own line.
+TEST(VerdictLine, IsInThePersonsLanguage) {
+    const CheckVerdict withProblems{VerdictKind::PassedWithProblems, 3};
+    const CheckVerdict failed{VerdictKind::Failed, 1};
+    useLanguage(Language::German);
+    EXPECT_EQ(verdictLineText(withProblems), "BESTANDEN MIT PROBLEMEN: 3 zu prüfende Probleme \u2014 F8");
+    EXPECT_EQ(verdictLineText(failed),
+              "NICHT BESTANDEN: nicht jede Zeile hat bestanden \u2014 F8 springt zu den nicht bestandenen Zeilen");
+    useLanguage(Language::English);
+    EXPECT_EQ(verdictLineText(withProblems), "PASSED WITH PROBLEMS: 3 problems to review \u2014 F8");
+    EXPECT_EQ(verdictLineText(failed), failed.line());
+}
+
+} // namespace
