@@ -8,6 +8,7 @@
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
 #include "ui/RunProgress.h"
+#include "ui/WindowText.h"
 
 #include <QApplication>
 
@@ -61,7 +62,7 @@ void WindowView::setRowFlag(int row, std::uint8_t flag) {
 void WindowView::showCaption(const ResultCaption &caption) {
     m_caption = caption;
     m_window.ResultInfo->setFontColor(caption.colour == CaptionColour::Green ? clGreen : clRed);
-    m_window.ResultInfo->setCaption(caption.text);
+    m_window.ResultInfo->setCaption(captionText(caption.text));
     m_window.showVerdict(caption);
 }
 
