@@ -134,6 +134,8 @@ int main(int argc, char *argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("sealview"));
     // A PNG compiled in (desktop/): Qt reads PNG by itself, while an SVG icon would need Qt's separate SVG plugin.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/sealview.png")));
+    // QApplication has set the locale from the environment, which may undo the catalogue's choice: made again.
+    useLanguage(language);
     // Without Qt's translations the window still speaks German; only Qt's own buttons stay English.
     useQtLanguage(application, language);
 

@@ -6,8 +6,10 @@
 #include "WindowLanguage.h"
 #include "WorkingFolder.h"
 
+#include "EvidencePdf.h"
 #include "FileNames.h"
 #include "ResultCaption.h"
+#include "VerifierProgress.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowText.h"
 
@@ -93,6 +95,8 @@ private slots:
     void windowTexts();
     void captions_data();
     void captions();
+    void progress_data();
+    void progress();
     void cells_data();
     void cells();
     void gridShownInGermanKeptAsLaidDown();
@@ -185,6 +189,38 @@ void WindowLanguageTest::captions() {
     // English shows the laid-down caption byte for byte.
     speak(Language::English);
     QCOMPARE(text(captionText(caption.toStdString())), caption);
+}
+
+void WindowLanguageTest::progress_data() {
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("English records") << Language::English << "records" << "Checking record 1234 of 20000 (0:07)";
+    QTest::newRow("German records") << Language::German << "records" << "Datensatz 1.234 von 20.000 wird geprüft (0:07)";
+    QTest::newRow("English signature") << Language::English << "signature" << "Checking the log's signature (1:05)";
+    QTest::newRow("German signature") << Language::German << "signature"
+                                      << "Die Signatur des Protokolls wird geprüft (1:05)";
+    QTest::newRow("English pages") << Language::English << "pages" << "Writing page 120 of 2,599 (0:07)";
+    QTest::newRow("German pages") << Language::German << "pages" << "Seite 120 von 2.599 wird geschrieben (0:07)";
+    QTest::newRow("English layout") << Language::English << "layout" << "Laying out the report (0:03)";
+    QTest::newRow("German layout") << Language::German << "layout" << "Der Bericht wird aufgebaut (0:03)";
+}
+
+void WindowLanguageTest::progress() {
+    QFETCH(Language, language);
+    QFETCH(QString, what);
+    QFETCH(QString, expected);
+    speak(language);
+    std::string shownText;
+    if (what == "records")
+        shownText = verifierProgressText(1234, 20000, 7000);
+    else if (what == "signature")
+        shownText = verifierProgressText(std::nullopt, std::nullopt, 65000);
+    else if (what == "pages")
+        shownText = reportProgressText(119, 2599, 7000);
+    else
+        shownText = reportProgressText(0, 0, 3000);
+    QCOMPARE(text(shownText), expected);
 }
 
 void WindowLanguageTest::cells_data() {
