@@ -10,7 +10,7 @@ endfunction()
 
 get_filename_component(folder ${POT_FILE} DIRECTORY)
 file(MAKE_DIRECTORY ${folder})
-run(${XGETTEXT} --language=C++ --from-code=UTF-8 --keyword=tr --keyword=N_ --add-comments=Translators:
+run(${XGETTEXT} --language=C++ --from-code=UTF-8 --keyword=tr --keyword=qtr --keyword=N_ --add-comments=Translators:
     --sort-by-file --package-name=sealcheck --directory=${SOURCE_DIR} --output=${POT_FILE} ${SOURCES})
 # Every text the sources mark has a translation that is neither empty nor fuzzy.
 run(${MSGCMP} ${PO_FILE} ${POT_FILE})

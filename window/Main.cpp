@@ -13,8 +13,10 @@
 #include "ui/KeyPanel.h"
 #include "ui/MessageBox.h"
 #include "ui/RunProgress.h"
+#include "ui/WindowText.h"
 
 #include "ProcessRun.h"
+#include "WindowLanguage.h"
 #include "WindowView.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include <thread>
 
 #include <QBoxLayout>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -43,14 +46,17 @@ namespace {
 
 // The texts of the settings, the transactions and several files dropped, together so that they are found in one
 // place.
-const char *const transactionsButtonText = "Transactions\u2026";
-const char *const transactionsButtonTip = "The charging sessions of the last check, one line each";
-const char *const settingsButtonText = "Settings";
-const char *const letterPaperText = "Reports on Letter paper";
-const char *const maxPowerText = "Maximum power\u2026";
-const char *const maxPowerPrompt = "The power in kW above which a transaction's values are a problem to review:";
-const char *const noTransactionsBox = "No transactions to export";
-const char *const oneLogAtATimeBox = "One log at a time: sealview checks a single file. Drop or choose one log.";
+const char *const transactionsButtonText = N_("Transactions\u2026");
+const char *const transactionsButtonTip = N_("The charging sessions of the last check, one line each");
+const char *const settingsButtonText = N_("Settings");
+const char *const letterPaperText = N_("Reports on Letter paper");
+const char *const maxPowerText = N_("Maximum power\u2026");
+const char *const maxPowerPrompt = N_("The power in kW above which a transaction's values are a problem to review:");
+const char *const noTransactionsBox = N_("No transactions to export");
+const char *const oneLogAtATimeBox = N_("One log at a time: sealview checks a single file. Drop or choose one log.");
+const char *const languageMenuText = N_("Language (from the next start)");
+const char *const systemLanguageText = N_("As the system");
+const char *const languageChangedText = N_("The language changes at the next start of sealview.");
 
 // Kept beside the window's place; read once at start, written when the person changes them.
 QSettings storedSettings() {
@@ -58,7 +64,7 @@ QSettings storedSettings() {
 }
 
 std::string rowCountText(int rows) {
-    return std::to_string(rows) + (rows == 1 ? " row" : " rows");
+    return fill(rows == 1 ? tr("%1 row") : tr("%1 rows"), {countText(rows)});
 }
 
 // The log's path with its extension (if any) replaced by ".csv".
@@ -95,28 +101,31 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     OpenDialog1 = component<OpenDialog>("OpenDialog1");
     setAcceptDrops(true);
     // Save report sits left of Export and, like it, keeps its distance from the panel's right edge.
-    SaveReportButton = new QPushButton(tr("Save &report\u2026"), Panel1);
+    SaveReportButton = new QPushButton(qtr("Save &report\u2026"), Panel1);
     SaveReportButton->setObjectName(QStringLiteral("SaveReportButton"));
     SaveReportButton->setFont(Button2->font());
-    SaveReportButton->setGeometry(Button2->x() - 16 - 210, Button2->y(), 210, Button2->height());
+    // As wide as the stored layout's buttons allow for its English text, wider where a language needs it.
+    const int reportWidth = std::max(
+        210, SaveReportButton->fontMetrics().horizontalAdvance(SaveReportButton->text().remove(u'&')) + 24);
+    SaveReportButton->setGeometry(Button2->x() - 16 - reportWidth, Button2->y(), reportWidth, Button2->height());
     SaveReportButton->setProperty("anchors", QStringLiteral("top,right"));
-    SaveReportButton->setToolTip(tr("Save the evidence report of the last check as a PDF (Ctrl+S)"));
+    SaveReportButton->setToolTip(qtr("Save the evidence report of the last check as a PDF (Ctrl+S)"));
     Panel1->captureAnchors();
     ReportDialog = new SaveDialog(this);
     ReportDialog->setObjectName(QStringLiteral("ReportDialog"));
     ReportDialog->setDefaultExt(QStringLiteral(".pdf"));
     // Each dialog says what it is for, and offers its kind of file first.
-    OpenDialog1->setTitle("Open a charger log");
-    OpenDialog1->setFilters({"Charger logs (*.log *.txt)", "All files (*)"});
-    SaveDialog1->setTitle("Export the grid");
-    SaveDialog1->setFilters({"CSV files (*.csv)", "All files (*)"});
-    ReportDialog->setTitle("Save the evidence report");
-    ReportDialog->setFilters({"PDF files (*.pdf)", "All files (*)"});
+    OpenDialog1->setTitle(::tr("Open a charger log"));
+    OpenDialog1->setFilters({::tr("Charger logs (*.log *.txt)"), ::tr("All files (*)")});
+    SaveDialog1->setTitle(::tr("Export the grid"));
+    SaveDialog1->setFilters({::tr("CSV files (*.csv)"), ::tr("All files (*)")});
+    ReportDialog->setTitle(::tr("Save the evidence report"));
+    ReportDialog->setFilters({::tr("PDF files (*.pdf)"), ::tr("All files (*)")});
     TransactionsDialog = new SaveDialog(this);
     TransactionsDialog->setObjectName(QStringLiteral("TransactionsDialog"));
     TransactionsDialog->setDefaultExt(QStringLiteral(".csv"));
-    TransactionsDialog->setTitle("Export the transactions");
-    TransactionsDialog->setFilters({"CSV files (*.csv)", "All files (*)"});
+    TransactionsDialog->setTitle(::tr("Export the transactions"));
+    TransactionsDialog->setFilters({::tr("CSV files (*.csv)"), ::tr("All files (*)")});
     {
         const QSettings stored = storedSettings();
         m_paper = stored.value(QStringLiteral("report/paper")).toString() == QStringLiteral("letter") ? Paper::Letter
@@ -125,6 +134,11 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
         m_maxPowerKw = kw > 0 && kw <= 1e9 ? kw : 400.0;
     }
     m_transactionsView = new TransactionsView(this);
+    // The stored layout's own texts, in the person's language.
+    setWindowTitle(qtr("PTB transaction validator Version 2.0"));
+    Button1->setText(qtr("&Process"));
+    Button2->setText(qtr("&Export"));
+    ResultInfo->setCaption(::tr("Result:"));
     m_layoutTitle = windowTitle();
     setLastCheck(std::nullopt);
     // The verdict line goes under the panel with the result label, and the window grows by its height.
@@ -146,30 +160,52 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     // layout.
     auto *transactionsButton = new QToolButton(m_statusLine);
     transactionsButton->setObjectName(QStringLiteral("TransactionsButton"));
-    transactionsButton->setText(QString::fromUtf8(transactionsButtonText));
-    transactionsButton->setToolTip(QString::fromUtf8(transactionsButtonTip));
+    transactionsButton->setText(qtr(transactionsButtonText));
+    transactionsButton->setToolTip(qtr(transactionsButtonTip));
     transactionsButton->setAutoRaise(true);
     m_statusLine->addPermanentWidget(transactionsButton);
     auto *settingsButton = new QToolButton(m_statusLine);
     settingsButton->setObjectName(QStringLiteral("SettingsButton"));
-    settingsButton->setText(QString::fromUtf8(settingsButtonText));
+    settingsButton->setText(qtr(settingsButtonText));
     settingsButton->setAutoRaise(true);
     settingsButton->setPopupMode(QToolButton::InstantPopup);
     auto *settingsMenu = new QMenu(settingsButton);
-    QAction *letter = settingsMenu->addAction(QString::fromUtf8(letterPaperText));
+    QAction *letter = settingsMenu->addAction(qtr(letterPaperText));
     letter->setObjectName(QStringLiteral("LetterPaperAction"));
     letter->setCheckable(true);
     letter->setChecked(m_paper == Paper::Letter);
-    QAction *maxPower = settingsMenu->addAction(QString::fromUtf8(maxPowerText));
+    QAction *maxPower = settingsMenu->addAction(qtr(maxPowerText));
     maxPower->setObjectName(QStringLiteral("MaxPowerAction"));
+    // The texts are read once, as the window is made: a new language shows from the next start. Each language is
+    // named in its own words, so that a person finds theirs whatever the window speaks.
+    QMenu *languageMenu = settingsMenu->addMenu(qtr(languageMenuText));
+    languageMenu->setObjectName(QStringLiteral("LanguageMenu"));
+    auto *languages = new QActionGroup(languageMenu);
+    const std::optional<Language> storedLanguage = storedWindowLanguage();
+    const std::pair<QString, std::optional<Language>> languageChoices[] = {
+        {qtr(systemLanguageText), std::nullopt},
+        {QStringLiteral("Deutsch"), Language::German},
+        {QStringLiteral("English"), Language::English}};
+    for (const auto &[name, language] : languageChoices) {
+        QAction *choice = languageMenu->addAction(name);
+        choice->setData(storedLanguageName(language));
+        choice->setCheckable(true);
+        choice->setChecked(language == storedLanguage);
+        languages->addAction(choice);
+        const std::optional<Language> chosen = language;
+        connect(choice, &QAction::triggered, this, [this, chosen] {
+            storeWindowLanguage(chosen);
+            showStatus(::tr(languageChangedText));
+        });
+    }
     settingsButton->setMenu(settingsMenu);
     m_statusLine->addPermanentWidget(settingsButton);
     connect(transactionsButton, &QToolButton::clicked, this, [this] { showTransactionsView(); });
     connect(letter, &QAction::toggled, this, [this](bool on) { setReportPaper(on ? Paper::Letter : Paper::A4); });
     connect(maxPower, &QAction::triggered, this, [this] {
         bool ok = false;
-        const double kw = QInputDialog::getDouble(this, QString::fromUtf8(settingsButtonText),
-                                                  QString::fromUtf8(maxPowerPrompt), m_maxPowerKw, 0.001, 1e9, 3,
+        const double kw = QInputDialog::getDouble(this, qtr(settingsButtonText), qtr(maxPowerPrompt), m_maxPowerKw,
+                                                  0.001, 1e9, 3,
                                                   &ok);
         if (ok)
             setMaxPowerKw(kw);
@@ -180,6 +216,9 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
 
     Grid1->setRowToolTip([this](int row) { return rowReason(row); });
     Grid1->setRowMark([this](int row) { return rowMark(row); });
+    // Another language writes the grid's numbers and words as its readers do; the cells, and the export, stay.
+    if (currentLanguage() != Language::English)
+        Grid1->setShownText([this](int col, int, std::string_view cell) { return cellText(Grid1->cell(col, 0), cell); });
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrentRowDetail(); });
     connect(findings, &FindingsPanel::nextProblem, this, [this] { goToNextProblem(); });
     connect(findings, &FindingsPanel::previousProblem, this, [this] { goToPreviousProblem(); });
@@ -210,6 +249,7 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
 TPTBValidate::~TPTBValidate() {
     Grid1->setRowToolTip(nullptr);
     Grid1->setRowMark(nullptr);
+    Grid1->setShownText(nullptr);
     QObject::disconnect(Grid1->selectionModel(), nullptr, this, nullptr);
     QObject::disconnect(findingsPanel(), nullptr, this, nullptr);
     QObject::disconnect(keyPanel(), nullptr, this, nullptr);
@@ -286,11 +326,11 @@ void TPTBValidate::showCurrentRowDetail() {
         const std::string reason = rowReason(row);
         const auto finding = m_findingOfRow.find(row);
         if (!reason.empty())
-            detail = "Row " + std::to_string(row) + " failed: " + reason;
+            detail = fill(::tr("Row %1 failed: %2"), {countText(row), reason});
         else if (finding != m_findingOfRow.end())
-            detail = "Row " + std::to_string(row) + ": " + m_findings[finding->second].text;
+            detail = fill(::tr("Row %1: %2"), {countText(row), m_findings[finding->second].text});
         else if (rowMark(row) == RowMark::Passed)
-            detail = "Row " + std::to_string(row) + " passed.";
+            detail = fill(::tr("Row %1 passed."), {countText(row)});
     }
     findingsPanel()->setDetail(detail);
 }
@@ -359,7 +399,7 @@ void TPTBValidate::processPickedFile(const std::string &path) {
         LineStore lines = loadLogFile(path, &digest);
         processChecked(lines, path, digest);
     } catch (const std::exception &error) {
-        showStatus("Not checked: " + std::string(error.what()));
+        showStatus(fill(::tr("Not checked: %1"), {error.what()}));
         throw;
     }
 }
@@ -378,9 +418,9 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
     setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 ") + m_layoutTitle);
     if (cancelled)
-        showStatus("Check of " + fileName + " cancelled: " + rowCountText(Grid1->rowCount() - 1) + " shown");
+        showStatus(fill(::tr("Check of %1 cancelled: %2 shown"), {fileName, rowCountText(Grid1->rowCount() - 1)}));
     else
-        showStatus("Checked " + fileName + ": " + rowCountText(Grid1->rowCount() - 1));
+        showStatus(fill(::tr("Checked %1: %2"), {fileName, rowCountText(Grid1->rowCount() - 1)}));
 }
 
 void TPTBValidate::showOutcome(const CheckOutcome &outcome) {
@@ -417,8 +457,8 @@ void TPTBValidate::chooseTransaction(int index) {
 
 void TPTBValidate::exportTransactions() {
     if (!m_lastCheck || m_lastCheck->outcome.transactions.empty()) {
-        showStatus("No transactions exported: none in the last check");
-        MessageBox::showMessage(noTransactionsBox);
+        showStatus(::tr("No transactions exported: none in the last check"));
+        MessageBox::showMessage(::tr(noTransactionsBox));
         return;
     }
     // Beside the log and its grid export, under the log's name.
@@ -426,18 +466,18 @@ void TPTBValidate::exportTransactions() {
     name.insert(name.size() - 4, "-transactions");
     TransactionsDialog->setFileName(name);
     if (!TransactionsDialog->Execute()) {
-        showStatus("No transactions exported: no file chosen");
+        showStatus(::tr("No transactions exported: no file chosen"));
         return;
     }
     try {
         saveLines(TransactionsDialog->fileName(), transactionExportLines(m_lastCheck->outcome.transactions));
     } catch (const std::exception &error) {
-        showStatus("No transactions exported: " + std::string(error.what()));
+        showStatus(fill(::tr("No transactions exported: %1"), {error.what()}));
         throw;
     }
     const std::size_t count = m_lastCheck->outcome.transactions.size();
-    showStatus("Exported " + std::to_string(count) + (count == 1 ? " transaction" : " transactions") + " to " +
-               TransactionsDialog->fileName());
+    showStatus(fill(count == 1 ? ::tr("Exported %1 transaction to %2") : ::tr("Exported %1 transactions to %2"),
+                    {countText(static_cast<long long>(count)), TransactionsDialog->fileName()}));
 }
 
 void TPTBValidate::setReportPaper(Paper paper) {
@@ -461,12 +501,12 @@ PlausibilityLimits TPTBValidate::plausibilityLimits() const {
 
 void TPTBValidate::saveReport() {
     if (!m_lastCheck) {
-        MessageBox::showMessage("No check to report: process a log first");
+        MessageBox::showMessage(::tr("No check to report: process a log first"));
         return;
     }
     ReportDialog->setFileName(reportFileName(m_lastCheck->outcome.file.name));
     if (!ReportDialog->Execute()) {
-        showStatus("Report not saved: no file chosen");
+        showStatus(::tr("Report not saved: no file chosen"));
         return;
     }
     const CheckedLog &check = *m_lastCheck;
@@ -502,17 +542,17 @@ void TPTBValidate::saveReport() {
         throw ErrorReport::ProgramEnd();
     if (!failure) {
         // A filed paper copy is matched to its file by this digest, as sealreport prints it.
-        showStatus("Report saved to " + ReportDialog->fileName() + ", SHA-256 " +
-                   digestFile(ReportDialog->fileName()).sha256);
+        showStatus(fill(::tr("Report saved to %1, SHA-256 %2"),
+                        {ReportDialog->fileName(), digestFile(ReportDialog->fileName()).sha256}));
         return;
     }
     try {
         std::rethrow_exception(failure);
     } catch (const ReportCancelled &) {
         // The person chose to stop; no file was left.
-        showStatus("Report not saved: cancelled");
+        showStatus(::tr("Report not saved: cancelled"));
     } catch (const std::exception &error) {
-        showStatus("Report not saved: " + std::string(error.what()));
+        showStatus(fill(::tr("Report not saved: %1"), {error.what()}));
         throw;
     }
 }
@@ -547,8 +587,9 @@ void TPTBValidate::dropEvent(QDropEvent *event) {
         return;
     event->acceptProposedAction();
     if (files.size() > 1) {
-        showStatus("Not checked: " + std::to_string(files.size()) + " files dropped, one log at a time");
-        ErrorReport::runHandler([] { MessageBox::showMessage(oneLogAtATimeBox); });
+        showStatus(fill(::tr("Not checked: %1 files dropped, one log at a time"),
+                        {countText(static_cast<long long>(files.size()))}));
+        ErrorReport::runHandler([] { MessageBox::showMessage(::tr(oneLogAtATimeBox)); });
         return;
     }
     openLogFile(files.front());
@@ -563,22 +604,22 @@ void TPTBValidate::openLogFile(const std::string &path) {
 
 void TPTBValidate::Button2Click(QObject *) {
     if (Grid1->rowCount() < 2) {
-        showStatus("Nothing exported: no records");
-        MessageBox::showMessage("No records to export");
+        showStatus(::tr("Nothing exported: no records"));
+        MessageBox::showMessage(::tr("No records to export"));
         return;
     }
     // The grid of a checked log goes beside the log, under its name.
     if (m_lastCheck)
         SaveDialog1->setFileName(exportFileName(m_lastCheck->outcome.file.name));
     if (!SaveDialog1->Execute()) {
-        showStatus("Nothing exported: no file chosen");
+        showStatus(::tr("Nothing exported: no file chosen"));
         return;
     }
     try {
         saveLines(SaveDialog1->fileName(), gridExportLines(Grid1->cells()));
     } catch (const std::exception &error) {
-        showStatus("Nothing exported: " + std::string(error.what()));
+        showStatus(fill(::tr("Nothing exported: %1"), {error.what()}));
         throw;
     }
-    showStatus("Exported " + rowCountText(Grid1->rowCount() - 1) + " to " + SaveDialog1->fileName());
+    showStatus(fill(::tr("Exported %1 to %2"), {rowCountText(Grid1->rowCount() - 1), SaveDialog1->fileName()}));
 }

@@ -1,5 +1,7 @@
 #include "TransactionsView.h"
 
+#include "ui/WindowText.h"
+
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,35 +13,37 @@
 
 namespace {
 
-// The texts of this view, together so that they are found in one place.
-const char *const windowTitleText = "Transactions";
-const char *const exportButtonText = "Export transactions\u2026";
-const char *const noTransactionsText = "No transactions: the last check found no transaction among the rows that passed.";
-const char *const summaryText = " transactions, from the rows that passed; choose one to select its rows in the grid.";
-const char *const oneSummaryText = "1 transaction, from the rows that passed; choose it to select its rows in the grid.";
-const char *const unknownText = "unknown";
-const char *const yesText = "yes";
-const char *const noText = "no";
+// The texts of this view, together so that they are found in one place. The export's words stay English in every
+// language (a spreadsheet reads them); the view shows them through tr().
+const char *const windowTitleText = N_("Transactions");
+const char *const exportButtonText = N_("Export transactions\u2026");
+const char *const noTransactionsText = N_("No transactions: the last check found no transaction among the rows that passed.");
+const char *const summaryText = N_("%1 transactions, from the rows that passed; choose one to select its rows in the grid.");
+const char *const oneSummaryText = N_("1 transaction, from the rows that passed; choose it to select its rows in the grid.");
+const char *const unknownText = N_("unknown");
+const char *const yesText = N_("yes");
+const char *const noText = N_("no");
 const std::vector<const char *> columnTitles{
-    "Transaction ID", "Channel",     "Identification", "Start",  "End",           "Duration",
-    "Start reading",  "End reading", "Energy",         "Rows",   "Average power", "Complete"};
+    N_("Transaction ID"), N_("Channel"),     N_("Identification"), N_("Start"), N_("End"),           N_("Duration"),
+    N_("Start reading"),  N_("End reading"), N_("Energy"),         N_("Rows"),  N_("Average power"), N_("Complete")};
 const char *const exportTitleLine = "Transaction ID;Channel;Identification;Start time;End time;Duration (s);"
                                     "Start reading (Wh);End reading (Wh);Energy (Wh);Energy (kWh);"
                                     "Average power (W);Complete;Rows";
 
-// "12,345 Wh", the reading exact to the watt-hour as the signer wrote it.
+// "12,345 Wh", the reading exact to the watt-hour as the signer wrote it; "12.345 Wh" in German.
 std::string wattHours(std::optional<std::int64_t> value) {
     if (!value)
-        return unknownText;
+        return tr(unknownText);
     std::string digits = std::to_string(*value < 0 ? -*value : *value);
+    const char *const separator = currentLanguage() == Language::German ? "." : ",";
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
+        digits.insert(static_cast<std::size_t>(at), separator);
     return (*value < 0 ? "-" : "") + digits + " Wh";
 }
 
 std::string duration(std::optional<std::int64_t> seconds) {
     if (!seconds)
-        return unknownText;
+        return tr(unknownText);
     const std::int64_t s = *seconds < 0 ? -*seconds : *seconds;
     char text[48];
     std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld", *seconds < 0 ? "-" : "", static_cast<long long>(s / 3600),
@@ -71,15 +75,12 @@ std::string orUnknown(const std::optional<std::int64_t> &value) {
 } // namespace
 
 std::vector<std::string> transactionCells(const TransactionSummary &t) {
-    std::string energy = unknownText;
+    std::string energy = tr(unknownText);
     if (t.energyWh)
-        energy = kilowattHourText(*t.energyWh) + " (" + wattHours(t.energyWh) + ")";
-    std::string power = unknownText;
-    if (t.averagePowerW) {
-        char text[48];
-        std::snprintf(text, sizeof text, "%.2f kW", *t.averagePowerW / 1000.0);
-        power = text;
-    }
+        energy = localNumber(static_cast<double>(*t.energyWh) / 1000.0, 2) + " kWh (" + wattHours(t.energyWh) + ")";
+    std::string power = tr(unknownText);
+    if (t.averagePowerW)
+        power = localNumber(*t.averagePowerW / 1000.0, 2) + " kW";
     return {t.id,
             t.channel,
             t.identification,
@@ -91,7 +92,7 @@ std::vector<std::string> transactionCells(const TransactionSummary &t) {
             energy,
             rowRanges(t.rows),
             power,
-            t.complete ? yesText : noText};
+            tr(t.complete ? yesText : noText)};
 }
 
 std::vector<std::string> transactionExportLines(const std::vector<TransactionSummary> &transactions) {
@@ -115,14 +116,14 @@ std::vector<std::string> transactionExportLines(const std::vector<TransactionSum
 
 TransactionsView::TransactionsView(QWidget *parent)
     : QWidget(parent, Qt::Window), m_summary(new QLabel(this)), m_table(new QTableWidget(this)),
-      m_export(new QPushButton(QString::fromUtf8(exportButtonText), this)) {
+      m_export(new QPushButton(qtr(exportButtonText), this)) {
     setObjectName(QStringLiteral("TransactionsView1"));
-    setWindowTitle(QString::fromUtf8(windowTitleText));
+    setWindowTitle(qtr(windowTitleText));
     m_table->setObjectName(QStringLiteral("TransactionsTable"));
     m_table->setColumnCount(static_cast<int>(columnTitles.size()));
     QStringList titles;
     for (const char *title : columnTitles)
-        titles << QString::fromUtf8(title);
+        titles << qtr(title);
     m_table->setHorizontalHeaderLabels(titles);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -161,12 +162,13 @@ void TransactionsView::setTransactions(const std::vector<TransactionSummary> &tr
     m_table->resizeColumnsToContents();
     m_export->setEnabled(!transactions.empty());
     if (transactions.empty())
-        m_summary->setText(QString::fromUtf8(noTransactionsText));
+        m_summary->setText(qtr(noTransactionsText));
     else if (transactions.size() == 1)
-        m_summary->setText(QString::fromUtf8(oneSummaryText));
+        m_summary->setText(qtr(oneSummaryText));
     else
-        m_summary->setText(QString::number(transactions.size()) + QString::fromUtf8(summaryText));
-    QString title = QString::fromUtf8(windowTitleText);
+        m_summary->setText(QString::fromStdString(
+            fill(::tr(summaryText), {countText(static_cast<long long>(transactions.size()))})));
+    QString title = qtr(windowTitleText);
     if (!fileName.empty())
         title += QStringLiteral(" \u2014 ") + QString::fromStdString(fileName);
     setWindowTitle(title);

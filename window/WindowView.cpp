@@ -8,6 +8,7 @@
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
 #include "ui/RunProgress.h"
+#include "ui/WindowText.h"
 
 #include <QApplication>
 

@@ -3,7 +3,9 @@
 #include "Main.h"
 
 #include "FileNames.h"
+#include "Language.h"
 #include "PrivateFolder.h"
+#include "WindowLanguage.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
 #include "ui/ScreenPlace.h"
@@ -27,16 +29,16 @@ namespace {
 
 constexpr int statusUsage = 2;
 
-constexpr char usage[] = "usage: sealview [--private-folder] [LOGFILE]\n"
-                         "       sealview --help | --version\n";
+constexpr char usage[] = N_("usage: sealview [--private-folder] [LOGFILE]\n"
+                            "       sealview --help | --version\n");
 
-constexpr char help[] =
+constexpr char help[] = N_(
     "Shows a charger log (transaction log or event log) row by row, with which records can be trusted.\n"
     "A LOGFILE named here is checked at start, as if it had been picked with Process.\n"
     "\n"
     "The window writes the exchange files in.log and out.log into its working folder: the current folder,\n"
     "or with --private-folder (as the desktop entry starts it) a folder of its own, sealview under\n"
-    "$XDG_STATE_HOME (default ~/.local/state), made when needed.\n";
+    "$XDG_STATE_HOME (default ~/.local/state), made when needed.\n");
 
 struct Arguments {
     std::optional<std::string> logFile;
@@ -52,9 +54,9 @@ std::optional<int> readOwnOptions(int argc, char *argv[]) {
         if (arg == "--")
             break;
         if (arg == "--help" || arg == "-h") {
-            std::fputs(usage, stdout);
+            std::fputs(tr(usage), stdout);
             std::fputs("\n", stdout);
-            std::fputs(help, stdout);
+            std::fputs(tr(help), stdout);
             return EXIT_SUCCESS;
         }
         if (arg == "--version") {
@@ -62,7 +64,8 @@ std::optional<int> readOwnOptions(int argc, char *argv[]) {
             return EXIT_SUCCESS;
         }
         if (arg.starts_with("--") && arg != "--private-folder") {
-            std::fprintf(stderr, "sealview: unknown option %s\n%s", arg.c_str(), usage);
+            std::fputs(fill(tr("sealview: unknown option %1\n"), {arg}).c_str(), stderr);
+            std::fputs(tr(usage), stderr);
             return statusUsage;
         }
     }
@@ -79,10 +82,12 @@ std::optional<int> readRemainingArguments(const QStringList &remaining, Argument
         } else if (!optionsEnded && arg == "--private-folder") {
             arguments.privateFolder = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "sealview: unknown option %s\n%s", arg.c_str(), usage);
+            std::fputs(fill(tr("sealview: unknown option %1\n"), {arg}).c_str(), stderr);
+            std::fputs(tr(usage), stderr);
             return statusUsage;
         } else if (arguments.logFile) {
-            std::fprintf(stderr, "sealview: one log file at a time\n%s", usage);
+            std::fputs(tr("sealview: one log file at a time\n"), stderr);
+            std::fputs(tr(usage), stderr);
             return statusUsage;
         } else {
             arguments.logFile = arg;
@@ -100,13 +105,13 @@ std::optional<std::string> privateExchangeFolder(Arguments &arguments) {
     if (arguments.logFile)
         arguments.logFile = fs::absolute(*arguments.logFile, error).string();
     if (folder.empty()) {
-        MessageBox::showMessage("No folder to work in: neither XDG_STATE_HOME nor HOME names one");
+        MessageBox::showMessage(tr("No folder to work in: neither XDG_STATE_HOME nor HOME names one"));
         return std::nullopt;
     }
     try {
         return PrivateFolder::lasting(folder).path();
     } catch (const std::system_error &failure) {
-        MessageBox::showMessage("Cannot work in the folder \"" + folder + "\": " + failure.code().message());
+        MessageBox::showMessage(fill(tr("Cannot work in the folder \"%1\": %2"), {folder, failure.code().message()}));
         return std::nullopt;
     }
 }
@@ -114,6 +119,9 @@ std::optional<std::string> privateExchangeFolder(Arguments &arguments) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // The language comes first, so that --help speaks it too.
+    const Language language = startLanguage();
+    useLanguage(language);
     if (const std::optional<int> status = readOwnOptions(argc, argv))
         return *status;
 
@@ -124,6 +132,10 @@ int main(int argc, char *argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("sealview"));
     // A PNG compiled in (desktop/): Qt reads PNG by itself, while an SVG icon would need Qt's separate SVG plugin.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/sealview.png")));
+    // QApplication has set the locale from the environment, which may undo the catalogue's choice: made again.
+    useLanguage(language);
+    // Without Qt's translations the window still speaks German; only Qt's own buttons stay English.
+    useQtLanguage(application, language);
 
     Arguments arguments;
     if (const std::optional<int> status = readRemainingArguments(QApplication::arguments(), arguments))

@@ -588,7 +588,8 @@ std::string reportProgressText(int pagesDone, int pages, long long elapsedMillis
     const std::string time =
         "(" + std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60) + ")";
     if (pages == 0)
-        return "Laying out the report " + time;
-    return "Writing page " + groupedNumber(static_cast<std::uint64_t>(std::min(pagesDone + 1, pages))) + " of " +
-           groupedNumber(static_cast<std::uint64_t>(pages)) + " " + time;
+        return fill(tr("Laying out the report %1"), {time});
+    return fill(tr("Writing page %1 of %2 %3"),
+                {groupedNumber(static_cast<std::uint64_t>(std::min(pagesDone + 1, pages))),
+                 groupedNumber(static_cast<std::uint64_t>(pages)), time});
 }

@@ -91,7 +91,8 @@ std::string keyFormWords(KeyEntryForm form) {
 }
 
 std::string problemsWords(std::size_t problems) {
-    return fill(problems == 1 ? tr("%1 problem to review") : tr("%1 problems to review"), {std::to_string(problems)});
+    return fill(problems == 1 ? tr("%1 problem to review") : tr("%1 problems to review"),
+                {localNumber(static_cast<double>(problems), 0)});
 }
 
 const char *verdictWord(VerdictKind kind) {

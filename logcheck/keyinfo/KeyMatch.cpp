@@ -2,6 +2,7 @@
 
 #include "KeyBase64.h"
 #include "KeyFingerprint.h"
+#include "Language.h"
 
 #include <optional>
 
@@ -134,11 +135,11 @@ std::string keyEntryFormText(KeyEntryForm form) {
 std::string keyMatchText(KeyMatch match) {
     switch (match) {
     case KeyMatch::Same:
-        return "key confirmed";
+        return N_("key confirmed");
     case KeyMatch::Different:
-        return "the key differs from the one you entered";
+        return N_("the key differs from the one you entered");
     case KeyMatch::Unreadable:
         break;
     }
-    return "not a key or fingerprint";
+    return N_("not a key or fingerprint");
 }

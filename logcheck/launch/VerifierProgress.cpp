@@ -1,5 +1,7 @@
 #include "VerifierProgress.h"
 
+#include "Language.h"
+
 #include <cstdio>
 
 std::string verifierProgressText(std::optional<std::size_t> checked, std::optional<std::size_t> total,
@@ -8,6 +10,7 @@ std::string verifierProgressText(std::optional<std::size_t> checked, std::option
     char time[32];
     std::snprintf(time, sizeof time, "(%lld:%02lld)", seconds / 60, seconds % 60);
     if (!checked || !total)
-        return std::string("Checking the log's signature ") + time;
-    return "Checking record " + std::to_string(*checked) + " of " + std::to_string(*total) + " " + time;
+        return fill(tr("Checking the log's signature %1"), {time});
+    return fill(tr("Checking record %1 of %2 %3"),
+                {localNumber(static_cast<double>(*checked), 0), localNumber(static_cast<double>(*total), 0), time});
 }

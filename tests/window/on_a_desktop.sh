@@ -3,7 +3,7 @@
 # through the X server with xdotool and wmctrl. On a laptop's screen the window lies inside it, also when it was
 # left larger on another screen; a running check ends within 3 s by a click on Cancel, by Escape and by closing
 # the window, with no verifier left (closing ends the program too and leaves no exchange file); after a run the
-# title names the checked file.
+# title names the checked file; a language stored in the settings wins over the locale.
 # usage: on_a_desktop.sh PROGRAM_DIR SAMPLES_DIR WORK_DIR
 set -euo pipefail
 
@@ -194,4 +194,20 @@ for way in click escape close; do
         [[ $(readlink "/proc/$pid/cwd" 2> /dev/null) != "$folder" ]] || fail "$way: a verifier was left"
     done
 done
+
+# --- The language chosen in the settings menu wins over the locale at the next start --------------------------
+# The program sets the locale from the environment as it starts, after the language was chosen; the window must
+# still speak the stored one.
+folder=$work/stored-german
+mkdir -p "$folder/config/sealview"
+printf '[window]\nlanguage=de\n' > "$folder/config/sealview/sealview.conf"
+start_sealview "$folder" XDG_CONFIG_HOME="$folder/config" LANG=C LANGUAGE= LC_ALL= LC_MESSAGES= "$bin/sealview" \
+    "$samples/transactions.log"
+id=$(wait_for_window '^transactions\.log .* PTB-Transaktionspr' 30)
+[[ -n $id && $(title_of "$id") == "transactions.log — PTB-Transaktionsprüfer Version 2.0" ]] ||
+    fail "stored German under LANG=C: no German window: $(cat "$folder/sealview.out")"
+wmctrl -i -c "$id"
+wait_for 10 has_ended "$sealview_pid" || fail "stored German: closing the window did not end sealview"
+
 echo "sealview fits 1366x768 and 1280x720; Cancel, Escape and closing the window end a running check"
+echo "a language stored in the window's settings wins over LANG=C at the next start"

@@ -1,6 +1,7 @@
 #include "ErrorReport.h"
 
 #include "MessageBox.h"
+#include "WindowText.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -32,7 +33,7 @@ void runHandler(const std::function<void()> &handler) noexcept {
     } catch (const std::exception &error) {
         report(error.what());
     } catch (...) {
-        report("Unknown error");
+        report(::tr("Unknown error"));
     }
 }
 

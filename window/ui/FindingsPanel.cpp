@@ -1,5 +1,7 @@
 #include "FindingsPanel.h"
 
+#include "WindowText.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QListWidget>
@@ -8,14 +10,14 @@
 
 FindingsPanel::FindingsPanel(QWidget *parent)
     : QWidget(parent), m_detail(new Label(this)), m_list(new QListWidget(this)),
-      m_previous(new QPushButton(tr("Previous problem"), this)), m_next(new QPushButton(tr("Next problem"), this)),
-      m_problemsOnly(new QCheckBox(tr("Show problems only"), this)) {
+      m_previous(new QPushButton(qtr("Previous problem"), this)), m_next(new QPushButton(qtr("Next problem"), this)),
+      m_problemsOnly(new QCheckBox(qtr("Show problems only"), this)) {
     setObjectName(QStringLiteral("FindingsPanel1"));
     setFixedHeight(stripHeight);
     m_detail->setAutoSize(false);
     m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_previous->setToolTip(tr("Shift+F8"));
-    m_next->setToolTip(tr("F8"));
+    m_previous->setToolTip(qtr("Shift+F8"));
+    m_next->setToolTip(qtr("F8"));
 
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(m_previous);
@@ -45,7 +47,7 @@ void FindingsPanel::setFindings(const std::vector<Entry> &findings) {
     for (const Entry &finding : findings) {
         // The kind is said in words, so that it reads without colour.
         auto *item =
-            new QListWidgetItem(QString::fromStdString((finding.problem ? "Problem: " : "Note: ") + finding.text));
+            new QListWidgetItem(QString::fromStdString(fill(finding.problem ? ::tr("Problem: %1") : ::tr("Note: %1"), {finding.text})));
         m_list->addItem(item);
     }
 }

@@ -1,6 +1,7 @@
 #include "KeyPanel.h"
 
 #include "Colors.h"
+#include "WindowText.h"
 
 #include "IntegrityNotice.h"
 #include "KeyMatch.h"
@@ -11,7 +12,7 @@
 
 KeyPanel::KeyPanel(QWidget *parent)
     : QWidget(parent), m_description(new Label(this)), m_notice(new Label(this)), m_entry(new QLineEdit(this)),
-      m_confirm(new QPushButton(tr("Confirm key"), this)), m_verdict(new Label(this)) {
+      m_confirm(new QPushButton(qtr("Confirm key"), this)), m_verdict(new Label(this)) {
     setObjectName(QStringLiteral("KeyPanel1"));
     setFixedHeight(stripHeight);
     // The strip's layout places its labels; they do not size themselves to their captions.
@@ -20,7 +21,7 @@ KeyPanel::KeyPanel(QWidget *parent)
     // The fingerprint is there to be compared and copied.
     m_description->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_entry->setPlaceholderText(
-        tr("Paste the key or its SHA-256 fingerprint from the charger's label or its operator"));
+        qtr("Paste the key or its SHA-256 fingerprint from the charger's label or its operator"));
     m_entry->setClearButtonEnabled(true);
 
     auto *layout = new QGridLayout(this);
@@ -45,12 +46,12 @@ void KeyPanel::setKeyLine(const std::optional<std::string> &keyLine) {
     m_key = keyLine ? describeKeyLine(*keyLine) : std::nullopt;
     m_confirmation.reset();
     if (m_key)
-        m_description->setCaption("Charger key: " + m_key->kind + ", SHA-256 " + m_key->fingerprint);
+        m_description->setCaption(fill(::tr("Charger key: %1, SHA-256 %2"), {m_key->kind, m_key->fingerprint}));
     else if (keyLine)
-        m_description->setCaption("Charger key: not a readable public key");
+        m_description->setCaption(::tr("Charger key: not a readable public key"));
     else
-        m_description->setCaption("Charger key: none");
-    m_notice->setCaption(integrityNotice(false));
+        m_description->setCaption(::tr("Charger key: none"));
+    m_notice->setCaption(::tr(integrityNotice(false).c_str()));
     m_confirm->setEnabled(m_key.has_value());
     // A verdict belongs to the key it was given for.
     m_verdict->setCaption("");
@@ -62,8 +63,8 @@ void KeyPanel::confirm(const std::string &userInput) {
         return;
     m_confirmation = confirmKey(*m_key, userInput);
     const KeyMatch match = m_confirmation->match;
-    m_notice->setCaption(integrityNotice(match == KeyMatch::Same));
-    m_verdict->setCaption(keyMatchText(match));
+    m_notice->setCaption(::tr(integrityNotice(match == KeyMatch::Same).c_str()));
+    m_verdict->setCaption(::tr(keyMatchText(match).c_str()));
     m_verdict->setFontColor(match == KeyMatch::Same ? clGreen : clRed);
     emit confirmed();
 }

@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "WindowText.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,8 +30,8 @@ MessageBox::Answer MessageBox::askGoOnOrEnd(const std::string &text) {
         return testHook()(Kind::ErrorReport, text);
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), QString::fromStdString(text),
                     QMessageBox::NoButton, QApplication::activeWindow());
-    QPushButton *goOn = box.addButton(QApplication::translate("MessageBox", "&Go on"), QMessageBox::AcceptRole);
-    box.addButton(QApplication::translate("MessageBox", "&End program"), QMessageBox::DestructiveRole);
+    QPushButton *goOn = box.addButton(qtr("&Go on"), QMessageBox::AcceptRole);
+    box.addButton(qtr("&End program"), QMessageBox::DestructiveRole);
     box.setDefaultButton(goOn);
     box.setEscapeButton(goOn);
     box.exec();

@@ -1,6 +1,7 @@
 #include "RunProgress.h"
 
 #include "VerifierProgress.h"
+#include "WindowText.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,11 +56,13 @@ RunProgress::RunProgress(QWidget *parent) : QDialog(parent) {
     setModal(false);
     auto *layout = new QVBoxLayout(this);
     m_text = new QLabel(this);
-    m_text->setMinimumWidth(
-        m_text->fontMetrics().horizontalAdvance(QStringLiteral("Checking record 0000000 of 0000000 (00:00)")));
+    // As wide as the text of a run of millions of records, so that the dialog does not grow while it counts.
+    const std::string millions = countText(1000000);
+    m_text->setMinimumWidth(m_text->fontMetrics().horizontalAdvance(
+        QString::fromStdString(fill(::tr("Checking record %1 of %2 %3"), {millions, millions, "(00:00)"}))));
     m_bar = new QProgressBar(this);
     m_bar->setTextVisible(false);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto *cancel = new QPushButton(qtr("Cancel"), this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(m_text);
     layout->addWidget(m_bar);

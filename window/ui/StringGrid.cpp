@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "ErrorReport.h"
+#include "WindowText.h"
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>
@@ -39,7 +40,8 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole:
-            return text(index.column() + 1, index.row() + 1);
+            return m_grid.shownText() ? shown(index.column() + 1, index.row() + 1)
+                                      : text(index.column() + 1, index.row() + 1);
         case Qt::ToolTipRole:
             return toolTip(index.row() + 1);
         default:
@@ -52,7 +54,7 @@ public:
         const int row = orientation == Qt::Horizontal ? 0 : section + 1;
         switch (role) {
         case Qt::DisplayRole:
-            return text(col, row);
+            return row == 0 ? title(col) : text(col, row);
         case Qt::DecorationRole:
             return orientation == Qt::Vertical ? markIcon(m_grid.rowMark(row)) : QVariant();
         case Qt::ToolTipRole:
@@ -159,6 +161,19 @@ private:
             return made;
         }();
         return mark == RowMark::None ? QVariant() : QVariant(icons[static_cast<std::size_t>(mark)]);
+    }
+
+    // The title row in the person's language; its cells keep the laid-down titles.
+    QVariant title(int col) const {
+        if (col >= m_cells.colCount() || m_cells.rowCount() == 0)
+            return {};
+        return gridTitleText(m_cells.cell(col, 0));
+    }
+
+    QVariant shown(int col, int row) const {
+        if (col >= m_cells.colCount() || row >= m_cells.rowCount())
+            return {};
+        return QString::fromStdString(m_grid.shownText()(col, row, m_cells.cell(col, row)));
     }
 
     QVariant text(int col, int row) const {
@@ -396,7 +411,7 @@ QColor StringGrid::prepareCanvas(int col, int row, GridDrawState state, const QC
         } catch (const std::exception &error) {
             ErrorReport::reportLater(error.what());
         } catch (...) {
-            ErrorReport::reportLater("Unknown error");
+            ErrorReport::reportLater(::tr("Unknown error"));
         }
     }
     return m_canvas.fontColor();
@@ -428,8 +443,7 @@ void StringGrid::paintCorner() {
     option.position = QStyleOptionHeader::OnlyOneSection;
     option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     if (rowCount() > 0 && colCount() > 0) {
-        const std::string_view text = cell(0, 0);
-        option.text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        option.text = gridTitleText(cell(0, 0));
     }
     const QColor standard = option.palette.color(QPalette::ButtonText);
     option.palette.setColor(QPalette::ButtonText, prepareCanvas(0, 0, GridDrawState{false, false, true}, standard));

@@ -98,6 +98,12 @@ public:
     void setRowMark(std::function<RowMark(int row)> hook) { m_rowMark = std::move(hook); }
     std::string rowToolTip(int row) const { return m_rowToolTip ? m_rowToolTip(row) : std::string(); }
     RowMark rowMark(int row) const { return m_rowMark ? m_rowMark(row) : RowMark::None; }
+    // The text a data cell shows where the person's language writes it otherwise ("1,07 kWh" for "1.07 kWh"); none:
+    // the cell's own text. The cell, and so the export, keeps its text.
+    void setShownText(std::function<std::string(int col, int row, std::string_view cell)> hook) {
+        m_shownText = std::move(hook);
+    }
+    const std::function<std::string(int col, int row, std::string_view cell)> &shownText() const { return m_shownText; }
     // Shows the marks and tooltips anew after they changed.
     void refreshRowMarks();
 
@@ -124,6 +130,7 @@ private:
     PrepareCanvasHandler m_prepareCanvas;
     std::function<std::string(int row)> m_rowToolTip;
     std::function<RowMark(int row)> m_rowMark;
+    std::function<std::string(int col, int row, std::string_view cell)> m_shownText;
     int m_defaultColWidth = 64;
     int m_numberColWidth = 64;
 };

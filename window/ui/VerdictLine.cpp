@@ -1,6 +1,8 @@
 #include "VerdictLine.h"
 
 #include "Colors.h"
+#include "EvidenceText.h"
+#include "WindowText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,7 +81,7 @@ void VerdictLine::setVerdict(const std::optional<CheckVerdict> &verdict) {
         return;
     }
     m_shape->setPixmap(shapeOf(verdict->kind));
-    m_text->setCaption(verdict->line());
+    m_text->setCaption(verdictLineText(*verdict));
     // The colour repeats what the shape and the words say: green only for a pass with nothing to review.
     m_text->setFontColor(verdict->kind == VerdictKind::Passed ? clGreen
                          : verdict->passed()                  ? palette().color(QPalette::WindowText)

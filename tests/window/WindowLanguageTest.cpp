@@ -1,0 +1,359 @@
+// The window in German and in English: its own texts, the captions and numbers it shows, what it keeps English
+// for files whatever it shows, Qt's own texts, and how the language is chosen at start.
+
+#include "Main.h"
+#include "TransactionsView.h"
+#include "WindowLanguage.h"
+#include "WorkingFolder.h"
+
+#include "EvidencePdf.h"
+#include "FileNames.h"
+#include "ResultCaption.h"
+#include "VerifierProgress.h"
+#include "ui/MessageBox.h"
+#include "ui/WindowText.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+#include <QTranslator>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+Q_DECLARE_METATYPE(Language)
+Q_DECLARE_METATYPE(std::optional<Language>)
+
+namespace {
+
+// The catalogue in the build folder, found beside the programs as an installed one is.
+void speak(Language language) {
+    setOwnExecutablePathForTesting(std::string(SEAL_PROGRAM_DIR) + "/sealview");
+    useLanguage(language);
+}
+
+QString text(const std::string &bytes) {
+    return QString::fromStdString(bytes);
+}
+
+// What a person reads in one place of a fresh window.
+QString shown(TPTBValidate &window, const QString &where) {
+    if (where == "process")
+        return window.Button1->text();
+    if (where == "title")
+        return window.windowTitle();
+    if (where == "report button")
+        return window.SaveReportButton->text();
+    if (where == "result")
+        return text(window.ResultInfo->caption());
+    if (where == "settings")
+        return window.findChild<QToolButton *>("SettingsButton")->text();
+    if (where == "language menu")
+        return window.findChild<QMenu *>("LanguageMenu")->title();
+    if (where == "key")
+        return text(window.keyPanel()->descriptionText());
+    if (where == "transactions")
+        return window.transactionsView()->windowTitle();
+    if (where == "open dialog")
+        return text(window.OpenDialog1->title() + " | " + window.OpenDialog1->filters().front());
+    return "no such place: " + where;
+}
+
+TransactionSummary summary() {
+    TransactionSummary t;
+    t.id = "17";
+    t.channel = "1";
+    t.rows = {1, 2, 3};
+    t.startTime = "2026-12-01T10:00:00Z";
+    t.endTime = "2026-12-01T12:00:00Z";
+    t.durationSeconds = 7200;
+    t.startReadingWh = 1000000;
+    t.endReadingWh = 2234567;
+    t.energyWh = 1234567;
+    t.averagePowerW = 617283.5;
+    t.complete = true;
+    return t;
+}
+
+} // namespace
+
+class WindowLanguageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void windowTexts_data();
+    void windowTexts();
+    void captions_data();
+    void captions();
+    void progress_data();
+    void progress();
+    void cells_data();
+    void cells();
+    void gridShownInGermanKeptAsLaidDown();
+    void transactionNumbers_data();
+    void transactionNumbers();
+    void storedChoiceWinsOverLocale_data();
+    void storedChoiceWinsOverLocale();
+    void menuStoresChoiceForNextStart();
+    void qtTexts(); // last: Qt's translations stay installed for the rest of the process
+
+private:
+    std::unique_ptr<WorkingFolder> m_dir;
+};
+
+void WindowLanguageTest::initTestCase() {
+    // The stored choice goes to a settings file of the tests' own, not the person's.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings(QStringLiteral("sealview"), QStringLiteral("sealview")).clear();
+    m_dir = std::make_unique<WorkingFolder>();
+    QVERIFY(m_dir->isValid());
+    MessageBox::setTestHook([](MessageBox::Kind, const std::string &) { return MessageBox::Answer::Ok; });
+}
+
+void WindowLanguageTest::cleanup() {
+    speak(Language::English);
+    QSettings(QStringLiteral("sealview"), QStringLiteral("sealview")).clear();
+}
+
+void WindowLanguageTest::windowTexts_data() {
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("expected");
+    const struct {
+        const char *where;
+        const char *english;
+        const char *german;
+    } places[] = {
+        {"process", "&Process", "&Prüfen"},
+        {"title", "PTB transaction validator Version 2.0", "PTB-Transaktionsprüfer Version 2.0"},
+        {"report button", "Save &report\u2026", "&Bericht speichern\u2026"},
+        {"result", "Result:", "Ergebnis:"},
+        {"settings", "Settings", "Einstellungen"},
+        {"language menu", "Language (from the next start)", "Sprache (ab dem nächsten Start)"},
+        {"key", "Charger key: none", "Ladesäulen-Schlüssel: keiner"},
+        {"transactions", "Transactions", "Transaktionen"},
+        {"open dialog", "Open a charger log | Charger logs (*.log *.txt)",
+         "Ladesäulen-Protokoll öffnen | Ladesäulen-Protokolle (*.log *.txt)"},
+    };
+    for (const auto &place : places) {
+        QTest::addRow("English %s", place.where) << Language::English << place.where << QString::fromUtf8(place.english);
+        QTest::addRow("German %s", place.where) << Language::German << place.where << QString::fromUtf8(place.german);
+    }
+}
+
+void WindowLanguageTest::windowTexts() {
+    QFETCH(Language, language);
+    QFETCH(QString, where);
+    QFETCH(QString, expected);
+    speak(language);
+    TPTBValidate window;
+    QCOMPARE(shown(window, where), expected);
+}
+
+void WindowLanguageTest::captions_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("ok") << "Result: OK!" << "Ergebnis: OK!";
+    QTest::newRow("errors, grouped") << "Result: 12345 Errors" << "Ergebnis: 12.345 Fehler";
+    QTest::newRow("empty") << "Log is empty!" << "Protokoll ist leer!";
+    QTest::newRow("unknown format") << "Result: File format unknown" << "Ergebnis: Dateiformat unbekannt";
+    QTest::newRow("signature failed") << "Result: Digital signature verification failed [3]"
+                                      << "Ergebnis: Prüfung der digitalen Signatur fehlgeschlagen [3]";
+    QTest::newRow("cancelled, part checked")
+        << "Result: Check incomplete (cancelled; 1500 of 20000 records checked)"
+        << "Ergebnis: Prüfung unvollständig (abgebrochen; 1.500 von 20.000 Datensätzen geprüft)";
+    QTest::newRow("ended by a signal") << "Result: Check incomplete (the verifier was ended by signal 9)"
+                                       << "Ergebnis: Prüfung unvollständig (das Prüfprogramm wurde durch Signal 9 beendet)";
+    QTest::newRow("exit status") << "Result: Check incomplete (the verifier's exit status 4)"
+                                 << "Ergebnis: Prüfung unvollständig (Exit-Status 4 des Prüfprogramms)";
+    // A form the window does not know is shown as it is rather than half translated.
+    QTest::newRow("unknown form") << "Result: 3 Errors and more" << "Result: 3 Errors and more";
+    QTest::newRow("not a count") << "Result: x Errors" << "Result: x Errors";
+}
+
+void WindowLanguageTest::captions() {
+    QFETCH(QString, caption);
+    QFETCH(QString, german);
+    speak(Language::German);
+    QCOMPARE(text(captionText(caption.toStdString())), german);
+    // English shows the laid-down caption byte for byte.
+    speak(Language::English);
+    QCOMPARE(text(captionText(caption.toStdString())), caption);
+}
+
+void WindowLanguageTest::progress_data() {
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("English records") << Language::English << "records" << "Checking record 1234 of 20000 (0:07)";
+    QTest::newRow("German records") << Language::German << "records" << "Datensatz 1.234 von 20.000 wird geprüft (0:07)";
+    QTest::newRow("English signature") << Language::English << "signature" << "Checking the log's signature (1:05)";
+    QTest::newRow("German signature") << Language::German << "signature"
+                                      << "Die Signatur des Protokolls wird geprüft (1:05)";
+    QTest::newRow("English pages") << Language::English << "pages" << "Writing page 120 of 2,599 (0:07)";
+    QTest::newRow("German pages") << Language::German << "pages" << "Seite 120 von 2.599 wird geschrieben (0:07)";
+    QTest::newRow("English layout") << Language::English << "layout" << "Laying out the report (0:03)";
+    QTest::newRow("German layout") << Language::German << "layout" << "Der Bericht wird aufgebaut (0:03)";
+}
+
+void WindowLanguageTest::progress() {
+    QFETCH(Language, language);
+    QFETCH(QString, what);
+    QFETCH(QString, expected);
+    speak(language);
+    std::string shownText;
+    if (what == "records")
+        shownText = verifierProgressText(1234, 20000, 7000);
+    else if (what == "signature")
+        shownText = verifierProgressText(std::nullopt, std::nullopt, 65000);
+    else if (what == "pages")
+        shownText = reportProgressText(119, 2599, 7000);
+    else
+        shownText = reportProgressText(0, 0, 3000);
+    QCOMPARE(text(shownText), expected);
+}
+
+void WindowLanguageTest::cells_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("type") << "Type" << "Commit transaction" << "Abschluss der Transaktion";
+    QTest::newRow("type not known") << "Type" << "Something else" << "Something else";
+    QTest::newRow("valid") << "Valid" << "Yes" << "Ja";
+    QTest::newRow("not valid") << "Valid" << "No(17)" << "Nein(17)";
+    QTest::newRow("reading") << "Metervalue" << "1.07 kWh" << "1,07 kWh";
+    QTest::newRow("reading, grouped") << "Metervalue" << "1234567.89 kWh" << "1.234.567,89 kWh";
+    QTest::newRow("reading, negative") << "Metervalue" << "-1234.50 kWh" << "-1.234,50 kWh";
+    QTest::newRow("reading unreadable") << "Metervalue" << "Invalid" << "Ungültig";
+    QTest::newRow("reading of another form") << "Metervalue" << "1.07 Wh" << "1.07 Wh";
+    // The charger's own names of its events, and every other column, as the log has them.
+    QTest::newRow("event type") << "Event type" << "Charger start" << "Charger start";
+    QTest::newRow("date") << "Date" << "2026-12-01T07:30:00Z" << "2026-12-01T07:30:00Z";
+    QTest::newRow("sequence") << "Sequence" << "1234" << "1234";
+}
+
+void WindowLanguageTest::cells() {
+    QFETCH(QString, title);
+    QFETCH(QString, cell);
+    QFETCH(QString, german);
+    speak(Language::German);
+    QCOMPARE(text(cellText(title.toStdString(), cell.toStdString())), german);
+    speak(Language::English);
+    QCOMPARE(text(cellText(title.toStdString(), cell.toStdString())), cell);
+}
+
+void WindowLanguageTest::gridShownInGermanKeptAsLaidDown() {
+    speak(Language::German);
+    TPTBValidate window;
+    window.Grid1->setColCount(3);
+    window.Grid1->setRowCount(2);
+    for (const auto &[col, title] : {std::pair{0, "No."}, {1, "Transaction ID"}, {2, "Metervalue"}})
+        window.Grid1->setCell(col, 0, title);
+    window.Grid1->setCell(1, 1, "T000201");
+    window.Grid1->setCell(2, 1, "1234.57 kWh");
+    const QAbstractItemModel *model = window.Grid1->model();
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("Transaktions-ID"));
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QString("Zählerstand"));
+    QCOMPARE(model->index(0, 0).data().toString(), QString("T000201"));
+    QCOMPARE(model->index(0, 1).data().toString(), QString("1.234,57 kWh"));
+    // The cells, which the export and the report read, keep the laid-down texts.
+    QCOMPARE(window.Grid1->cell(2, 0), std::string_view("Metervalue"));
+    QCOMPARE(window.Grid1->cell(2, 1), std::string_view("1234.57 kWh"));
+}
+
+void WindowLanguageTest::transactionNumbers_data() {
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("energy");
+    QTest::addColumn<QString>("power");
+    QTest::addColumn<QString>("complete");
+    QTest::newRow("English") << Language::English << "1234.57 kWh (1,234,567 Wh)" << "617.28 kW" << "yes";
+    QTest::newRow("German") << Language::German << "1.234,57 kWh (1.234.567 Wh)" << "617,28 kW" << "ja";
+}
+
+void WindowLanguageTest::transactionNumbers() {
+    QFETCH(Language, language);
+    QFETCH(QString, energy);
+    QFETCH(QString, power);
+    QFETCH(QString, complete);
+    speak(language);
+    const std::vector<std::string> cells = transactionCells(summary());
+    QCOMPARE(text(cells[8]), energy);
+    QCOMPARE(text(cells[10]), power);
+    QCOMPARE(text(cells[11]), complete);
+    // The export is for a spreadsheet: the same bytes in every language.
+    const std::vector<std::string> lines = transactionExportLines({summary()});
+    QCOMPARE(text(lines[1]), QString("17;1;;2026-12-01T10:00:00Z;2026-12-01T12:00:00Z;7200;1000000;2234567;1234567;"
+                                     "1234.567;617284;yes;1-3"));
+}
+
+void WindowLanguageTest::storedChoiceWinsOverLocale_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<Language>("expected");
+    QTest::newRow("nothing stored, German locale") << "" << "de_DE.UTF-8" << Language::German;
+    QTest::newRow("nothing stored, C locale") << "" << "C" << Language::English;
+    QTest::newRow("English stored, German locale") << "en" << "de_DE.UTF-8" << Language::English;
+    QTest::newRow("German stored, C locale") << "de" << "C" << Language::German;
+    QTest::newRow("German stored, English locale") << "de" << "en_GB.UTF-8" << Language::German;
+    QTest::newRow("unknown stored, German locale") << "fr" << "de_DE.UTF-8" << Language::German;
+}
+
+void WindowLanguageTest::storedChoiceWinsOverLocale() {
+    QFETCH(QString, stored);
+    QFETCH(QString, lang);
+    QFETCH(Language, expected);
+    if (!stored.isEmpty())
+        QSettings(QStringLiteral("sealview"), QStringLiteral("sealview")).setValue("window/language", stored);
+    for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        ::unsetenv(name);
+    ::setenv("LANG", lang.toUtf8().constData(), 1);
+    QCOMPARE(startLanguage(), expected);
+}
+
+void WindowLanguageTest::menuStoresChoiceForNextStart() {
+    for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        ::unsetenv(name);
+    ::setenv("LANG", "C", 1);
+    TPTBValidate window;
+    const QList<QAction *> choices = window.findChild<QMenu *>("LanguageMenu")->actions();
+    QCOMPARE(choices.size(), 3);
+    // Nothing stored: the system's language is the one checked.
+    QVERIFY(choices[0]->isChecked());
+    QAction *german = choices[1];
+    QCOMPARE(german->text(), QString("Deutsch"));
+    german->trigger();
+    QVERIFY(german->isChecked());
+    QVERIFY(!choices[0]->isChecked());
+    QCOMPARE(window.statusLine()->currentMessage(), QString("The language changes at the next start of sealview."));
+    // This window keeps its language; the next start speaks German.
+    QCOMPARE(window.Button1->text(), QString("&Process"));
+    QCOMPARE(startLanguage(), Language::German);
+    choices[0]->trigger();
+    QCOMPARE(startLanguage(), Language::English);
+}
+
+void WindowLanguageTest::qtTexts() {
+    speak(Language::German);
+    const QString catalogue = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm";
+    const QLocale before;
+    const bool loaded = useQtLanguage(*qApp, Language::German);
+    // Without Qt's translations, Qt's own buttons stay English and the window goes on in German.
+    QCOMPARE(loaded, QFile::exists(catalogue));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString(loaded ? "Abbrechen" : "Cancel"));
+    // Qt's input fields write numbers as a German reader does.
+    QCOMPARE(QLocale().toString(400.5, 'f', 3), QString("400,500"));
+    QLocale::setDefault(before);
+}
+
+QTEST_MAIN(WindowLanguageTest)
+#include "WindowLanguageTest.moc"
