@@ -56,6 +56,25 @@ if awk '$2 != "root/root" { bad = 1 } END { exit !bad }' <<< "$listing"; then
     fail "files not owned by root: $(awk '$2 != "root/root"' <<< "$listing")"
 fi
 
+# Every program has its man page in section 1, gzip-compressed as Debian ships them and stored without a name or
+# time stamp, and each page is the one about its program.
+unpacked=$work/unpacked
+rm -rf "$unpacked"
+dpkg-deb -x "$deb" "$unpacked"
+for program in "$unpacked"/usr/bin/*; do
+    name=$(basename "$program")
+    page=$unpacked/usr/share/man/man1/$name.1.gz
+    [[ -f $page ]] || fail "the package has no man page for $name"
+    gzip -t "$page" || fail "the man page of $name is no gzip file"
+    # Bytes 4 to 7 of a gzip header are its time stamp, and flag bit 3 says a file name follows it.
+    read -r flags mtime <<< "$(od -An -tx1 -j3 -N5 "$page" | tr -d ' ' | sed 's/^\(..\)/\1 /')"
+    [[ $mtime == 00000000 && $(( 0x$flags & 0x08 )) == 0 ]] ||
+        fail "the man page of $name keeps a name or time stamp (flags $flags, time $mtime)"
+    title=$(zcat "$page" | sed -n '/^\.TH /{p;q}')
+    read -r _ title_name section _ <<< "$title"
+    [[ $title_name == "${name^^}" && $section == 1 ]] || fail "the man page of $name is titled '$title'"
+done
+
 # With the desktop entry, which names the file types sealview opens, the package brings the desktop database up
 # to date on install and removal, where the tool is there, and never fails for want of it.
 if [[ $window == yes ]]; then

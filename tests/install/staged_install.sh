@@ -38,6 +38,14 @@ for program in "$prefix"/bin/*; do
     fi
 done
 
+# The man pages render without a word from troff, where man is there (neither the build nor the package needs it).
+if command -v man > /dev/null; then
+    for page in "$prefix"/share/man/man1/*; do
+        warnings=$(man --warnings -l "$page" 2>&1 > /dev/null) || fail "man cannot show $page: $warnings"
+        [[ -z $warnings ]] || fail "$page renders with warnings: $warnings"
+    done
+fi
+
 # The verifier on the sample: every record verifies. It writes out.log into the working folder.
 cd "$stage/work"
 status=0

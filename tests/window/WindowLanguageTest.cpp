@@ -262,7 +262,7 @@ void WindowLanguageTest::gridShownInGermanKeptAsLaidDown() {
     window.Grid1->setCell(1, 1, "T000201");
     window.Grid1->setCell(2, 1, "1234.57 kWh");
     const QAbstractItemModel *model = window.Grid1->model();
-    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("Transaktions-ID"));
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("Transaktion"));
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QString("Zählerstand"));
     QCOMPARE(model->index(0, 0).data().toString(), QString("T000201"));
     QCOMPARE(model->index(0, 1).data().toString(), QString("1.234,57 kWh"));
