@@ -2,10 +2,10 @@
 // sealcheck_file, on charger logs made by the test signer.
 
 #include "Main.h"
+#include "LineFiles.h"
 #include "WindowFixture.h"
 
 #include "FileBytes.h"
-#include "LineList.h"
 #include "LogFile.h"
 #include "ui/Colors.h"
 #include "ui/MessageBox.h"

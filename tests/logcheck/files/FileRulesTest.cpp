@@ -4,6 +4,7 @@
 #include "AppError.h"
 #include "FileBytes.h"
 #include "FileNames.h"
+#include "LineFiles.h"
 #include "LineList.h"
 #include "LineStore.h"
 #include "TestSupport.h"
