@@ -3,7 +3,7 @@
 #include "ui_Main.h"
 
 #include "EvidencePdf.h"
-#include "FileNames.h"
+#include "WindowFileNames.h"
 #include "GridExport.h"
 #include "LineList.h"
 #include "LogFile.h"

@@ -2,7 +2,7 @@
 
 #include "Main.h"
 
-#include "FileNames.h"
+#include "WindowFileNames.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
 #include "ui/ScreenPlace.h"

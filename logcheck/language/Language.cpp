@@ -1,6 +1,6 @@
 #include "Language.h"
 
-#include "FileNames.h"
+#include "WindowFileNames.h"
 
 #include <clocale>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "VerifierLaunch.h"
 
 #include "AppError.h"
-#include "FileNames.h"
+#include "WindowFileNames.h"
 
 #include <cerrno>
 #include <csignal>

@@ -3,7 +3,7 @@
 #include "ScriptedDialogs.h"
 #include "WorkingFolder.h"
 
-#include "FileNames.h"
+#include "WindowFileNames.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "AppError.h"
 #include "FileBytes.h"
-#include "FileNames.h"
+#include "WindowFileNames.h"
 #include "TestSupport.h"
 #include "VerifierLaunch.h"
 

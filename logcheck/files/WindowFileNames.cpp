@@ -1,4 +1,4 @@
-#include "FileNames.h"
+#include "WindowFileNames.h"
 
 #include <climits>
 #include <vector>
