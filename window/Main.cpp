@@ -3,6 +3,7 @@
 #include "ui_Main.h"
 
 #include "EvidencePdf.h"
+#include "ProgramPath.h"
 #include "WindowFileNames.h"
 #include "GridExport.h"
 #include "LineList.h"

@@ -1,7 +1,7 @@
 #include "VerifierLaunch.h"
 
 #include "AppError.h"
-#include "WindowFileNames.h"
+#include "ProgramPath.h"
 
 #include <cerrno>
 #include <csignal>

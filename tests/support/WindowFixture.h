@@ -3,7 +3,7 @@
 #include "ScriptedDialogs.h"
 #include "WorkingFolder.h"
 
-#include "WindowFileNames.h"
+#include "ProgramPath.h"
 
 #include <QString>
 

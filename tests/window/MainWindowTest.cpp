@@ -5,7 +5,7 @@
 #include "WindowFixture.h"
 
 #include "FileBytes.h"
-#include "WindowFileNames.h"
+#include "ProgramPath.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"

@@ -2,7 +2,7 @@
 
 #include "AppError.h"
 #include "FileBytes.h"
-#include "WindowFileNames.h"
+#include "ProgramPath.h"
 #include "TestSupport.h"
 #include "VerifierLaunch.h"
 

@@ -1,7 +1,7 @@
 // The exchange files of a Process run in a working folder where someone planted symbolic links named in.log
 // and out.log: the run removes the links and makes its own files, so whatever a link leads to, or would
 // create, stays as it was, and the log's bytes land nowhere else.
-#include "WindowFileNames.h"
+#include "ProgramPath.h"
 #include "ProcessRun.h"
 #include "TableView.h"
 

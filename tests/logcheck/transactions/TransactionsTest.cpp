@@ -1,6 +1,6 @@
 // One summary per transaction, and the findings on values no charger can measure, from signer-made logs run
 // through Process with the real verifier: the values must be the ones the signer wrote.
-#include "WindowFileNames.h"
+#include "ProgramPath.h"
 #include "ProcessRun.h"
 #include "TableView.h"
 #include "Transactions.h"
