@@ -10,10 +10,10 @@
 #include "LogFile.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
-#include "ui/FindingsPanel.h"
-#include "ui/KeyPanel.h"
+#include "FindingsPanel.h"
+#include "KeyPanel.h"
 #include "ui/MessageBox.h"
-#include "ui/RunProgress.h"
+#include "RunProgress.h"
 
 #include "ProcessRun.h"
 #include "WindowView.h"

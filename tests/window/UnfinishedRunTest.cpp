@@ -8,7 +8,7 @@
 #include "FileBytes.h"
 #include "ui/Colors.h"
 #include "ui/MessageBox.h"
-#include "ui/RunProgress.h"
+#include "RunProgress.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "VerdictLine.h"
 
-#include "Colors.h"
+#include "ui/Colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "KeyPanel.h"
 
-#include "Colors.h"
+#include "ui/Colors.h"
 
 #include "IntegrityNotice.h"
 #include "KeyMatch.h"
