@@ -13,7 +13,7 @@
 #include "QuietRun.h"
 
 #include "FileBytes.h"
-#include "FileNames.h"
+#include "ProgramPath.h"
 #include "LogFile.h"
 #include "ui/MessageBox.h"
 

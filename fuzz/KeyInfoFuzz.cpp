@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view keyLine = input.substr(0, lineEnd);
     const std::string_view entry = lineEnd == std::string_view::npos ? std::string_view() : input.substr(lineEnd + 1);
 
-    (void)verifierKeyParseCode(keyLine);
+    (void)verifierKey(keyLine);
     (void)decodeBase64(keyLine);
     (void)describeKeyDer(input);
     (void)keyMatchText(compareKey(testKey, entry));

@@ -5,6 +5,7 @@
 
 #include "EventLog.h"
 #include "Findings.h"
+#include "InLogLines.h"
 #include "KeyParseCode.h"
 #include "LineList.h"
 #include "LineStore.h"
@@ -24,7 +25,7 @@ constexpr std::string_view outLogSeparator = "\n--- out.log ---\n";
 
 void decodeAsTransactionLog(const LineStore &log, const LineStore &outLog) {
     const std::optional<LayoutProblem> problem = transactionLayoutProblem(log);
-    const int keyParseCode = log.size() >= 2 ? verifierKeyParseCode(log[1]) : 0;
+    const int keyParseCode = log.size() >= 2 ? verifierKey(log[1]).parseCode : 0;
     std::vector<std::string> loaded;
     for (std::size_t i = 0; i < log.size(); ++i)
         loaded.emplace_back(log[i]);

@@ -10,8 +10,6 @@ namespace sealcheck {
 
 namespace {
 
-char *saved_token_position = nullptr;
-
 // Value of each byte as a hex digit, -1 for anything else: signatures are decoded on every line.
 constexpr std::array<signed char, 256> hex_values = [] {
     std::array<signed char, 256> values{};
@@ -40,26 +38,6 @@ void trim_whitespace(char *text) {
         ++start;
     if (start > 0)
         std::memmove(text, text + start, length - start + 1);
-}
-
-char *next_token(char *text, const char *delimiters) {
-    if (text != nullptr)
-        saved_token_position = text;
-    if (saved_token_position == nullptr || *saved_token_position == '\0')
-        return nullptr;
-    char *token = saved_token_position;
-    char *end = token + std::strcspn(token, delimiters);
-    if (*end != '\0') {
-        *end = '\0';
-        saved_token_position = end + 1;
-    } else {
-        saved_token_position = end;
-    }
-    return token;
-}
-
-void reset_next_token() {
-    saved_token_position = nullptr;
 }
 
 std::uint32_t read_unsigned_decimal(const char *text) {

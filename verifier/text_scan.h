@@ -10,13 +10,6 @@ namespace sealcheck {
 // Removes white space (the classic locale's isspace) from both ends, in place.
 void trim_whitespace(char *text);
 
-// Tokenizer with one saved position. Unlike strtok it neither skips leading delimiters nor merges
-// runs of them, so "a//b" yields "a", "", "b"; a delimiter at the very end yields no last token.
-char *next_token(char *text, const char *delimiters);
-
-// Forgets the saved position of next_token.
-void reset_next_token();
-
 // Reads an unsigned decimal the way a 32-bit strtoul does: white space, an optional sign, digits;
 // no digit gives 0, a magnitude beyond 4294967295 gives 4294967295, a minus sign negates modulo 2^32.
 std::uint32_t read_unsigned_decimal(const char *text);

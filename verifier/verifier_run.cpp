@@ -88,7 +88,6 @@ int run_verifier(int argc, const char *const argv[], std::FILE *console) {
 int run_verifier(int argc, const char *const argv[], std::FILE *console, unsigned threads) {
     run_state &state = the_run_state;
     reset_run_state(state);
-    reset_next_token();
     state.console = console;
 
     std::fputs(banner, console);

@@ -7,7 +7,7 @@
 #include "verifier_exchange.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
-#include "ui/RunProgress.h"
+#include "RunProgress.h"
 #include "ui/WindowText.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 
 #include "Main.h"
 
-#include "FileNames.h"
 #include "Language.h"
 #include "PrivateFolder.h"
+#include "WindowFileNames.h"
 #include "WindowLanguage.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"

@@ -68,26 +68,6 @@ void forEachEventRecordPiece(LineSpan loadedLines, const std::function<void(std:
     }
 }
 
-std::string joinEventRecord(LineSpan loadedLines) {
-    std::string record;
-    if (loadedLines.size() < 2)
-        return record;
-    std::size_t size = 0;
-    for (auto line = std::next(loadedLines.begin()); line != loadedLines.end(); ++line)
-        size += line->size();
-    record.reserve(size);
-    forEachEventRecordPiece(loadedLines, [&record](std::string_view text) { record.append(text); });
-    return record;
-}
-
-std::vector<std::string> eventInLogLines(LineSpan loadedLines) {
-    std::vector<std::string> lines;
-    std::string record = joinEventRecord(loadedLines);
-    if (!record.empty())
-        lines.push_back(std::move(record));
-    return lines;
-}
-
 void applyVerifierVerdict(DecodedRows &rows, int verifierExitStatus, std::optional<LayoutProblem> layoutProblem) {
     if (verifierExitStatus != 0 || layoutProblem)
         rows.setEveryVerdict(1);

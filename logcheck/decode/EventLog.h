@@ -38,26 +38,12 @@ struct EventResults {
 // row.
 EventResults decodeEventLog(LineSpan loadedLines);
 
-// The signed record: every line after the header (key line, each event line including empty ones,
-// signature line) joined in file order with nothing between them and every CR and LF removed. The event
-// lines go in byte for byte as read, neither trimmed nor raised.
-std::string joinEventRecord(LineSpan loadedLines);
-// The same for a list of strings, a braced list of texts included.
-inline std::string joinEventRecord(const std::vector<std::string> &loadedLines) {
-    return joinEventRecord(LineSpan(loadedLines));
-}
-
-// The signed record in the pieces it is joined from, in order, for writing it out without building it;
-// no piece is empty.
+// The signed record, in the pieces it is joined from, in order, for writing it out without building it: every
+// line after the header (key line, each event line including empty ones, signature line) in file order with
+// nothing between them and every CR and LF removed; no piece is empty. The event lines go in byte for byte as
+// read, neither trimmed nor raised. in.log holds the record as its one line, or is an empty file when the
+// record is empty.
 void forEachEventRecordPiece(LineSpan loadedLines, const std::function<void(std::string_view)> &piece);
-
-// The lines of in.log: the joined record as its one line, or no line when the record is empty, so that
-// in.log is then an empty file. The window writes each line followed by LF.
-std::vector<std::string> eventInLogLines(LineSpan loadedLines);
-// The same for a list of strings, a braced list of texts included.
-inline std::vector<std::string> eventInLogLines(const std::vector<std::string> &loadedLines) {
-    return eventInLogLines(LineSpan(loadedLines));
-}
 
 // A rejected record (verifier exit status not 0) flags every event row, whatever the sequence check found;
 // so does a layout problem, since then the rows are not what the signature covers.

@@ -7,19 +7,6 @@
 // Green only with "Result: OK!"; every other caption is red.
 enum class CaptionColour { Red, Green };
 
-struct Rgb {
-    std::uint8_t red;
-    std::uint8_t green;
-    std::uint8_t blue;
-
-    friend bool operator==(const Rgb &, const Rgb &) = default;
-};
-
-// The window's clRed (255, 0, 0) and clGreen (0, 128, 0), which also colour failed and passed rows.
-constexpr Rgb rgbOf(CaptionColour colour) {
-    return colour == CaptionColour::Green ? Rgb{0, 128, 0} : Rgb{255, 0, 0};
-}
-
 struct ResultCaption {
     std::string text;
     CaptionColour colour;

@@ -3,25 +3,7 @@
 #include "TransactionRow.h"
 #include "VerifierSpace.h"
 
-#include <iterator>
 #include <string_view>
-
-std::vector<std::string> transactionInLogLines(std::vector<std::string> loadedLines) {
-    std::vector<std::string> records;
-    if (loadedLines.size() < 2)
-        return records;
-    const std::string &key = loadedLines[1];
-    records.reserve(loadedLines.size() - 2);
-    for (auto line = std::next(loadedLines.begin(), 2); line != loadedLines.end(); ++line) {
-        std::string record;
-        record.reserve(key.size() + line->size());
-        record.append(key).append(*line);
-        records.push_back(std::move(record));
-        // The record line is no longer needed; give its memory back while the list is being built.
-        std::string().swap(*line);
-    }
-    return records;
-}
 
 namespace {
 
@@ -34,15 +16,6 @@ bool holdsText(std::string_view line, bool &endsAtNul) {
 }
 
 } // namespace
-
-std::size_t expectedResultLines(LineSpan inLogLines) {
-    std::size_t count = 0;
-    bool endsAtNul = false;
-    for (const std::string_view line : inLogLines)
-        if (holdsText(line, endsAtNul))
-            ++count;
-    return count;
-}
 
 bool verifierChecksRecord(std::string_view keyLine, std::string_view recordLine) {
     bool endsAtNul = false;

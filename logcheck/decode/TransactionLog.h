@@ -15,17 +15,8 @@
 
 // A transaction log: header line, key line, then one record line per charging step.
 
-// The lines of in.log, one signed record line per record line in file order: the key line followed
-// directly by the record line, nothing inserted (the comma between key and data is carried by the file).
-// The window writes each one followed by LF; a log without record lines gives no line and so an empty
-// in.log. Takes the loaded lines, header first, and uses them up; fewer than two lines give no line.
-std::vector<std::string> transactionInLogLines(std::vector<std::string> loadedLines);
-
-// The result lines the verifier writes for these in.log lines before its missing-sequence lines: one per
-// line that holds more than white space before any NUL byte (the verifier skips the others).
-std::size_t expectedResultLines(LineSpan inLogLines);
-
-// Whether the verifier writes a result line for the in.log line made of this key line and record line.
+// Whether the verifier writes a result line for the in.log line made of this key line and record line: the line
+// holds more than white space before any NUL byte (the verifier skips the others).
 bool verifierChecksRecord(std::string_view keyLine, std::string_view recordLine);
 
 struct TransactionResults {

@@ -34,10 +34,6 @@ std::string joinLines(const std::vector<std::string> &lines) {
     return bytes;
 }
 
-std::vector<std::string> loadLines(const std::string &path) {
-    return splitLines(readFileBytes(path));
-}
-
 void saveLines(const std::string &path, const std::vector<std::string> &lines) {
     writeFileBytes(path, joinLines(lines));
 }

@@ -13,6 +13,5 @@ std::vector<std::string> splitLines(std::string_view bytes);
 // Every line followed by one LF, the last one too.
 std::string joinLines(const std::vector<std::string> &lines);
 
-// Errors as readFileBytes and writeFileBytes raise them.
-std::vector<std::string> loadLines(const std::string &path);
+// Errors as writeFileBytes raises them.
 void saveLines(const std::string &path, const std::vector<std::string> &lines);

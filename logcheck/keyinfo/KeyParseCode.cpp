@@ -84,7 +84,3 @@ VerifierKey verifierKey(std::string_view keyLine) {
                 writtenBack(own.get()) == key.der;
     return key;
 }
-
-int verifierKeyParseCode(std::string_view keyLine) {
-    return verifierKey(keyLine).parseCode;
-}

@@ -24,6 +24,3 @@ struct VerifierKey {
 };
 
 VerifierKey verifierKey(std::string_view keyLine);
-
-// verifierKey(keyLine).parseCode.
-int verifierKeyParseCode(std::string_view keyLine);

@@ -1,6 +1,6 @@
 #include "Language.h"
 
-#include "FileNames.h"
+#include "ProgramPath.h"
 
 #include <clocale>
 #include <cmath>

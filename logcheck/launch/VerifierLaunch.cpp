@@ -1,8 +1,8 @@
 #include "VerifierLaunch.h"
 
 #include "AppError.h"
-#include "FileNames.h"
 #include "PrivateFolder.h"
+#include "ProgramPath.h"
 #include "VerifierProgress.h"
 #include "verifier_exchange.h"
 

@@ -9,12 +9,12 @@
 
 // Writing in.log straight from the loaded lines, one record at a time: a transaction log's in.log repeats
 // the key line for every record and may be several times the log's size, so it is never built in memory.
-// The bytes are those of transactionInLogLines and eventInLogLines written with an LF after each line.
+// Every in.log line is followed by an LF.
 // Errors as LineWriter raises them.
 
 // A transaction log's in.log, from the loaded lines, header first: one line per record line, the key line
 // followed directly by the record line. Returns the result lines the verifier will write for it before its
-// missing-sequence lines (expectedResultLines).
+// missing-sequence lines (see verifierChecksRecord).
 std::size_t saveTransactionInLog(const std::string &path, LineSpan loadedLines);
 
 // The most in.log may take: a transaction log within the log limits may still have a long key line over many

@@ -3,13 +3,11 @@
 // the counts, every failed row with its verdict under its reason, the passed rows as ranges, and on every page the
 // file's name with the start of its SHA-256 and "page N of M". Fonts are embedded.
 #include "Main.h"
-#include "ScriptedDialogs.h"
 #include "ToolRun.h"
-#include "WorkingFolder.h"
+#include "WindowFixture.h"
 
 #include "FileBytes.h"
 #include "FileDigest.h"
-#include "FileNames.h"
 #include "KeyDescription.h"
 #include "ui/MessageBox.h"
 
@@ -102,7 +100,7 @@ private slots:
 private:
     Tool sealreport(const QStringList &args) {
         QProcess process;
-        process.setWorkingDirectory(m_dir->path());
+        process.setWorkingDirectory(m_fixture->path());
         process.start(QString(SEAL_PROGRAM_DIR) + "/sealreport", args);
         Tool tool;
         if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit) {
@@ -111,23 +109,18 @@ private:
         }
         return tool;
     }
-    QString path(const QString &name) const { return m_dir->path(name); }
+    QString path(const QString &name) const { return m_fixture->path(name); }
 
-    std::unique_ptr<WorkingFolder> m_dir;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 void EvidenceReportTest::init() {
-    m_dir = std::make_unique<WorkingFolder>();
-    QVERIFY(m_dir->isValid());
-    setOwnExecutablePathForTesting(std::string(SEAL_PROGRAM_DIR) + "/sealview");
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_fixture = std::make_unique<WindowFixture>(std::string(SEAL_PROGRAM_DIR) + "/sealview");
+    QVERIFY(m_fixture->isValid());
 }
 
 void EvidenceReportTest::cleanup() {
-    m_dialogs.reset();
-    setOwnExecutablePathForTesting(std::nullopt);
-    m_dir.reset();
+    m_fixture.reset();
 }
 
 void EvidenceReportTest::reportNamesWhatWasChecked_data() {
@@ -281,12 +274,13 @@ void EvidenceReportTest::windowSavesTheSameReport() {
 
     TPTBValidate window;
     PTBValidate = &window;
-    m_dialogs->answers = {path("charger.log").toStdString(), path("window").toStdString()};
+    m_fixture->dialogs.answers = {path("charger.log").toStdString(), path("window").toStdString()};
     window.Button1->click();
     QVERIFY(window.SaveReportButton->isEnabled());
     window.keyPanel()->confirm(p256().publicKeyBase64());
     window.SaveReportButton->click();
-    QVERIFY2(m_dialogs->boxes.empty(), m_dialogs->boxes.empty() ? "" : m_dialogs->boxes.front().c_str());
+    const std::vector<std::string> &boxes = m_fixture->dialogs.boxes;
+    QVERIFY2(boxes.empty(), boxes.empty() ? "" : boxes.front().c_str());
     // The save dialog starts at the log's name and adds the extension.
     QCOMPARE(window.ReportDialog->fileName(), path("window.pdf").toStdString());
 
@@ -326,7 +320,7 @@ void EvidenceReportTest::nothingToSaveBeforeARun() {
     PTBValidate = &window;
     QVERIFY(!window.SaveReportButton->isEnabled());
     window.saveReport();
-    QCOMPARE(m_dialogs->boxes, std::vector<std::string>{"No check to report: process a log first"});
+    QCOMPARE(m_fixture->dialogs.boxes, std::vector<std::string>{"No check to report: process a log first"});
 
     // A file that cannot be read changes nothing: the grid and its report stay. A run that ends in an error
     // once the grid was cut leaves nothing to report, not even the run before it.
@@ -336,9 +330,9 @@ void EvidenceReportTest::nothingToSaveBeforeARun() {
     QVERIFY(window.SaveReportButton->isEnabled());
     window.openLogFile(path("no such.log").toStdString());
     QVERIFY(window.SaveReportButton->isEnabled());
-    setOwnExecutablePathForTesting(path("elsewhere/sealview").toStdString());
+    m_fixture->setProgramPath(path("elsewhere/sealview").toStdString());
     window.openLogFile(path("charger.log").toStdString());
-    QVERIFY(m_dialogs->boxes.back().starts_with("Executable not found"));
+    QVERIFY(m_fixture->dialogs.boxes.back().starts_with("Executable not found"));
     QVERIFY(!window.SaveReportButton->isEnabled());
 }
 
@@ -349,7 +343,7 @@ void EvidenceReportTest::unwritableReportLeavesNothing() {
     const Tool made = sealreport({"--pdf", "no folder/report.pdf", "charger.log"});
     QCOMPARE(made.status, 1);
     QVERIFY(made.err.contains("Unable to create file"));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"charger.log"});
+    QCOMPARE(QDir(m_fixture->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"charger.log"});
 }
 
 QTEST_MAIN(EvidenceReportTest)

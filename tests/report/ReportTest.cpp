@@ -3,11 +3,9 @@
 // input is hostile or the program is ended by a signal.
 
 #include "Main.h"
-#include "ScriptedDialogs.h"
-#include "WorkingFolder.h"
+#include "WindowFixture.h"
 
 #include "FileBytes.h"
-#include "FileNames.h"
 #include "LogFile.h"
 #include "ui/MessageBox.h"
 
@@ -90,32 +88,27 @@ private:
     // Process and Export in the window, then sealreport on the same log: the same bytes, the exit status,
     // the caption (in the window too) and the counts.
     void compareWithWindow(const QByteArray &log, int status, const QString &summary);
-    QString path(const QString &name) const { return m_dir->path(name); }
+    QString path(const QString &name) const { return m_fixture->path(name); }
 
-    std::unique_ptr<WorkingFolder> m_dir;
+    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<QTemporaryDir> m_tmp;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
 };
 
 void ReportTest::init() {
-    m_dir = std::make_unique<WorkingFolder>();
+    m_fixture = std::make_unique<WindowFixture>(std::string(SEAL_PROGRAM_DIR) + "/sealview");
     m_tmp = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid() && m_tmp->isValid());
-    setOwnExecutablePathForTesting(std::string(SEAL_PROGRAM_DIR) + "/sealview");
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    QVERIFY(m_fixture->isValid() && m_tmp->isValid());
 }
 
 void ReportTest::cleanup() {
-    m_dialogs.reset();
-    setOwnExecutablePathForTesting(std::nullopt);
-    m_dir.reset();
+    m_fixture.reset();
     m_tmp.reset();
 }
 
 ReportTest::Run ReportTest::report(const QStringList &args, const std::optional<QByteArray> &piped,
                                    const QString &stdinFile) {
     QProcess process;
-    process.setWorkingDirectory(m_dir->path());
+    process.setWorkingDirectory(m_fixture->path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TMPDIR", m_tmp->path());
     process.setProcessEnvironment(environment);
@@ -178,7 +171,7 @@ void ReportTest::compareWithWindow(const QByteArray &log, int status, const QStr
     // The window: Process, then Export (or its "No records to export").
     TPTBValidate window;
     PTBValidate = &window;
-    m_dialogs->answers = {path("charger.log").toStdString(), path("window.csv").toStdString()};
+    m_fixture->dialogs.answers = {path("charger.log").toStdString(), path("window.csv").toStdString()};
     window.Button1->click();
     QCOMPARE(QString::fromStdString(window.ResultInfo->caption()), expected.first());
     if (expected.size() > 1 && expected[1].startsWith("rows: 0 passed")) {
@@ -189,8 +182,8 @@ void ReportTest::compareWithWindow(const QByteArray &log, int status, const QStr
     PTBValidate = nullptr;
     const bool windowExported = QFile::exists(path("window.csv"));
     if (!windowExported) {
-        QCOMPARE(m_dialogs->boxes, std::vector<std::string>{"No records to export"});
-        m_dialogs->answers.clear();
+        QCOMPARE(m_fixture->dialogs.boxes, std::vector<std::string>{"No records to export"});
+        m_fixture->dialogs.answers.clear();
     }
     QFile::remove("in.log");
     QFile::remove("out.log");
@@ -518,7 +511,7 @@ void ReportTest::unreadableFile() {
     QVERIFY(missing.err.contains("Unable to open file"));
     QCOMPARE(missing.out, QByteArray());
 
-    QDir(m_dir->path()).mkdir("folder.log");
+    QDir(m_fixture->path()).mkdir("folder.log");
     QCOMPARE(report({"folder.log"}).status, 1);
     QCOMPARE(QDir(m_tmp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
@@ -632,11 +625,11 @@ void ReportTest::hostileInput() {
     QCOMPARE(::write(fifo, log.data(), 100), 100);
 
     const Run run = report(args, piped.isNull() ? std::nullopt : std::optional<QByteArray>(piped),
-                           stdinFile.replace('@', m_dir->path()));
+                           stdinFile.replace('@', m_fixture->path()));
     ::close(fifo);
 
     QCOMPARE(run.status, status);
-    QCOMPARE(QString::fromUtf8(run.err).section('\n', 0, 0), message.replace('@', m_dir->path()));
+    QCOMPARE(QString::fromUtf8(run.err).section('\n', 0, 0), message.replace('@', m_fixture->path()));
     QCOMPARE(run.out, status == 0 ? report({"charger.log"}).out : QByteArray());
     QCOMPARE(QDir(m_tmp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
@@ -672,7 +665,7 @@ void ReportTest::endedBySignal() {
                    sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
 
     QProcess process;
-    process.setWorkingDirectory(m_dir->path());
+    process.setWorkingDirectory(m_fixture->path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TMPDIR", m_tmp->path());
     environment.insert("STANDIN_PLAN", "lines:100000:100:exit:0");
@@ -700,13 +693,13 @@ void ReportTest::endedBySignalDuringReport(int signal) {
     // Every event stands at the wrong row, so the report lists a thousand failed rows: long enough to be caught.
     writeFileBytes(path("charger.log").toStdString(), sealsign::eventLog(p256(), sealsign::sampleEvents(3000, 2)));
     QProcess process;
-    process.setWorkingDirectory(m_dir->path());
+    process.setWorkingDirectory(m_fixture->path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TMPDIR", m_tmp->path());
     process.setProcessEnvironment(environment);
     process.start(QString(SEAL_PROGRAM_DIR) + "/sealreport", {"--pdf", "report.pdf", "-o", "grid.csv", "charger.log"});
 
-    const QDir dir(m_dir->path());
+    const QDir dir(m_fixture->path());
     QElapsedTimer waited;
     waited.start();
     while (dir.entryList({"report.pdf.*"}).isEmpty() && process.state() != QProcess::NotRunning &&

@@ -3,12 +3,10 @@
 // problems to review into exit 2. An event that matters for trust is a problem row in the window and is listed in
 // the event log's report.
 #include "Main.h"
-#include "ScriptedDialogs.h"
 #include "ToolRun.h"
-#include "WorkingFolder.h"
+#include "WindowFixture.h"
 
 #include "FileBytes.h"
-#include "FileNames.h"
 
 #include "sealsign/ChargerLog.h"
 #include "sealsign/SampleLogs.h"
@@ -56,27 +54,23 @@ private slots:
 private:
     // sealreport beside the real verifier, or beside the stand-in that ends as STANDIN_PLAN says.
     void preparePrograms(bool standIn);
-    QString path(const QString &name) const { return m_dir->path(name); }
+    QString path(const QString &name) const { return m_fixture->path(name); }
 
-    std::unique_ptr<WorkingFolder> m_dir;
+    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<QTemporaryDir> m_programs;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
 };
 
 void VerdictTest::init() {
-    m_dir = std::make_unique<WorkingFolder>();
+    m_fixture = std::make_unique<WindowFixture>();
     m_programs = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid() && m_programs->isValid());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
+    QVERIFY(m_fixture->isValid() && m_programs->isValid());
 }
 
 void VerdictTest::cleanup() {
     PTBValidate = nullptr;
-    m_dialogs.reset();
-    setOwnExecutablePathForTesting(std::nullopt);
     qunsetenv("STANDIN_PLAN");
     m_programs.reset();
-    m_dir.reset();
+    m_fixture.reset();
 }
 
 void VerdictTest::preparePrograms(bool standIn) {
@@ -86,7 +80,7 @@ void VerdictTest::preparePrograms(bool standIn) {
     QVERIFY(QFile::copy(QString(SEAL_PROGRAM_DIR) + "/sealreport", programs.filePath("sealreport")));
     for (const char *name : {"sealcheck_file", "sealreport"})
         QVERIFY(QFile::setPermissions(programs.filePath(name), QFile::ReadOwner | QFile::ExeOwner));
-    setOwnExecutablePathForTesting(programs.filePath("sealview").toStdString());
+    m_fixture->setProgramPath(programs.filePath("sealview").toStdString());
 }
 
 void VerdictTest::sameVerdictEverywhere_data() {
@@ -143,7 +137,7 @@ void VerdictTest::sameVerdictEverywhere() {
     // The window: the verdict line under the caption, which keeps its own text.
     TPTBValidate window;
     PTBValidate = &window;
-    m_dialogs->answers = {path("charger.log").toStdString()};
+    m_fixture->dialogs.answers = {path("charger.log").toStdString()};
     window.Button1->click();
     if (!keyEntry.isEmpty())
         window.keyPanel()->confirm(keyEntry.toStdString());
@@ -156,7 +150,7 @@ void VerdictTest::sameVerdictEverywhere() {
     if (!keyEntry.isEmpty())
         args << "--key" << path("key.txt");
     const QString sealreport = QDir(m_programs->path()).filePath("sealreport");
-    const Tool report = run(sealreport, args + QStringList{"charger.log"}, m_dir->path());
+    const Tool report = run(sealreport, args + QStringList{"charger.log"}, m_fixture->path());
     QCOMPARE(report.status, status);
     QVERIFY2(report.err.contains("\nverdict: " + headline + "\n"), qPrintable(report.err));
     // The caption stays the first line, as before.
@@ -176,7 +170,7 @@ void VerdictTest::sameVerdictEverywhere() {
         QRegularExpression("Verdict\\s+([A-Z ]+(\\(\\d+ problems? to review\\))?)\\.").match(firstPage).captured(1);
     QCOMPARE(pdfVerdict, headline);
 
-    const Tool strict = run(sealreport, args + QStringList{"--strict", "charger.log"}, m_dir->path());
+    const Tool strict = run(sealreport, args + QStringList{"--strict", "charger.log"}, m_fixture->path());
     QCOMPARE(strict.status, strictStatus);
 }
 
@@ -190,7 +184,7 @@ void VerdictTest::trustEventIsAProblemRow() {
 
     TPTBValidate window;
     PTBValidate = &window;
-    m_dialogs->answers = {path("events.log").toStdString()};
+    m_fixture->dialogs.answers = {path("events.log").toStdString()};
     window.Button1->click();
     QCOMPARE(window.ResultInfo->caption(), std::string("Result: OK!"));
     QCOMPARE(window.verdictLine()->verdict()->headline(), std::string("PASSED WITH PROBLEMS (1 problem to review)"));
@@ -206,7 +200,7 @@ void VerdictTest::trustEventIsAProblemRow() {
 
     const QString sealreport = QDir(m_programs->path()).filePath("sealreport");
     const Tool report = run(sealreport, {"--pdf", path("events.pdf"), "-o", path("grid.csv"), "events.log"},
-                            m_dir->path());
+                            m_fixture->path());
     QCOMPARE(report.status, 0);
     const QString firstPage = run("pdftotext", {"-f", "1", "-l", "1", path("events.pdf"), "-"}).out;
     const qsizetype problem = firstPage.indexOf("Row 4, Powerfail occurred: a transaction running at the time");

@@ -1,8 +1,11 @@
 #include "text_scan.h"
 
+#include "sequence_token.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace sealcheck;
@@ -32,7 +35,7 @@ TEST(TrimWhitespace, RemovesClassicWhiteSpaceAtBothEndsOnly) {
     }
 }
 
-TEST(NextToken, KeepsEmptyTokensAndStopsAtTheEnd) {
+TEST(SlashToken, KeepsEmptyTokensAndStopsAtTheEnd) {
     const struct {
         const char *input;
         std::vector<std::string> tokens;
@@ -44,18 +47,14 @@ TEST(NextToken, KeepsEmptyTokensAndStopsAtTheEnd) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input);
-        std::string text = c.input;
         std::vector<std::string> tokens;
-        for (char *t = next_token(text.data(), "/"); t != nullptr; t = next_token(nullptr, "/"))
-            tokens.emplace_back(t);
+        std::string_view token;
+        int position = 1;
+        for (; exchange::slash_token(c.input, position, token); ++position)
+            tokens.emplace_back(token);
         EXPECT_EQ(tokens, c.tokens);
-        EXPECT_EQ(next_token(nullptr, "/"), nullptr); // stays at the end
+        EXPECT_FALSE(exchange::slash_token(c.input, position + 1, token)); // none after the end either
     }
-}
-
-TEST(NextToken, NoTextBeforeAnyCallGivesNone) {
-    reset_next_token();
-    EXPECT_EQ(next_token(nullptr, "/"), nullptr);
 }
 
 TEST(ReadUnsignedDecimal, BehavesLikeA32BitStrtoul) {

@@ -2,10 +2,10 @@
 // Process button, grid export and the error report. Dialogs and message boxes are answered by hooks.
 
 #include "Main.h"
-#include "WorkingFolder.h"
+#include "WindowFixture.h"
 
 #include "FileBytes.h"
-#include "FileNames.h"
+#include "ProgramPath.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
@@ -21,7 +21,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,10 +72,8 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void startUp();
     void resizeKeepsExportAtRightEdge();
@@ -104,60 +101,27 @@ private slots:
     void errorReportCanEndProgram(); // last: ending the program stops every event loop of this process
 
 private:
-    QString path(const QString &name) const { return m_dir->path(name); }
+    QString path(const QString &name) const { return m_fixture->path(name); }
+    ScriptedDialogs &dialogs() { return m_fixture->dialogs; }
     void prepareOldRun();
 
-    std::unique_ptr<WorkingFolder> m_dir;
+    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<TPTBValidate> m_window;
-
-    std::deque<std::optional<std::string>> m_dialogAnswers; // nothing: the user cancels
-    int m_dialogsShown = 0;
-    bool m_unexpectedDialog = false;
-    std::vector<std::pair<MessageBox::Kind, std::string>> m_boxes;
-    MessageBox::Answer m_reportAnswer = MessageBox::Answer::GoOn;
 };
 
-void MainWindowTest::initTestCase() {
-    FileDialog::setTestHook([this](const FileDialog &) -> std::optional<std::string> {
-        ++m_dialogsShown;
-        if (m_dialogAnswers.empty()) {
-            m_unexpectedDialog = true;
-            return std::nullopt;
-        }
-        std::optional<std::string> answer = m_dialogAnswers.front();
-        m_dialogAnswers.pop_front();
-        return answer;
-    });
-    MessageBox::setTestHook([this](MessageBox::Kind kind, const std::string &text) {
-        m_boxes.emplace_back(kind, text);
-        return kind == MessageBox::Kind::ErrorReport ? m_reportAnswer : MessageBox::Answer::Ok;
-    });
-}
-
 void MainWindowTest::init() {
-    m_dir = std::make_unique<WorkingFolder>();
-    QVERIFY(m_dir->isValid());
-    m_dialogAnswers.clear();
-    m_dialogsShown = 0;
-    m_unexpectedDialog = false;
-    m_boxes.clear();
-    m_reportAnswer = MessageBox::Answer::GoOn;
+    m_fixture = std::make_unique<WindowFixture>();
+    QVERIFY(m_fixture->isValid());
     m_window = std::make_unique<TPTBValidate>();
     PTBValidate = m_window.get();
 }
 
 void MainWindowTest::cleanup() {
-    QVERIFY2(!m_unexpectedDialog, "a dialog was shown that the test did not answer");
-    QVERIFY2(m_dialogAnswers.empty(), "a dialog the test answered was not shown");
+    QVERIFY2(dialogs().unanswered == 0, "a dialog was shown that the test did not answer");
+    QVERIFY2(dialogs().answers.empty(), "a dialog the test answered was not shown");
     PTBValidate = nullptr;
     m_window.reset();
-    setOwnExecutablePathForTesting(std::nullopt);
-    m_dir.reset();
-}
-
-void MainWindowTest::cleanupTestCase() {
-    FileDialog::setTestHook(nullptr);
-    MessageBox::setTestHook(nullptr);
+    m_fixture.reset();
 }
 
 void MainWindowTest::startUp() {
@@ -327,7 +291,7 @@ void MainWindowTest::openDialogStartsInProgramFolder() {
     QFETCH(QString, executable);
     QFETCH(QString, startName);
     QFETCH(QString, verifier);
-    setOwnExecutablePathForTesting(executable.toStdString());
+    m_fixture->setProgramPath(executable.toStdString());
 
     m_window->FormCreate(m_window.get());
 
@@ -467,9 +431,9 @@ void MainWindowTest::processCommonStart() {
     prepareOldRun();
     writeFileBytes(path("charger.log").toStdString(), log.toStdString());
     if (cancel)
-        m_dialogAnswers.push_back(std::nullopt);
+        dialogs().answers.push_back(std::nullopt);
     else
-        m_dialogAnswers.push_back(path("charger.log").toStdString());
+        dialogs().answers.push_back(path("charger.log").toStdString());
 
     m_window->Button1->click();
 
@@ -480,18 +444,18 @@ void MainWindowTest::processCommonStart() {
     QCOMPARE(m_window->Grid1->cell(4, 0), std::string_view("Channel"));
     QCOMPARE(fileExists("in.log"), cancel);
     QCOMPARE(fileExists("out.log"), cancel);
-    QVERIFY(m_boxes.empty());
+    QVERIFY(dialogs().boxes.empty());
 }
 
 void MainWindowTest::processUnreadableFile() {
     prepareOldRun();
-    m_dialogAnswers.push_back(path("missing.log").toStdString());
+    dialogs().answers.push_back(path("missing.log").toStdString());
 
     m_window->Button1->click();
 
-    QCOMPARE(m_boxes.size(), std::size_t(1));
-    QCOMPARE(m_boxes[0].first, MessageBox::Kind::ErrorReport);
-    QCOMPARE(QString::fromStdString(m_boxes[0].second), "Unable to open file \"" + path("missing.log") + "\"");
+    QCOMPARE(dialogs().boxes.size(), std::size_t(1));
+    QCOMPARE(dialogs().boxKinds[0], MessageBox::Kind::ErrorReport);
+    QCOMPARE(QString::fromStdString(dialogs().boxes[0]), "Unable to open file \"" + path("missing.log") + "\"");
     QCOMPARE(m_window->Grid1->rowCount(), 3);
     QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
     QVERIFY(fileExists("in.log"));
@@ -525,12 +489,12 @@ void MainWindowTest::exportGrid() {
     QFETCH(Rows, rows);
     QFETCH(QByteArray, file);
     fillGrid(*m_window->Grid1, rows);
-    m_dialogAnswers.push_back(path("grid.csv").toStdString());
+    dialogs().answers.push_back(path("grid.csv").toStdString());
 
     m_window->Button2->click();
 
     QCOMPARE(QByteArray::fromStdString(readFileBytes(path("grid.csv").toStdString())), file);
-    QVERIFY(m_boxes.empty());
+    QVERIFY(dialogs().boxes.empty());
 }
 
 void MainWindowTest::exportFileName_data() {
@@ -556,23 +520,23 @@ void MainWindowTest::exportFileName() {
     if (!existing.isEmpty())
         writeFileBytes(path(existing).toStdString(), "an older and longer content of the file\n");
     fillGrid(*m_window->Grid1, {{"No.", "Date"}, {"1", "today"}});
-    m_dialogAnswers.push_back(path(typed).toStdString());
+    dialogs().answers.push_back(path(typed).toStdString());
 
     m_window->Button2->click();
 
     QCOMPARE(readFileBytes(path(written).toStdString()), std::string("No.;Date\n1;today\n"));
-    const QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
+    const QStringList files = QDir(m_fixture->path()).entryList(QDir::Files);
     QCOMPARE(files, QStringList{written});
 }
 
 void MainWindowTest::exportNeedsRecords() {
     m_window->Button2->click();
 
-    QCOMPARE(m_dialogsShown, 0);
-    QCOMPARE(m_boxes.size(), std::size_t(1));
-    QCOMPARE(m_boxes[0].first, MessageBox::Kind::Message);
-    QCOMPARE(m_boxes[0].second, std::string("No records to export"));
-    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(dialogs().shown.empty());
+    QCOMPARE(dialogs().boxes.size(), std::size_t(1));
+    QCOMPARE(dialogs().boxKinds[0], MessageBox::Kind::Message);
+    QCOMPARE(dialogs().boxes[0], std::string("No records to export"));
+    QVERIFY(QDir(m_fixture->path()).entryList(QDir::Files).isEmpty());
 }
 
 void MainWindowTest::exportFailure_data() {
@@ -595,31 +559,31 @@ void MainWindowTest::exportFailure() {
     QFETCH(QString, message);
     if (name.startsWith("@/locked") && ::geteuid() == 0)
         QSKIP("root writes into folders without write permission");
-    QVERIFY(QDir(m_dir->path()).mkdir("folder.d"));
-    QVERIFY(QDir(m_dir->path()).mkdir("locked"));
+    QVERIFY(QDir(m_fixture->path()).mkdir("folder.d"));
+    QVERIFY(QDir(m_fixture->path()).mkdir("locked"));
     QVERIFY(QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner));
     fillGrid(*m_window->Grid1, {{"No.", "Date"}, {"1", "today"}});
-    m_dialogAnswers.push_back(name.replace('@', m_dir->path()).toStdString());
+    dialogs().answers.push_back(name.replace('@', m_fixture->path()).toStdString());
 
     m_window->Button2->click();
 
-    QCOMPARE(m_boxes.size(), std::size_t(1));
-    QCOMPARE(m_boxes[0].first, MessageBox::Kind::ErrorReport);
-    QCOMPARE(QString::fromStdString(m_boxes[0].second), message.replace('@', m_dir->path()));
+    QCOMPARE(dialogs().boxes.size(), std::size_t(1));
+    QCOMPARE(dialogs().boxKinds[0], MessageBox::Kind::ErrorReport);
+    QCOMPARE(QString::fromStdString(dialogs().boxes[0]), message.replace('@', m_fixture->path()));
     QVERIFY(!ErrorReport::endRequested());
 
     // The user went on: the window works as before.
-    m_dialogAnswers.push_back(path("grid.csv").toStdString());
+    dialogs().answers.push_back(path("grid.csv").toStdString());
     m_window->Button2->click();
     QCOMPARE(readFileBytes(path("grid.csv").toStdString()), std::string("No.;Date\n1;today\n"));
-    QCOMPARE(m_boxes.size(), std::size_t(1));
+    QCOMPARE(dialogs().boxes.size(), std::size_t(1));
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void MainWindowTest::errorReportCanEndProgram() {
     fillGrid(*m_window->Grid1, {{"No.", "Date"}, {"1", "today"}});
-    m_dialogAnswers.push_back(path("no/such/grid.csv").toStdString());
-    m_reportAnswer = MessageBox::Answer::EndProgram;
+    dialogs().answers.push_back(path("no/such/grid.csv").toStdString());
+    dialogs().errorReportAnswer = MessageBox::Answer::EndProgram;
 
     // The click comes from the event loop, as a user's would, and ends it.
     QEventLoop loop;
@@ -627,7 +591,7 @@ void MainWindowTest::errorReportCanEndProgram() {
     QTimer::singleShot(60000, &loop, [&loop] { loop.exit(0); }); // only so that a fault cannot hang the run
     QCOMPARE(loop.exec(), EXIT_FAILURE);
     QVERIFY(ErrorReport::endRequested());
-    QCOMPARE(m_boxes.size(), std::size_t(1));
+    QCOMPARE(dialogs().boxes.size(), std::size_t(1));
 }
 
 QTEST_MAIN(MainWindowTest)

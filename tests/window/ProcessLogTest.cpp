@@ -2,11 +2,10 @@
 // sealcheck_file, on charger logs made by the test signer.
 
 #include "Main.h"
-#include "WorkingFolder.h"
+#include "LineFiles.h"
+#include "WindowFixture.h"
 
 #include "FileBytes.h"
-#include "FileNames.h"
-#include "LineList.h"
 #include "LogFile.h"
 #include "ui/Colors.h"
 #include "ui/MessageBox.h"
@@ -73,10 +72,8 @@ class ProcessLogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void transactionLog_data();
     void transactionLog();
@@ -101,62 +98,33 @@ private:
     QStringList column(int col) const;
     QList<int> rowFlags() const;
 
-    std::unique_ptr<WorkingFolder> m_dir;
+    ScriptedDialogs &dialogs() { return m_fixture->dialogs; }
+
+    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<TPTBValidate> m_window;
-    std::optional<std::string> m_nextFile;
-    std::vector<std::string> m_boxes;
-    // Each dialog shown: its title, its file kinds and the name it started at.
-    struct ShownDialog {
-        std::string title;
-        std::vector<std::string> filters;
-        std::string startName;
-    };
-    std::vector<ShownDialog> m_dialogs;
 };
 
-void ProcessLogTest::initTestCase() {
-    FileDialog::setTestHook([this](const FileDialog &dialog) {
-        m_dialogs.push_back({dialog.title(), dialog.filters(), dialog.fileName()});
-        std::optional<std::string> answer = m_nextFile;
-        m_nextFile.reset();
-        return answer;
-    });
-    MessageBox::setTestHook([this](MessageBox::Kind, const std::string &text) {
-        m_boxes.push_back(text);
-        return MessageBox::Answer::GoOn;
-    });
-}
-
 void ProcessLogTest::init() {
-    m_dir = std::make_unique<WorkingFolder>();
-    QVERIFY(m_dir->isValid());
     // The window runs the verifier from its own folder: let it live beside the built sealcheck_file.
-    setOwnExecutablePathForTesting(std::string(SEAL_PROGRAM_DIR) + "/sealview");
-    m_boxes.clear();
-    m_dialogs.clear();
+    m_fixture = std::make_unique<WindowFixture>(std::string(SEAL_PROGRAM_DIR) + "/sealview");
+    QVERIFY(m_fixture->isValid());
     m_window = std::make_unique<TPTBValidate>();
     PTBValidate = m_window.get();
 }
 
 void ProcessLogTest::cleanup() {
-    QVERIFY2(m_boxes.empty(), m_boxes.empty() ? "" : m_boxes.front().c_str());
+    QVERIFY2(dialogs().boxes.empty(), dialogs().boxes.empty() ? "" : dialogs().boxes.front().c_str());
     PTBValidate = nullptr;
     m_window.reset();
-    setOwnExecutablePathForTesting(std::nullopt);
-    m_dir.reset();
-}
-
-void ProcessLogTest::cleanupTestCase() {
-    FileDialog::setTestHook(nullptr);
-    MessageBox::setTestHook(nullptr);
+    m_fixture.reset();
 }
 
 void ProcessLogTest::process(const std::string &log) {
-    const std::string file = m_dir->path("charger.log").toStdString();
+    const std::string file = m_fixture->path("charger.log").toStdString();
     writeFileBytes(file, log);
-    m_nextFile = file;
+    dialogs().answers = {file};
     m_window->Button1->click();
-    QVERIFY(!m_nextFile.has_value());
+    QVERIFY(dialogs().answers.empty());
 }
 
 QStringList ProcessLogTest::column(int col) const {
@@ -326,7 +294,7 @@ void ProcessLogTest::eventRecordOfTheExample() {
 // A file dropped onto the window goes the way of a file picked in the open dialog; a drag of several
 // files is not taken.
 void ProcessLogTest::droppedFileIsProcessed() {
-    const std::string file = m_dir->path("dropped.log").toStdString();
+    const std::string file = m_fixture->path("dropped.log").toStdString();
     writeFileBytes(file, sealsign::eventLog(p256(), events({1, 2, 3})));
     const auto drag = [this](const QList<QUrl> &urls) {
         QMimeData data;
@@ -343,8 +311,9 @@ void ProcessLogTest::droppedFileIsProcessed() {
 
     // Several files are one too many, and the person is told so rather than see the drop refused.
     QVERIFY(drag({url, url}));
-    QCOMPARE(m_boxes, std::vector<std::string>{"One log at a time: sealview checks a single file. Drop or choose one log."});
-    m_boxes.clear();
+    QCOMPARE(dialogs().boxes,
+             std::vector<std::string>{"One log at a time: sealview checks a single file. Drop or choose one log."});
+    dialogs().boxes.clear();
     QCOMPARE(m_window->ResultInfo->caption(), std::string("Result:"));
     QVERIFY(!drag({QUrl("https://example.org/charger.log")}));
 
@@ -382,10 +351,10 @@ void ProcessLogTest::transactionsAreListedChosenAndExported() {
     std::sort(selected.begin(), selected.end());
     QCOMPARE(selected, (QList<int>{4, 5, 6}));
 
-    const std::string csv = m_dir->path("sessions.csv").toStdString();
-    m_nextFile = csv;
+    const std::string csv = m_fixture->path("sessions.csv").toStdString();
+    dialogs().answers = {csv};
     view.exportButton()->click();
-    QCOMPARE(m_dialogs.back().startName, m_dir->path("charger-transactions.csv").toStdString());
+    QCOMPARE(dialogs().shown.back().startName, m_fixture->path("charger-transactions.csv").toStdString());
     const std::vector<std::string> lines = loadLines(csv);
     QCOMPARE(lines.size(), std::size_t{3});
     QCOMPARE(lines[0], std::string("Transaction ID;Channel;Identification;Start time;End time;Duration (s);"
@@ -398,7 +367,7 @@ void ProcessLogTest::transactionsAreListedChosenAndExported() {
     QCOMPARE(view.table()->rowCount(), 2);
     QCOMPARE(view.cellText(0, 8), std::string("unknown"));
     QCOMPARE(view.cellText(0, 11), std::string("no"));
-    m_nextFile = csv;
+    dialogs().answers = {csv};
     view.exportButton()->click();
     QVERIFY(loadLines(csv)[1].find(";unknown;unknown;") != std::string::npos);
 }
@@ -485,9 +454,9 @@ void ProcessLogTest::problemsAreExplainedAndFound() {
         if (!grid.isRowHidden(row - 1))
             shown << row;
     QCOMPARE(shown, (QList<int>{2, 4, 7, 8}));
-    m_nextFile = m_dir->path("all.csv").toStdString();
+    dialogs().answers = {m_fixture->path("all.csv").toStdString()};
     w.Button2->click();
-    QCOMPARE(QString::fromStdString(readFileBytes(m_dir->path("all.csv").toStdString())).count('\n'), 9);
+    QCOMPARE(QString::fromStdString(readFileBytes(m_fixture->path("all.csv").toStdString())).count('\n'), 9);
     w.findingsPanel()->problemsOnly()->setChecked(false);
     QVERIFY(!grid.isRowHidden(0));
 }
@@ -514,17 +483,17 @@ void ProcessLogTest::refusedFiles_data() {
 void ProcessLogTest::refusedFiles() {
     QFETCH(QString, name);
     QFETCH(QString, message);
-    writeFileBytes(m_dir->path("lines.log").toStdString(), std::string(logLineLimit + 1, '\n'));
-    QFile large(m_dir->path("large.log"));
+    writeFileBytes(m_fixture->path("lines.log").toStdString(), std::string(logLineLimit + 1, '\n'));
+    QFile large(m_fixture->path("large.log"));
     QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(static_cast<qint64>(logByteLimit) + 1));
     large.close();
-    QCOMPARE(::mkfifo(m_dir->path("fifo.log").toLocal8Bit().constData(), 0600), 0);
+    QCOMPARE(::mkfifo(m_fixture->path("fifo.log").toLocal8Bit().constData(), 0600), 0);
 
     process(sealsign::eventLog(p256(), events({1, 2, 3})));
-    m_nextFile = name.replace('@', m_dir->path()).toStdString();
+    dialogs().answers = {name.replace('@', m_fixture->path()).toStdString()};
     m_window->Button1->click();
-    QCOMPARE(m_boxes, std::vector<std::string>{message.replace('@', m_dir->path()).toStdString()});
-    m_boxes.clear();
+    QCOMPARE(dialogs().boxes, std::vector<std::string>{message.replace('@', m_fixture->path()).toStdString()});
+    dialogs().boxes.clear();
     QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
     QCOMPARE(m_window->Grid1->rowCount(), 4);
     QVERIFY(QFile::exists("in.log"));
@@ -539,36 +508,36 @@ void ProcessLogTest::refusedFiles() {
 void ProcessLogTest::windowNamesTheCheckedFile() {
     TPTBValidate &w = *m_window;
     process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
-    const std::string log = m_dir->path("charger.log").toStdString();
+    const std::string log = m_fixture->path("charger.log").toStdString();
     const std::string rows = std::to_string(w.Grid1->rowCount() - 1) + " rows";
     QCOMPARE(w.windowTitle(), QString("charger.log \u2014 PTB transaction validator Version 2.0"));
     QCOMPARE(w.statusLine()->currentMessage().toStdString(), "Checked " + log + ": " + rows);
-    QCOMPARE(m_dialogs.back().title, std::string("Open a charger log"));
-    QCOMPARE(m_dialogs.back().filters, (std::vector<std::string>{"Charger logs (*.log *.txt)", "All files (*)"}));
+    QCOMPARE(dialogs().shown.back().title, std::string("Open a charger log"));
+    QCOMPARE(dialogs().shown.back().filters, (std::vector<std::string>{"Charger logs (*.log *.txt)", "All files (*)"}));
 
-    const std::string csv = m_dir->path("charger.csv").toStdString();
-    m_nextFile = csv;
+    const std::string csv = m_fixture->path("charger.csv").toStdString();
+    dialogs().answers = {csv};
     w.Button2->click();
-    QCOMPARE(m_dialogs.back().title, std::string("Export the grid"));
-    QCOMPARE(m_dialogs.back().filters, (std::vector<std::string>{"CSV files (*.csv)", "All files (*)"}));
-    QCOMPARE(m_dialogs.back().startName, csv);
+    QCOMPARE(dialogs().shown.back().title, std::string("Export the grid"));
+    QCOMPARE(dialogs().shown.back().filters, (std::vector<std::string>{"CSV files (*.csv)", "All files (*)"}));
+    QCOMPARE(dialogs().shown.back().startName, csv);
     QVERIFY(fileExists(csv));
     QCOMPARE(w.statusLine()->currentMessage().toStdString(), "Exported " + rows + " to " + csv);
 
-    const std::string report = m_dir->path("charger-report.pdf").toStdString();
+    const std::string report = m_fixture->path("charger-report.pdf").toStdString();
     w.saveReport();
-    QCOMPARE(m_dialogs.back().title, std::string("Save the evidence report"));
-    QCOMPARE(m_dialogs.back().filters, (std::vector<std::string>{"PDF files (*.pdf)", "All files (*)"}));
-    QCOMPARE(m_dialogs.back().startName, report);
+    QCOMPARE(dialogs().shown.back().title, std::string("Save the evidence report"));
+    QCOMPARE(dialogs().shown.back().filters, (std::vector<std::string>{"PDF files (*.pdf)", "All files (*)"}));
+    QCOMPARE(dialogs().shown.back().startName, report);
     QCOMPARE(w.statusLine()->currentMessage().toStdString(), std::string("Report not saved: no file chosen"));
 
-    const std::string second = m_dir->path("second.txt").toStdString();
+    const std::string second = m_fixture->path("second.txt").toStdString();
     writeFileBytes(second, sealsign::eventLog(p256(), events({1, 2})));
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    m_nextFile = second;
+    dialogs().answers = {second};
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
-    QVERIFY(!m_nextFile.has_value());
+    QVERIFY(dialogs().answers.empty());
     QCOMPARE(w.windowTitle(), QString("second.txt \u2014 PTB transaction validator Version 2.0"));
     QCOMPARE(w.statusLine()->currentMessage().toStdString(), "Checked " + second + ": 2 rows");
 }

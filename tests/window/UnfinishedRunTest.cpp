@@ -3,13 +3,12 @@
 // told by STANDIN_PLAN how fast it writes its result lines and how it ends.
 
 #include "Main.h"
-#include "WorkingFolder.h"
+#include "WindowFixture.h"
 
 #include "FileBytes.h"
-#include "FileNames.h"
 #include "ui/Colors.h"
 #include "ui/MessageBox.h"
-#include "ui/RunProgress.h"
+#include "RunProgress.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,10 +53,8 @@ class UnfinishedRunTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void progressText_data();
     void progressText();
@@ -69,35 +66,22 @@ private slots:
 private:
     void process(const std::string &log, const QString &plan);
 
-    std::unique_ptr<WorkingFolder> m_dir;
+    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<QTemporaryDir> m_programs;
     std::unique_ptr<TPTBValidate> m_window;
-    std::optional<std::string> m_nextFile;
 };
-
-void UnfinishedRunTest::initTestCase() {
-    FileDialog::setTestHook([this](const FileDialog &) {
-        std::optional<std::string> answer = m_nextFile;
-        m_nextFile.reset();
-        return answer;
-    });
-    MessageBox::setTestHook([](MessageBox::Kind, const std::string &text) {
-        qWarning("message box: %s", text.c_str());
-        return MessageBox::Answer::GoOn;
-    });
-}
 
 // The stand-in as sealcheck_file beside a copy of sealreport and a pretended sealview.
 void UnfinishedRunTest::init() {
-    m_dir = std::make_unique<WorkingFolder>();
+    m_fixture = std::make_unique<WindowFixture>();
     m_programs = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid() && m_programs->isValid());
+    QVERIFY(m_fixture->isValid() && m_programs->isValid());
     const QDir programs(m_programs->path());
     QVERIFY(QFile::copy(QStringLiteral(STANDIN_PROGRAM), programs.filePath("sealcheck_file")));
     QVERIFY(QFile::copy(QString(SEAL_PROGRAM_DIR) + "/sealreport", programs.filePath("sealreport")));
     for (const char *name : {"sealcheck_file", "sealreport"})
         QVERIFY(QFile::setPermissions(programs.filePath(name), QFile::ReadOwner | QFile::ExeOwner));
-    setOwnExecutablePathForTesting(programs.filePath("sealview").toStdString());
+    m_fixture->setProgramPath(programs.filePath("sealview").toStdString());
     m_window = std::make_unique<TPTBValidate>();
     PTBValidate = m_window.get();
 }
@@ -105,22 +89,18 @@ void UnfinishedRunTest::init() {
 void UnfinishedRunTest::cleanup() {
     PTBValidate = nullptr;
     m_window.reset();
-    setOwnExecutablePathForTesting(std::nullopt);
+    for (const std::string &text : m_fixture->dialogs.boxes)
+        qWarning("message box: %s", text.c_str());
     qunsetenv("STANDIN_PLAN");
     m_programs.reset();
-    m_dir.reset();
-}
-
-void UnfinishedRunTest::cleanupTestCase() {
-    FileDialog::setTestHook(nullptr);
-    MessageBox::setTestHook(nullptr);
+    m_fixture.reset();
 }
 
 void UnfinishedRunTest::process(const std::string &log, const QString &plan) {
-    const std::string file = m_dir->path("charger.log").toStdString();
+    const std::string file = m_fixture->path("charger.log").toStdString();
     writeFileBytes(file, log);
     qputenv("STANDIN_PLAN", plan.toUtf8());
-    m_nextFile = file;
+    m_fixture->dialogs.answers = {file};
     m_window->Button1->click();
 }
 
@@ -183,7 +163,7 @@ void UnfinishedRunTest::cancelEndsTheVerifier() {
     QVERIFY(sinceCancel.isValid());
     QVERIFY(sinceCancel.elapsed() < 3000);
 
-    const pid_t standIn = std::stoi(readFileBytes(m_dir->path("standin.pid").toStdString()));
+    const pid_t standIn = std::stoi(readFileBytes(m_fixture->path("standin.pid").toStdString()));
     QVERIFY(::kill(standIn, 0) != 0 && errno == ESRCH);
     const std::string caption = m_window->ResultInfo->caption();
     QVERIFY2(caption.starts_with("Result: Check incomplete (cancelled; ") &&
@@ -191,7 +171,7 @@ void UnfinishedRunTest::cancelEndsTheVerifier() {
              caption.c_str());
     QCOMPARE(m_window->ResultInfo->fontColor(), clRed);
     const QString status = m_window->statusLine()->currentMessage();
-    QVERIFY2(status.startsWith("Check of " + m_dir->path("charger.log") + " cancelled: "), qPrintable(status));
+    QVERIFY2(status.startsWith("Check of " + m_fixture->path("charger.log") + " cancelled: "), qPrintable(status));
 }
 
 void UnfinishedRunTest::unfinishedRunIsNeverAPass_data() {
@@ -225,7 +205,7 @@ void UnfinishedRunTest::unfinishedRunIsNeverAPass() {
     QCOMPARE(m_window->ResultInfo->fontColor(), clRed);
 
     QProcess report;
-    report.setWorkingDirectory(m_dir->path());
+    report.setWorkingDirectory(m_fixture->path());
     report.start(QDir(m_programs->path()).filePath("sealreport"), {"charger.log"});
     QVERIFY(report.waitForFinished(30000));
     QCOMPARE(report.exitStatus(), QProcess::NormalExit);

@@ -7,7 +7,7 @@
 #include "WorkingFolder.h"
 
 #include "EvidencePdf.h"
-#include "FileNames.h"
+#include "ProgramPath.h"
 #include "ResultCaption.h"
 #include "VerifierProgress.h"
 #include "ui/MessageBox.h"

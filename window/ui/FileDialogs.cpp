@@ -1,7 +1,7 @@
 #include "FileDialogs.h"
 
 #include "FileBytes.h"
-#include "FileNames.h"
+#include "WindowFileNames.h"
 
 #include <QFile>
 #include <QFileDialog>

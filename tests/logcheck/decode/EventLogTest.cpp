@@ -2,6 +2,7 @@
 // the result label after the verifier ran.
 #include "EventLog.h"
 
+#include "InLogLines.h"
 #include "LineList.h"
 
 #include <gtest/gtest.h>

@@ -37,6 +37,4 @@ TEST(LogKind, OnlyEmptyAndUnknownEndTheRunAtTheStart) {
     EXPECT_EQ(startCaption(LogKind::Unknown), (ResultCaption{"Result: File format unknown", CaptionColour::Red}));
     EXPECT_EQ(startCaption(LogKind::Transactions), std::nullopt);
     EXPECT_EQ(startCaption(LogKind::Events), std::nullopt);
-    EXPECT_EQ(rgbOf(CaptionColour::Red), (Rgb{255, 0, 0}));
-    EXPECT_EQ(rgbOf(CaptionColour::Green), (Rgb{0, 128, 0}));
 }

@@ -1,6 +1,8 @@
 // A transaction log as a whole: the lines of in.log, the rows of out.log and the result label.
 #include "TransactionLog.h"
 
+#include "InLogLines.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>

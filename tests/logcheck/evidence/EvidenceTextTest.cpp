@@ -1,7 +1,7 @@
 // The report's sentences that carry numbers and outside text: grouped row numbers and their ranges, and bytes
 // from a log made fit for a page.
 #include "EvidenceText.h"
-#include "FileNames.h"
+#include "WindowFileNames.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,8 @@
 
 #include "AppError.h"
 #include "FileBytes.h"
-#include "FileNames.h"
+#include "WindowFileNames.h"
+#include "LineFiles.h"
 #include "LineList.h"
 #include "LineStore.h"
 #include "TestSupport.h"

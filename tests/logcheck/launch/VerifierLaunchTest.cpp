@@ -2,7 +2,7 @@
 
 #include "AppError.h"
 #include "FileBytes.h"
-#include "FileNames.h"
+#include "ProgramPath.h"
 #include "TestSupport.h"
 #include "VerifierLaunch.h"
 

@@ -2,7 +2,7 @@
 // side by side, the caption and the counts, for signer-made logs whole and damaged.
 #include "CheckOutcome.h"
 #include "FileDigest.h"
-#include "FileNames.h"
+#include "ProgramPath.h"
 #include "LogFile.h"
 #include "ProcessRun.h"
 

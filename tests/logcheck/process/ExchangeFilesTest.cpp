@@ -1,8 +1,8 @@
 // The exchange files of a Process run in an exchange folder where someone planted symbolic links named in.log
 // and out.log: the run removes the links and makes its own files, so whatever a link leads to, or would
 // create, stays as it was, and the log's bytes land nowhere else, the run's own working folder included.
-#include "FileNames.h"
 #include "LogFile.h"
+#include "ProgramPath.h"
 #include "ProcessRun.h"
 
 #include "TestSupport.h"

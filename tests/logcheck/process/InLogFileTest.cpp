@@ -7,6 +7,7 @@
 #include "LineStore.h"
 
 #include "EventLog.h"
+#include "InLogLines.h"
 #include "TransactionLog.h"
 
 #include <gtest/gtest.h>

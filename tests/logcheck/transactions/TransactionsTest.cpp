@@ -1,7 +1,7 @@
 // One summary per transaction, and the findings on values no charger can measure, from signer-made logs run
 // through Process with the real verifier: the values must be the ones the signer wrote.
-#include "FileNames.h"
 #include "LogFile.h"
+#include "ProgramPath.h"
 #include "ProcessRun.h"
 #include "Transactions.h"
 

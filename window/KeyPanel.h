@@ -2,7 +2,7 @@
 
 #include "KeyDescription.h"
 #include "KeyMatch.h"
-#include "Label.h"
+#include "ui/Label.h"
 
 #include <QWidget>
 

@@ -1,26 +1,14 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
-// Where the window program is installed, and the file-name rules its dialogs follow.
-
-// The full path of the running program's executable file. Tests may pretend the program lives elsewhere.
-std::string ownExecutablePath();
-void setOwnExecutablePathForTesting(std::optional<std::string> path);
-
-// Everything before the last "/", without it, except that the "/" stays when it is the path's first
-// character (a program in the root folder gives "/") or directly follows another "/". A path without
-// any "/" gives an empty text.
-std::string directoryPart(std::string_view path);
+// The file-name rules the window's dialogs follow, and where the window keeps its exchange files when it is
+// started from the desktop.
 
 // The open dialog's first name: the program's folder ending in exactly the "/" it has or gets; empty
 // when the path names no folder.
 std::string openDialogStartName(std::string_view executablePath);
-
-// The verifier sealcheck_file beside the executable.
-std::string verifierPathBeside(std::string_view executablePath);
 
 // A name whose last part (after the last "/") holds a "." has an extension.
 bool hasExtension(std::string_view name);

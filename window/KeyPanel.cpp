@@ -1,7 +1,7 @@
 #include "KeyPanel.h"
 
-#include "Colors.h"
-#include "WindowText.h"
+#include "ui/WindowText.h"
+#include "ui/Colors.h"
 
 #include "IntegrityNotice.h"
 #include "KeyMatch.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CheckVerdict.h"
-#include "Label.h"
+#include "ui/Label.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "FindingsPanel.h"
 
-#include "WindowText.h"
+#include "ui/WindowText.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "VerdictLine.h"
 
-#include "Colors.h"
 #include "EvidenceText.h"
-#include "WindowText.h"
+#include "ui/WindowText.h"
+#include "ui/Colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Label.h"
+#include "ui/Label.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "RunProgress.h"
 
 #include "VerifierProgress.h"
-#include "WindowText.h"
+#include "ui/WindowText.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

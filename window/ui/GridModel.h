@@ -1,0 +1,47 @@
+#pragma once
+
+#include "CellTable.h"
+
+#include <QAbstractTableModel>
+#include <QTimer>
+
+#include <climits>
+#include <string_view>
+
+class StringGrid;
+enum class RowMark;
+
+// The grid's cells for Qt's view: view row r and column c show grid cell (c + 1, r + 1); the title row
+// and the numbering column are the headers' data.
+class GridModel : public QAbstractTableModel {
+public:
+    explicit GridModel(StringGrid &grid);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    const CellTable &cells() const { return m_cells; }
+
+    void setRowCount(int count);
+    void setColCount(int count);
+    void setCell(int col, int row, std::string_view text);
+    void refreshRowHeaders();
+
+private:
+    QVariant toolTip(int row) const;
+    static QVariant markIcon(RowMark mark);
+    QVariant title(int col) const;
+    QVariant shown(int col, int row) const;
+    QVariant text(int col, int row) const;
+    void markChanged(int row);
+    void flushChanges();
+
+    StringGrid &m_grid;
+    CellTable m_cells;
+    QTimer m_flush;
+    int m_firstChanged = INT_MAX;
+    int m_lastChanged = -1;
+};
