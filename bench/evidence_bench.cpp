@@ -6,9 +6,9 @@
 // temporary folder), then the report written three times to that folder; the best and the median time, the pages,
 // the file's size, the process's peak resident memory before and after the reports, and its peak while they were
 // written (the kernel's high-water mark, reset before them).
-#include "EvidencePdf.h"
-#include "LogFile.h"
-#include "ProcessRun.h"
+#include "evidence/EvidencePdf.h"
+#include "files/LogFile.h"
+#include "process/ProcessRun.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +20,8 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
+
+using namespace logcheck;
 
 namespace fs = std::filesystem;
 

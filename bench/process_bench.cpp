@@ -12,16 +12,16 @@
 #include "Main.h"
 #include "QuietRun.h"
 
-#include "FileBytes.h"
-#include "ProgramPath.h"
-#include "LogFile.h"
+#include "files/FileBytes.h"
+#include "files/LogFile.h"
+#include "files/ProgramPath.h"
 #include "ui/MessageBox.h"
 
-#include "EventLog.h"
-#include "Findings.h"
-#include "InLogFile.h"
-#include "LogKind.h"
-#include "TransactionLog.h"
+#include "decode/EventLog.h"
+#include "decode/LogKind.h"
+#include "decode/TransactionLog.h"
+#include "findings/Findings.h"
+#include "process/InLogFile.h"
 #include "verifier_exchange.h"
 
 #include <QApplication>
@@ -34,6 +34,8 @@
 #include <string>
 
 #include <sys/resource.h>
+
+using namespace logcheck;
 
 namespace {
 

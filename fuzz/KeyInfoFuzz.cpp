@@ -2,11 +2,11 @@
 // pastes to confirm it (a PEM block, base64 or a fingerprint). The entry is compared with the key line's key
 // when it reads as one, and always with a fixed test key, so entries are fuzzed whatever the first line is.
 
-#include "KeyBase64.h"
-#include "KeyDescription.h"
-#include "KeyFingerprint.h"
-#include "KeyMatch.h"
-#include "KeyParseCode.h"
+#include "keyinfo/KeyBase64.h"
+#include "keyinfo/KeyDescription.h"
+#include "keyinfo/KeyFingerprint.h"
+#include "keyinfo/KeyMatch.h"
+#include "keyinfo/KeyParseCode.h"
 
 #include "sealsign/TestKey.h"
 
@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+
+using namespace logcheck;
 
 namespace {
 

@@ -2,10 +2,10 @@
 // bytes split in memory, and reading with small limits. The packed store and the list of strings must hold
 // the same lines, and a reader stopped at a limit must hold the lines before it as they are.
 
-#include "LineList.h"
-#include "LineStore.h"
-#include "LogFile.h"
 #include "FuzzingFolder.h"
+#include "files/LineList.h"
+#include "files/LineStore.h"
+#include "files/LogFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,8 @@
 #include <string_view>
 #include <unistd.h>
 #include <vector>
+
+using namespace logcheck;
 
 namespace {
 

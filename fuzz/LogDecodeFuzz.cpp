@@ -3,21 +3,23 @@
 // result lines; without that line the whole input is the log and out.log is empty. The last byte before the
 // separator's line (or of the input) also stands for the verifier's exit status of an event log.
 
-#include "EventLog.h"
-#include "Findings.h"
 #include "InLogLines.h"
-#include "KeyParseCode.h"
-#include "LineList.h"
-#include "LineStore.h"
-#include "LogKind.h"
-#include "SignedLayout.h"
-#include "TransactionLog.h"
+#include "decode/EventLog.h"
+#include "decode/LogKind.h"
+#include "decode/SignedLayout.h"
+#include "decode/TransactionLog.h"
+#include "files/LineList.h"
+#include "files/LineStore.h"
+#include "findings/Findings.h"
+#include "keyinfo/KeyParseCode.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+using namespace logcheck;
 
 namespace {
 

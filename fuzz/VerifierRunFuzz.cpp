@@ -2,8 +2,8 @@
 // event log records, "-evl") and the number of threads (bit 1: two, so that the hand-over between the reading
 // thread and the checking threads is fuzzed too); the rest is the file.
 
-#include "NullConsole.h"
 #include "FuzzingFolder.h"
+#include "NullConsole.h"
 #include "verifier_exchange.h"
 #include "verifier_run.h"
 

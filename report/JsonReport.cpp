@@ -1,11 +1,13 @@
 #include "JsonReport.h"
 
-#include "KeyDescription.h"
-#include "CellFormat.h"
-#include "TransactionRow.h"
+#include "decode/CellFormat.h"
+#include "decode/TransactionRow.h"
+#include "keyinfo/KeyDescription.h"
 
 #include <cstdlib>
 #include <string_view>
+
+using namespace logcheck;
 
 namespace {
 

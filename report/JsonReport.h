@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CheckVerdict.h"
-#include "FileDigest.h"
-#include "KeyMatch.h"
-#include "CheckOutcome.h"
+#include "files/FileDigest.h"
+#include "keyinfo/KeyMatch.h"
+#include "process/CheckOutcome.h"
+#include "verdict/CheckVerdict.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,5 +15,5 @@
 // with its reason and its decoded fields as typed values, the findings with their codes, and the transactions.
 // The file's size and digest are null for a log read from standard input (named "-"); keyMatch is none when no key
 // was entered.
-nlohmann::json jsonReport(const CheckOutcome &outcome, const CheckVerdict &verdict,
-                          std::optional<KeyMatch> keyMatch = std::nullopt);
+nlohmann::json jsonReport(const logcheck::CheckOutcome &outcome, const logcheck::CheckVerdict &verdict,
+                          std::optional<logcheck::KeyMatch> keyMatch = std::nullopt);

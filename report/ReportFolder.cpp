@@ -1,6 +1,6 @@
 #include "ReportFolder.h"
 
-#include "PdfFlow.h"
+#include "evidence/PdfFlow.h"
 
 #include <array>
 #include <cerrno>
@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace logcheck;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrivateFolder.h"
+#include "files/PrivateFolder.h"
 
 #include <optional>
 #include <string>
@@ -30,5 +30,5 @@ public:
 private:
     void removeNow();
 
-    std::optional<PrivateFolder> m_folder;
+    std::optional<logcheck::PrivateFolder> m_folder;
 };

@@ -2,22 +2,22 @@
 // logs with sealcheck_file (looked up beside this program) and writes the grid in the export format; the
 // caption and the counts go to standard error.
 
-#include "EvidencePdf.h"
-#include "EvidenceText.h"
-#include "FileBytes.h"
-#include "FileDigest.h"
-#include "GridExport.h"
 #include "JsonReport.h"
-#include "Language.h"
-#include "LineList.h"
-#include "LogFile.h"
 #include "ReportFolder.h"
+#include "evidence/EvidencePdf.h"
+#include "evidence/EvidenceText.h"
+#include "files/FileBytes.h"
+#include "files/FileDigest.h"
+#include "files/LineList.h"
+#include "files/LogFile.h"
+#include "language/Language.h"
+#include "table/GridExport.h"
 
-#include "CheckVerdict.h"
-#include "KeyDescription.h"
-#include "KeyMatch.h"
-#include "ProcessRun.h"
-#include "VerifierLaunch.h"
+#include "keyinfo/KeyDescription.h"
+#include "keyinfo/KeyMatch.h"
+#include "launch/VerifierLaunch.h"
+#include "process/ProcessRun.h"
+#include "verdict/CheckVerdict.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +35,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace logcheck;
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace logcheck;
+
 FindingsPanel::FindingsPanel(QWidget *parent)
     : QWidget(parent), m_detail(new Label(this)), m_list(new QListWidget(this)),
       m_previous(new QPushButton(qtr("Previous problem"), this)), m_next(new QPushButton(qtr("Next problem"), this)),

@@ -1,14 +1,16 @@
 #include "KeyPanel.h"
 
-#include "ui/WindowText.h"
 #include "ui/Colors.h"
+#include "ui/WindowText.h"
 
-#include "IntegrityNotice.h"
-#include "KeyMatch.h"
+#include "keyinfo/IntegrityNotice.h"
+#include "keyinfo/KeyMatch.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
+
+using namespace logcheck;
 
 KeyPanel::KeyPanel(QWidget *parent)
     : QWidget(parent), m_description(new Label(this)), m_notice(new Label(this)), m_entry(new QLineEdit(this)),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KeyDescription.h"
-#include "KeyMatch.h"
+#include "keyinfo/KeyDescription.h"
+#include "keyinfo/KeyMatch.h"
 #include "ui/Label.h"
 
 #include <QWidget>
@@ -31,7 +31,7 @@ public:
     void confirm(const std::string &userInput);
 
     // How the user confirmed the key shown, if they did.
-    const std::optional<KeyConfirmation> &confirmation() const { return m_confirmation; }
+    const std::optional<logcheck::KeyConfirmation> &confirmation() const { return m_confirmation; }
 
     std::string descriptionText() const;
     std::string noticeText() const;
@@ -44,8 +44,8 @@ signals:
     void confirmed();
 
 private:
-    std::optional<KeyDescription> m_key;
-    std::optional<KeyConfirmation> m_confirmation;
+    std::optional<logcheck::KeyDescription> m_key;
+    std::optional<logcheck::KeyConfirmation> m_confirmation;
     Label *m_description;
     Label *m_notice;
     QLineEdit *m_entry;

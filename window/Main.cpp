@@ -2,23 +2,23 @@
 
 #include "ui_Main.h"
 
-#include "EvidencePdf.h"
-#include "ProgramPath.h"
-#include "WindowFileNames.h"
-#include "GridExport.h"
-#include "LineList.h"
-#include "LogFile.h"
-#include "ui/Colors.h"
-#include "ui/ErrorReport.h"
 #include "FindingsPanel.h"
 #include "KeyPanel.h"
-#include "ui/MessageBox.h"
 #include "RunProgress.h"
+#include "evidence/EvidencePdf.h"
+#include "files/LineList.h"
+#include "files/LogFile.h"
+#include "files/ProgramPath.h"
+#include "files/WindowFileNames.h"
+#include "table/GridExport.h"
+#include "ui/Colors.h"
+#include "ui/ErrorReport.h"
+#include "ui/MessageBox.h"
 #include "ui/WindowText.h"
 
-#include "ProcessRun.h"
 #include "WindowLanguage.h"
 #include "WindowView.h"
+#include "process/ProcessRun.h"
 
 #include <algorithm>
 #include <atomic>
@@ -39,6 +39,8 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QUrl>
+
+using namespace logcheck;
 
 TPTBValidate *PTBValidate = nullptr;
 RowFlagTable RowError;

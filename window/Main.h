@@ -1,26 +1,26 @@
 #pragma once
 
-#include "Transactions.h"
-#include "PdfFlow.h"
-#include "Plausibility.h"
-#include "Findings.h"
-#include "RowFlags.h"
-#include "RowReason.h"
-#include "ui/FileDialogs.h"
 #include "FindingsPanel.h"
-#include "ui/Form.h"
 #include "KeyPanel.h"
+#include "TransactionsView.h"
+#include "VerdictLine.h"
+#include "decode/RowReason.h"
+#include "evidence/PdfFlow.h"
+#include "findings/Findings.h"
+#include "table/RowFlags.h"
+#include "transactions/Plausibility.h"
+#include "transactions/Transactions.h"
+#include "ui/FileDialogs.h"
+#include "ui/Form.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/StringGrid.h"
-#include "VerdictLine.h"
-#include "TransactionsView.h"
 
-#include "FileDigest.h"
-#include "LineStore.h"
-#include "LogKind.h"
-#include "ResultCaption.h"
-#include "CheckOutcome.h"
+#include "decode/LogKind.h"
+#include "decode/ResultCaption.h"
+#include "files/FileDigest.h"
+#include "files/LineStore.h"
+#include "process/CheckOutcome.h"
 
 #include <QPushButton>
 #include <QStatusBar>
@@ -65,7 +65,7 @@ public:
     // What the last run checked, kept for its report: when, and the run's outcome.
     struct CheckedLog {
         std::time_t checkedAt;
-        CheckOutcome outcome;
+        logcheck::CheckOutcome outcome;
     };
 
     // Starts the open dialog in the program's own folder.
@@ -96,10 +96,10 @@ public:
     VerdictLine *verdictLine() const;
     // The caption a run ended with, or none while a run is under way: the verdict line follows it, the
     // findings and the key the user confirms.
-    void showVerdict(const std::optional<ResultCaption> &caption);
+    void showVerdict(const std::optional<logcheck::ResultCaption> &caption);
 
     // A Process run's reasons and findings, once its rows are in the grid; cleared when a run starts.
-    void showFindings(RowReasons reasons, std::vector<Finding> findings);
+    void showFindings(logcheck::RowReasons reasons, std::vector<logcheck::Finding> findings);
     void clearFindings();
     // Why a data row failed, empty for a row that passed.
     std::string rowReason(int row) const;
@@ -122,11 +122,11 @@ public:
     void exportTransactions();
 
     // Settings kept between starts, for the next check and the next report.
-    Paper reportPaper() const { return m_paper; }
-    void setReportPaper(Paper paper);
+    logcheck::Paper reportPaper() const { return m_paper; }
+    void setReportPaper(logcheck::Paper paper);
     double maxPowerKw() const { return m_maxPowerKw; }
     void setMaxPowerKw(double kw);
-    PlausibilityLimits plausibilityLimits() const;
+    logcheck::PlausibilityLimits plausibilityLimits() const;
 
 protected:
     // A log file dropped onto the window is processed as if it had been picked in the open dialog.
@@ -140,25 +140,26 @@ private:
 
     void refreshVerdict();
 
-    std::optional<ResultCaption> m_verdictCaption;
-    RowReasons m_reasons;
-    std::vector<Finding> m_findings;
+    std::optional<logcheck::ResultCaption> m_verdictCaption;
+    logcheck::RowReasons m_reasons;
+    std::vector<logcheck::Finding> m_findings;
     std::vector<int> m_problemRows;
     // For each row a problem finding names, the first such finding.
     std::unordered_map<int, std::size_t> m_findingOfRow;
     // Process for a file already chosen: in the open dialog, or by a drop.
     void processPickedFile(const std::string &path);
     // A Process run on lines already loaded; what it checked is kept for its report.
-    void processChecked(LineStore &lines, const std::string &fileName, const std::optional<FileDigest> &file);
+    void processChecked(logcheck::LineStore &lines, const std::string &fileName,
+                        const std::optional<logcheck::FileDigest> &file);
     // What a finished run found, on the result label, the verdict line and the findings strip.
-    void showOutcome(const CheckOutcome &outcome);
+    void showOutcome(const logcheck::CheckOutcome &outcome);
     void setLastCheck(std::optional<CheckedLog> check);
     void showStatus(const std::string &text);
     std::optional<CheckedLog> m_lastCheck;
     QStatusBar *m_statusLine;
     QString m_layoutTitle;
     TransactionsView *m_transactionsView;
-    Paper m_paper = Paper::A4;
+    logcheck::Paper m_paper = logcheck::Paper::A4;
     double m_maxPowerKw = 400;
     std::string m_exchangeFolder = ".";
 };
@@ -167,4 +168,4 @@ private:
 extern TPTBValidate *PTBValidate;
 
 // One flag per grid row, 0 for a passed row; entry 0 (the title row) is never used.
-extern RowFlagTable RowError;
+extern logcheck::RowFlagTable RowError;

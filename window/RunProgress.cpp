@@ -1,6 +1,6 @@
 #include "RunProgress.h"
 
-#include "VerifierProgress.h"
+#include "launch/VerifierProgress.h"
 #include "ui/WindowText.h"
 
 #include <QApplication>
@@ -15,6 +15,8 @@
 #include <QWindow>
 
 #include <limits>
+
+using namespace logcheck;
 
 namespace {
 

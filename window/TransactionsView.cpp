@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 
+using namespace logcheck;
+
 namespace {
 
 // The texts of this view, together so that they are found in one place. The export's words stay English in every

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Transactions.h"
+#include "transactions/Transactions.h"
 
 #include <QWidget>
 
@@ -21,7 +21,7 @@ public:
     explicit TransactionsView(QWidget *parent);
 
     // Also names the checked file in the title; an empty list says that the log had none.
-    void setTransactions(const std::vector<TransactionSummary> &transactions, const std::string &fileName);
+    void setTransactions(const std::vector<logcheck::TransactionSummary> &transactions, const std::string &fileName);
 
     QTableWidget *table() const { return m_table; }
     QPushButton *exportButton() const { return m_export; }
@@ -39,8 +39,8 @@ private:
 };
 
 // The texts of one transaction's row in the view, a column each.
-std::vector<std::string> transactionCells(const TransactionSummary &transaction);
+std::vector<std::string> transactionCells(const logcheck::TransactionSummary &transaction);
 
 // "Export transactions…": a title line, then one line per transaction, ';'-separated like the grid's export.
 // Numbers are plain (Wh, W, seconds) for a spreadsheet; a value that is not known is "unknown".
-std::vector<std::string> transactionExportLines(const std::vector<TransactionSummary> &transactions);
+std::vector<std::string> transactionExportLines(const std::vector<logcheck::TransactionSummary> &transactions);

@@ -1,14 +1,16 @@
 #include "VerdictLine.h"
 
-#include "EvidenceText.h"
-#include "ui/WindowText.h"
+#include "evidence/EvidenceText.h"
 #include "ui/Colors.h"
+#include "ui/WindowText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+
+using namespace logcheck;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CheckVerdict.h"
 #include "ui/Label.h"
+#include "verdict/CheckVerdict.h"
 
 #include <QWidget>
 
@@ -22,13 +22,13 @@ public:
     explicit VerdictLine(QWidget *parent = nullptr);
 
     // None before a run, or while one is under way.
-    void setVerdict(const std::optional<CheckVerdict> &verdict);
+    void setVerdict(const std::optional<logcheck::CheckVerdict> &verdict);
 
-    const std::optional<CheckVerdict> &verdict() const { return m_verdict; }
+    const std::optional<logcheck::CheckVerdict> &verdict() const { return m_verdict; }
     std::string text() const;
 
 private:
-    std::optional<CheckVerdict> m_verdict;
+    std::optional<logcheck::CheckVerdict> m_verdict;
     QLabel *m_shape;
     Label *m_text;
 };

@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QTranslator>
 
+using namespace logcheck;
+
 namespace {
 
 const QString languageKey = QStringLiteral("window/language");

@@ -1,16 +1,18 @@
 #include "WindowView.h"
 
-#include "FileBytes.h"
 #include "Main.h"
-#include "PrivateFolder.h"
-#include "VerifierLaunch.h"
-#include "verifier_exchange.h"
+#include "RunProgress.h"
+#include "files/FileBytes.h"
+#include "files/PrivateFolder.h"
+#include "launch/VerifierLaunch.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
-#include "RunProgress.h"
 #include "ui/WindowText.h"
+#include "verifier_exchange.h"
 
 #include <QApplication>
+
+using namespace logcheck;
 
 namespace {
 

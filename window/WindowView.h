@@ -1,25 +1,25 @@
 #pragma once
 
-#include "ProcessRun.h"
+#include "process/ProcessRun.h"
 
 class TPTBValidate;
 
 // A Process run shown in the window: Grid1, RowError, ResultInfo and the key strip.
-class WindowView : public ProcessView {
+class WindowView : public logcheck::ProcessView {
 public:
     explicit WindowView(TPTBValidate &window) : m_window(window) {}
 
     void cutToTitleRow() override;
     void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
-                   std::span<const ColumnWidthSample> widthSamples) override;
+                   std::span<const logcheck::ColumnWidthSample> widthSamples) override;
     void setCell(int col, int row, std::string_view text) override;
     void setRowFlag(int row, std::uint8_t flag) override;
     void showKeyLine(const std::optional<std::string> &keyLine) override;
     // The verifier runs in the background while a progress dialog waits for it; the window keeps
     // repainting, and the person may cancel.
-    void followVerifier(VerifierRun &run) override;
+    void followVerifier(logcheck::VerifierRun &run) override;
 
-    PlausibilityLimits plausibilityLimits() const override;
+    logcheck::PlausibilityLimits plausibilityLimits() const override;
 
 private:
     TPTBValidate &m_window;

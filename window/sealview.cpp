@@ -2,10 +2,10 @@
 
 #include "Main.h"
 
-#include "Language.h"
-#include "PrivateFolder.h"
-#include "WindowFileNames.h"
 #include "WindowLanguage.h"
+#include "files/PrivateFolder.h"
+#include "files/WindowFileNames.h"
+#include "language/Language.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
 #include "ui/ScreenPlace.h"
@@ -24,6 +24,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+using namespace logcheck;
 
 namespace {
 

@@ -1,12 +1,14 @@
 #include "GreenPromise.h"
 
-#include "TransactionRow.h"
+#include "decode/TransactionRow.h"
 #include "sequence_token.h"
 
 #include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
+
+using namespace logcheck;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "InProcessView.h"
-#include "LineSpan.h"
-#include "LogKind.h"
+#include "decode/LogKind.h"
+#include "files/LineSpan.h"
 
 #include <optional>
 #include <string>
@@ -28,5 +28,6 @@ struct SignedFacts {
     const std::vector<std::vector<std::string>> *signedLinesWithLogKey;
 };
 
-std::optional<std::string> brokenGreenPromise(const ShownCheck &view, LogKind kind, LineSpan logLines,
-                                              LineSpan outLogLines, const SignedFacts &signedFacts);
+std::optional<std::string> brokenGreenPromise(const ShownCheck &view, logcheck::LogKind kind,
+                                              logcheck::LineSpan logLines, logcheck::LineSpan outLogLines,
+                                              const SignedFacts &signedFacts);

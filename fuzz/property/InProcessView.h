@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CheckOutcome.h"
-#include "ProcessRun.h"
+#include "process/CheckOutcome.h"
+#include "process/ProcessRun.h"
 
 #include <optional>
 #include <string>
@@ -10,15 +10,15 @@
 // argument, whatever the log's kind) and with the exit status mapped as the window maps it. The verifier's own
 // code reads in.log and writes out.log in the current folder, so the run's exchange folder must be the current
 // one (".").
-class InProcessView : public ProcessView {
+class InProcessView : public logcheck::ProcessView {
 public:
-    VerifierEnd runVerifier(const std::string &folder, std::optional<std::size_t> resultLines) override;
+    logcheck::VerifierEnd runVerifier(const std::string &folder, std::optional<std::size_t> resultLines) override;
 };
 
 // What a finished run shows, as the oracle reads it.
 class ShownCheck {
 public:
-    explicit ShownCheck(const CheckOutcome &outcome) : m_outcome(outcome) {}
+    explicit ShownCheck(const logcheck::CheckOutcome &outcome) : m_outcome(outcome) {}
 
     // Rows shown below the title row.
     int rowCount() const { return m_outcome.cells.rowCount() > 0 ? m_outcome.cells.rowCount() - 1 : 0; }
@@ -28,5 +28,5 @@ public:
     bool green() const;
 
 private:
-    const CheckOutcome &m_outcome;
+    const logcheck::CheckOutcome &m_outcome;
 };

@@ -1,14 +1,16 @@
 #include "PropertyRun.h"
 
-#include "AppError.h"
-#include "FileBytes.h"
 #include "GreenPromise.h"
 #include "InProcessView.h"
-#include "LineStore.h"
-#include "LogFile.h"
-#include "LogKind.h"
-#include "ProcessRun.h"
+#include "decode/LogKind.h"
+#include "errors/AppError.h"
+#include "files/FileBytes.h"
+#include "files/LineStore.h"
+#include "files/LogFile.h"
+#include "process/ProcessRun.h"
 #include "verifier_exchange.h"
+
+using namespace logcheck;
 
 PropertyOutcome runPropertyInput(const LogTemplateSigner &signer, std::string_view logTemplate, bool longLines) {
     const SignedLog log = signer.expand(logTemplate, longLines);

@@ -1,8 +1,10 @@
 #include "SignedLogTemplate.h"
 
-#include "SignedLayout.h"
+#include "decode/SignedLayout.h"
 
 #include <algorithm>
+
+using namespace logcheck;
 
 namespace {
 

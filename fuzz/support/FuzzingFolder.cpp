@@ -1,6 +1,6 @@
 #include "FuzzingFolder.h"
 
-#include "PrivateFolder.h"
+#include "files/PrivateFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,8 @@
 #include <system_error>
 #include <unistd.h>
 #include <vector>
+
+using namespace logcheck;
 
 namespace {
 

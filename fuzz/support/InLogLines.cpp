@@ -1,10 +1,12 @@
 #include "InLogLines.h"
 
-#include "EventLog.h"
-#include "VerifierSpace.h"
+#include "decode/EventLog.h"
+#include "decode/VerifierSpace.h"
 
 #include <iterator>
 #include <string_view>
+
+using namespace logcheck;
 
 std::vector<std::string> transactionInLogLines(std::vector<std::string> loadedLines) {
     std::vector<std::string> records;

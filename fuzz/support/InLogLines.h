@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineSpan.h"
+#include "files/LineSpan.h"
 
 #include <cstddef>
 #include <string>
@@ -17,21 +17,21 @@ std::vector<std::string> transactionInLogLines(std::vector<std::string> loadedLi
 
 // The result lines the verifier writes for these in.log lines before its missing-sequence lines: one per line
 // that holds more than white space before any NUL byte (the verifier skips the others).
-std::size_t expectedResultLines(LineSpan inLogLines);
+std::size_t expectedResultLines(logcheck::LineSpan inLogLines);
 
 // An event log's signed record: every line after the header (key line, each event line including empty ones,
 // signature line) joined in file order with nothing between them and every CR and LF removed, as
 // forEachEventRecordPiece hands it out.
-std::string joinEventRecord(LineSpan loadedLines);
+std::string joinEventRecord(logcheck::LineSpan loadedLines);
 // The same for a list of strings, a braced list of texts included.
 inline std::string joinEventRecord(const std::vector<std::string> &loadedLines) {
-    return joinEventRecord(LineSpan(loadedLines));
+    return joinEventRecord(logcheck::LineSpan(loadedLines));
 }
 
 // An event log's in.log: the joined record as its one line, or no line when the record is empty, so that in.log
 // is then an empty file.
-std::vector<std::string> eventInLogLines(LineSpan loadedLines);
+std::vector<std::string> eventInLogLines(logcheck::LineSpan loadedLines);
 // The same for a list of strings, a braced list of texts included.
 inline std::vector<std::string> eventInLogLines(const std::vector<std::string> &loadedLines) {
-    return eventInLogLines(LineSpan(loadedLines));
+    return eventInLogLines(logcheck::LineSpan(loadedLines));
 }

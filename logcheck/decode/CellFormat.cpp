@@ -1,7 +1,9 @@
-#include "CellFormat.h"
+#include "decode/CellFormat.h"
 
 #include <charconv>
 #include <cstring>
+
+namespace logcheck {
 
 class NumberTextWriter {
 public:
@@ -56,3 +58,5 @@ NumberText validityText(int code) {
     }
     return writer.take();
 }
+
+} // namespace logcheck

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace logcheck {
+
 // Number cells of the grid, written without the locale: digits, "-" and "." only, no grouping. Each text
 // is built in a small buffer on the stack, so filling a million cells allocates nothing for them.
 class NumberText {
@@ -31,3 +33,5 @@ NumberText kilowattHoursText(double energyWh);
 
 // Column "Valid": "Yes" for validity code 0, otherwise "No(" code ")".
 NumberText validityText(int code);
+
+} // namespace logcheck

@@ -1,6 +1,8 @@
-#include "DecodedRows.h"
+#include "decode/DecodedRows.h"
 
 #include <algorithm>
+
+namespace logcheck {
 
 void DecodedRows::reserve(std::size_t rows, std::size_t textBytes) {
     m_text.reserve(textBytes);
@@ -41,3 +43,5 @@ void DecodedRows::addRow(const RowCells &cells, std::optional<std::uint8_t> verd
 void DecodedRows::setEveryVerdict(std::uint8_t verdict) {
     std::fill(m_verdicts.begin(), m_verdicts.end(), verdict);
 }
+
+} // namespace logcheck

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RowCells.h"
+#include "decode/RowCells.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace logcheck {
 
 // The data rows of one Process run, addressed as the grid addresses them: rows 1 to lastRow() (row 0 is
 // the grid's title row and is not held here), columns 0 to colCount() - 1. Besides its texts each row
@@ -43,3 +45,5 @@ private:
     std::vector<std::size_t> m_cellEnds; // colCount() per row
     std::vector<std::uint8_t> m_verdicts;
 };
+
+} // namespace logcheck

@@ -1,9 +1,11 @@
-#include "EventLog.h"
+#include "decode/EventLog.h"
 
-#include "EventRow.h"
+#include "decode/EventRow.h"
 
 #include <iterator>
 #include <string_view>
+
+namespace logcheck {
 
 namespace {
 
@@ -94,3 +96,5 @@ ResultCaption eventCaption(int verifierExitStatus, std::int32_t errorCount, bool
         return errorCountCaption(errorCount);
     return okCaption();
 }
+
+} // namespace logcheck

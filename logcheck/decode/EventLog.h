@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DecodedRows.h"
-#include "LineSpan.h"
-#include "ResultCaption.h"
-#include "RowReason.h"
-#include "SignedLayout.h"
+#include "decode/DecodedRows.h"
+#include "decode/ResultCaption.h"
+#include "decode/RowReason.h"
+#include "decode/SignedLayout.h"
+#include "files/LineSpan.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace logcheck {
 
 // An event log: header line, key line (the key and the comma that ends it), event lines, and the
 // signature line (the comma that ends the data, then the signature). Lines 2 to the last form one signed
@@ -60,3 +62,5 @@ void applyVerifierVerdict(EventResults &results, int verifierExitStatus,
 // Errors" in red; else "Result: OK!" in green.
 ResultCaption eventCaption(int verifierExitStatus, std::int32_t errorCount, bool recordEmpty,
                            std::optional<LayoutProblem> layoutProblem = std::nullopt);
+
+} // namespace logcheck

@@ -1,9 +1,11 @@
-#include "EventRow.h"
+#include "decode/EventRow.h"
 
-#include "CellFormat.h"
-#include "EventTypeName.h"
-#include "FieldNumber.h"
-#include "LineFields.h"
+#include "decode/CellFormat.h"
+#include "decode/EventTypeName.h"
+#include "decode/FieldNumber.h"
+#include "decode/LineFields.h"
+
+namespace logcheck {
 
 const EventRow &EventRowDecoder::decode(int gridRow, std::string_view eventLine) {
     EventRow &row = m_row;
@@ -29,3 +31,5 @@ const EventRow &EventRowDecoder::decode(int gridRow, std::string_view eventLine)
     row.cells.add(fields[3]);
     return row;
 }
+
+} // namespace logcheck

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "RowCells.h"
+#include "decode/RowCells.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+namespace logcheck {
 
 // One grid row of an event log, made from one event line: "/"-separated fields date, sequence number,
 // event type code and event text. Only the shown copy is trimmed and raised; the signed data keeps the
@@ -28,3 +30,5 @@ private:
     std::string m_prepared;
     EventRow m_row;
 };
+
+} // namespace logcheck

@@ -1,6 +1,8 @@
-#include "EventTypeName.h"
+#include "decode/EventTypeName.h"
 
 #include <array>
+
+namespace logcheck {
 
 namespace {
 
@@ -61,3 +63,5 @@ std::string_view EventTypeName(std::int32_t code) {
         return unknownEvent;
     return names[static_cast<std::size_t>(code)];
 }
+
+} // namespace logcheck

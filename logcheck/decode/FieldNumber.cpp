@@ -1,6 +1,8 @@
-#include "FieldNumber.h"
+#include "decode/FieldNumber.h"
 
 #include <limits>
+
+namespace logcheck {
 
 std::optional<std::int64_t> fieldInt64(std::string_view field) {
     std::size_t pos = 0;
@@ -38,3 +40,5 @@ std::optional<std::int32_t> fieldInt32(std::string_view field) {
         return std::nullopt;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(*wide)));
 }
+
+} // namespace logcheck

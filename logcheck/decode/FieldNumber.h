@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+namespace logcheck {
+
 // Numbers in log fields. A field is a number when it holds optional leading blanks or tabs, an optional
 // sign and at least one decimal digit, with nothing after them; anything else, the empty field included,
 // is no number and the caller's default applies.
@@ -30,3 +32,5 @@ inline std::int32_t fieldInt32Or(std::string_view field, std::int32_t fallback) 
 inline std::int32_t eventFieldNumber(std::string_view field) {
     return fieldInt32Or(field, -1);
 }
+
+} // namespace logcheck

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+namespace logcheck {
+
 // Shape of the grid for each log kind: the titles of row 0, and the sample texts whose pixel width in the
 // grid's font sets a column's width. Widths come from these samples, never from the data; columns
 // without a sample keep the width they have.
@@ -30,3 +32,5 @@ inline constexpr std::array<ColumnWidthSample, 3> eventWidthSamples = {{
     {2, "AAAAAAAAAAAAAAAAAAAAAAAAA"},           // 25 letters
     {3, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}, // 35 letters
 }};
+
+} // namespace logcheck

@@ -1,4 +1,6 @@
-#include "LineFields.h"
+#include "decode/LineFields.h"
+
+namespace logcheck {
 
 namespace {
 
@@ -24,3 +26,5 @@ void prepareShownLine(std::string_view line, std::string &out) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
 }
+
+} // namespace logcheck

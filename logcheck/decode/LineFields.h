@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace logcheck {
+
 // Lines of a log as the grid shows them, and their "/"-separated fields.
 
 // The line without the bytes 0x00 to 0x20 at either end (blanks, tabs, a stray CR and other control
@@ -38,3 +40,5 @@ template <std::size_t N> std::array<std::string_view, N> slashFields(std::string
 inline std::string_view upToComma(std::string_view field) {
     return field.substr(0, field.find(','));
 }
+
+} // namespace logcheck

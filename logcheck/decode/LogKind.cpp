@@ -1,6 +1,8 @@
-#include "LogKind.h"
+#include "decode/LogKind.h"
 
-#include "AsciiText.h"
+#include "decode/AsciiText.h"
+
+namespace logcheck {
 
 LogKind logKind(LineSpan lines) {
     if (lines.size() < 2)
@@ -25,3 +27,5 @@ std::optional<ResultCaption> startCaption(LogKind kind) {
     }
     return std::nullopt;
 }
+
+} // namespace logcheck

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "LineSpan.h"
-#include "ResultCaption.h"
+#include "decode/ResultCaption.h"
+#include "files/LineSpan.h"
 
 #include <optional>
+
+namespace logcheck {
 
 // The common start of a Process run: which kind of charger log the loaded lines hold.
 enum class LogKind {
@@ -19,3 +21,5 @@ LogKind logKind(LineSpan lines);
 
 // The caption that ends a run right at the start, or none when the run goes on into a log branch.
 std::optional<ResultCaption> startCaption(LogKind kind);
+
+} // namespace logcheck

@@ -1,6 +1,8 @@
-#include "ResultCaption.h"
+#include "decode/ResultCaption.h"
 
 #include <string_view>
+
+namespace logcheck {
 
 ResultCaption okCaption() {
     return {"Result: OK!", CaptionColour::Green};
@@ -36,3 +38,5 @@ ResultCaption incompleteCaption(const std::string &why) {
 bool isIncompleteCaption(const ResultCaption &caption) {
     return caption.colour == CaptionColour::Red && caption.text.starts_with(incompletePrefix);
 }
+
+} // namespace logcheck

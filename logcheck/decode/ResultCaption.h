@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace logcheck {
+
 // What the result label shows after a Process run: its caption and its font colour, always set together.
 // Green only with "Result: OK!"; every other caption is red.
 enum class CaptionColour { Red, Green };
@@ -27,3 +29,5 @@ ResultCaption signatureFailedCaption(int verifierExitStatus);
 // "Result: Check incomplete (%s)" in red, with why: a run that did not finish is never a pass.
 ResultCaption incompleteCaption(const std::string &why);
 bool isIncompleteCaption(const ResultCaption &caption);
+
+} // namespace logcheck

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace logcheck {
+
 // The cell texts of one grid row, column 0 first, kept back to back in one buffer. A decoder clears and
 // refills the same object for every line, so after the first rows no line costs an allocation.
 class RowCells {
@@ -32,3 +34,5 @@ private:
     std::string m_text;
     std::vector<std::size_t> m_ends;
 };
+
+} // namespace logcheck

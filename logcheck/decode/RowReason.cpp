@@ -1,11 +1,13 @@
-#include "RowReason.h"
+#include "decode/RowReason.h"
 
-#include "Language.h"
+#include "language/Language.h"
 #include "sequence_token.h"
 #include "verifier_exchange.h"
 
 #include <algorithm>
 #include <cstdio>
+
+namespace logcheck {
 
 namespace {
 
@@ -119,3 +121,5 @@ Phrase verifierStatusText(int verifierExitStatus) {
     // Any other status is the low byte of the mbed TLS code for a key that does not parse (1 when it has none).
     return phrase(N_("%1: the log's key does not parse"), {number});
 }
+
+} // namespace logcheck

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "Phrase.h"
-#include "TransactionRow.h"
+#include "decode/TransactionRow.h"
+#include "language/Phrase.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+namespace logcheck {
 
 // Why a row failed, in one plain sentence built from what its check found: the verdict codes say which
 // check, these say what it found. A row that passed has no reason. Each reason is a phrase: English for the JSON,
@@ -67,3 +69,5 @@ Phrase verifierStatusText(int verifierExitStatus);
 // The number the verifier reads as a record's sequence number from its data: the 8th "/"-token, read as an
 // unsigned 32-bit decimal the way the verifier reads it (0 when missing).
 std::uint32_t verifierSequenceNumber(std::string_view data);
+
+} // namespace logcheck

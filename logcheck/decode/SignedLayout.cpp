@@ -1,11 +1,13 @@
-#include "SignedLayout.h"
+#include "decode/SignedLayout.h"
 
-#include "Language.h"
+#include "language/Language.h"
 
-#include "VerifierSpace.h"
+#include "decode/VerifierSpace.h"
 
 #include <iterator>
 #include <string_view>
+
+namespace logcheck {
 
 namespace {
 
@@ -213,3 +215,5 @@ Phrase layoutReason(LayoutProblem problem) {
     }
     return phrase(N_("The log holds text outside the signed record."), {});
 }
+
+} // namespace logcheck

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "LineSpan.h"
-#include "Phrase.h"
-#include "ResultCaption.h"
+#include "decode/ResultCaption.h"
+#include "files/LineSpan.h"
+#include "language/Phrase.h"
 #include "verifier_exchange.h"
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
+
+namespace logcheck {
 
 // What a signature covers depends on where the verifier splits a signed record line: at its first two commas
 // into key, data and signature, with everything after a third comma ignored. A log whose lines put text of
@@ -68,3 +70,5 @@ ResultCaption layoutCaption(LayoutProblem problem);
 
 // The same as the reason every row of such a log fails, in one sentence.
 Phrase layoutReason(LayoutProblem problem);
+
+} // namespace logcheck

@@ -1,9 +1,11 @@
-#include "TransactionLog.h"
+#include "decode/TransactionLog.h"
 
-#include "TransactionRow.h"
-#include "VerifierSpace.h"
+#include "decode/TransactionRow.h"
+#include "decode/VerifierSpace.h"
 
 #include <string_view>
+
+namespace logcheck {
 
 namespace {
 
@@ -62,3 +64,5 @@ ResultCaption transactionCaption(std::size_t resultLines, std::int32_t errorCoun
         return emptyLogCaption();
     return errorCount == 0 ? okCaption() : errorCountCaption(errorCount);
 }
+
+} // namespace logcheck

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DecodedRows.h"
-#include "LineSpan.h"
-#include "ResultCaption.h"
-#include "RowReason.h"
-#include "SignedLayout.h"
+#include "decode/DecodedRows.h"
+#include "decode/ResultCaption.h"
+#include "decode/RowReason.h"
+#include "decode/SignedLayout.h"
+#include "files/LineSpan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace logcheck {
 
 // A transaction log: header line, key line, then one record line per charging step.
 
@@ -48,3 +50,5 @@ inline ResultCaption transactionCaption(const TransactionResults &results) {
         return layoutCaption(*results.layoutProblem);
     return transactionCaption(results.resultLines, results.errorCount);
 }
+
+} // namespace logcheck

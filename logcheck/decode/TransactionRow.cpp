@@ -1,12 +1,14 @@
-#include "TransactionRow.h"
+#include "decode/TransactionRow.h"
 
-#include "CellFormat.h"
-#include "FieldNumber.h"
-#include "LineFields.h"
-#include "RowReason.h"
+#include "decode/CellFormat.h"
+#include "decode/FieldNumber.h"
+#include "decode/LineFields.h"
+#include "decode/RowReason.h"
 #include "verifier_exchange.h"
 
 #include <limits>
+
+namespace logcheck {
 
 namespace {
 
@@ -138,3 +140,5 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     row.cells.add(validityText(row.validity).view());
     return row;
 }
+
+} // namespace logcheck

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Phrase.h"
-#include "RowCells.h"
+#include "decode/RowCells.h"
+#include "language/Phrase.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,6 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+
+namespace logcheck {
 
 // One grid row of a transaction log, made from one result line of out.log: the record data the verifier
 // repeats, followed by its status marker (",OK", ",ERROR", ", PUBKEY ERROR") or a missing-sequence line
@@ -83,3 +85,5 @@ private:
     std::string m_prepared;
     TransactionRow m_row;
 };
+
+} // namespace logcheck

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace logcheck {
+
 // The verifier's white space, which it trims from both ends of a line. Whatever the window judges about what the
 // verifier reads uses the same set.
 inline constexpr std::string_view verifierSpaces = exchange::white_space;
@@ -18,3 +20,5 @@ inline std::string_view trimVerifierSpace(std::string_view text) {
         return {};
     return text.substr(first, text.find_last_not_of(verifierSpaces) - first + 1);
 }
+
+} // namespace logcheck

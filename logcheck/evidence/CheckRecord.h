@@ -1,12 +1,14 @@
 #pragma once
 
-#include "CheckOutcome.h"
-#include "KeyMatch.h"
-#include "PdfFlow.h"
+#include "evidence/PdfFlow.h"
+#include "keyinfo/KeyMatch.h"
+#include "process/CheckOutcome.h"
 
 #include <ctime>
 #include <optional>
 #include <string>
+
+namespace logcheck {
 
 // Everything an evidence report says about one finished check: the run's own outcome, not a copy, and what the
 // program adds to it.
@@ -18,3 +20,5 @@ struct CheckRecord {
     std::optional<KeyConfirmation> keyConfirmation;
     Paper paper = Paper::A4;
 };
+
+} // namespace logcheck

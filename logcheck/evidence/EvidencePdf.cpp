@@ -1,13 +1,15 @@
-#include "EvidencePdf.h"
+#include "evidence/EvidencePdf.h"
 
-#include "CheckVerdict.h"
-#include "EvidenceText.h"
-#include "KeyDescription.h"
-#include "Language.h"
-#include "PdfFlow.h"
+#include "evidence/EvidenceText.h"
+#include "evidence/PdfFlow.h"
+#include "keyinfo/KeyDescription.h"
+#include "language/Language.h"
+#include "verdict/CheckVerdict.h"
 
 #include <algorithm>
 #include <cstdio>
+
+namespace logcheck {
 
 namespace {
 
@@ -593,3 +595,5 @@ std::string reportProgressText(int pagesDone, int pages, long long elapsedMillis
                 {groupedNumber(static_cast<std::uint64_t>(std::min(pagesDone + 1, pages))),
                  groupedNumber(static_cast<std::uint64_t>(pages)), time});
 }
+
+} // namespace logcheck

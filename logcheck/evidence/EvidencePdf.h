@@ -1,10 +1,12 @@
 #pragma once
 
-#include "CheckRecord.h"
+#include "evidence/CheckRecord.h"
 
 #include <atomic>
 #include <exception>
 #include <string>
+
+namespace logcheck {
 
 // How far a report is, for a person waiting for it on another thread, and their wish to stop it.
 struct ReportProgress {
@@ -31,3 +33,5 @@ int writeEvidencePdf(const CheckRecord &record, const std::string &path, ReportP
 
 // "Laying out the report (0:03)", then "Writing page 120 of 2,599 (0:07)".
 std::string reportProgressText(int pagesDone, int pages, long long elapsedMilliseconds);
+
+} // namespace logcheck

@@ -1,10 +1,12 @@
-#include "EvidenceText.h"
+#include "evidence/EvidenceText.h"
 
-#include "Language.h"
+#include "language/Language.h"
 
 #include <glib.h>
 
 #include <array>
+
+namespace logcheck {
 
 std::string groupedNumber(std::uint64_t number) {
     std::string digits = std::to_string(number);
@@ -225,3 +227,5 @@ std::string displayText(std::string_view bytes, std::size_t maxBytes) {
         text += "\u2026";
     return text;
 }
+
+} // namespace logcheck

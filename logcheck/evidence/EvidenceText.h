@@ -1,13 +1,15 @@
 #pragma once
 
-#include "CheckRecord.h"
-#include "CheckVerdict.h"
+#include "evidence/CheckRecord.h"
+#include "verdict/CheckVerdict.h"
 
 #include <cstdint>
 #include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace logcheck {
 
 // The sentences of an evidence report, apart from how they are set on a page.
 
@@ -43,3 +45,5 @@ std::string verdictLineText(const CheckVerdict &verdict);
 
 // What comparing the log's key with the user's entry came to, in the current language: "key confirmed".
 std::string keyMatchWords(KeyMatch match);
+
+} // namespace logcheck

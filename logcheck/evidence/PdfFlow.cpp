@@ -1,7 +1,7 @@
-#include "PdfFlow.h"
+#include "evidence/PdfFlow.h"
 
-#include "AppError.h"
-#include "Language.h"
+#include "errors/AppError.h"
+#include "language/Language.h"
 
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
@@ -21,6 +21,8 @@
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace logcheck {
 
 namespace {
 
@@ -476,3 +478,5 @@ void PdfFlow::tableRow(std::span<const std::string> cells, std::span<const doubl
     }
     m_y += height;
 }
+
+} // namespace logcheck

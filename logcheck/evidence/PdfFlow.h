@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace logcheck {
+
 // Text set on A4 or Letter pages from top to bottom, laid out by Pango and drawn by cairo into a PDF with its fonts
 // embedded. A document is laid out twice with the same calls: the first pass only breaks the pages, so
 // that the second, which draws, can write "page N of M" on every page.
@@ -106,3 +108,5 @@ private:
     std::function<void()> m_pageEnd;
     std::unique_ptr<Layouts> m_layouts;
 };
+
+} // namespace logcheck

@@ -1,6 +1,6 @@
-#include "FileBytes.h"
+#include "files/FileBytes.h"
 
-#include "AppError.h"
+#include "errors/AppError.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace logcheck {
 
 namespace {
 
@@ -80,3 +82,5 @@ void removeFileIfExists(const std::string &path) {
     // unlink never removes a folder and never follows a link; asking stat first would miss a dangling link.
     ::unlink(path.c_str());
 }
+
+} // namespace logcheck

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace logcheck {
+
 // Whole files as bytes, with the error texts the user sees when a file cannot be read or written.
 
 // The file's bytes. A file that cannot be opened, or is a folder: "Unable to open file" with the quoted
@@ -26,3 +28,5 @@ bool fileExists(const std::string &path);
 // Removes what stands at the path when it is not a folder: a file, or a symbolic link itself (even one that
 // leads nowhere), never what a link leads to. Something that cannot be removed is left as it is.
 void removeFileIfExists(const std::string &path);
+
+} // namespace logcheck

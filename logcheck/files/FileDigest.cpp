@@ -1,6 +1,6 @@
-#include "FileDigest.h"
+#include "files/FileDigest.h"
 
-#include "AppError.h"
+#include "errors/AppError.h"
 
 #include <mbedtls/sha256.h>
 
@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+namespace logcheck {
 
 struct FileDigester::Context {
     mbedtls_sha256_context sha256;
@@ -107,3 +109,5 @@ FileDigest digestFile(const std::string &path) {
         throw AppError("Stream read error");
     return digester.finish();
 }
+
+} // namespace logcheck

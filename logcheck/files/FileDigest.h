@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+namespace logcheck {
+
 // What identifies a file in a report: its size and the SHA-256 of its bytes, read in pieces so that the
 // file is never held as a whole.
 struct FileDigest {
@@ -35,3 +37,5 @@ private:
 
 // Errors as readFileBytes raises them.
 FileDigest digestFile(const std::string &path);
+
+} // namespace logcheck

@@ -1,6 +1,8 @@
-#include "LineList.h"
+#include "files/LineList.h"
 
-#include "FileBytes.h"
+#include "files/FileBytes.h"
+
+namespace logcheck {
 
 std::vector<std::string> splitLines(std::string_view bytes) {
     std::vector<std::string> lines;
@@ -37,3 +39,5 @@ std::string joinLines(const std::vector<std::string> &lines) {
 void saveLines(const std::string &path, const std::vector<std::string> &lines) {
     writeFileBytes(path, joinLines(lines));
 }
+
+} // namespace logcheck

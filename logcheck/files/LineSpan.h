@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace logcheck {
+
 // Lines to read, without owning them: a LineStore's packed bytes, or a list of strings (as tests and small
 // callers hold them). Like a string_view it is passed by value and must not outlive what it looks at.
 class LineSpan {
@@ -106,3 +108,5 @@ inline LineSpan::iterator LineSpan::begin() const {
 inline LineSpan::iterator LineSpan::end() const {
     return {*this, m_size};
 }
+
+} // namespace logcheck

@@ -1,6 +1,6 @@
-#include "LineStore.h"
+#include "files/LineStore.h"
 
-#include "AppError.h"
+#include "errors/AppError.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace logcheck {
 
 void LineStore::Free::operator()(char *bytes) const {
     std::free(bytes);
@@ -149,3 +151,5 @@ LineStore loadLineStore(const std::string &path) {
         throw;
     }
 }
+
+} // namespace logcheck

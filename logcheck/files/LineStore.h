@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileDigest.h"
-#include "LineSpan.h"
+#include "files/FileDigest.h"
+#include "files/LineSpan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <sys/types.h>
+
+namespace logcheck {
 
 // A text file's lines, held packed: the bytes of every line one after the other in one buffer, line ends
 // left out, and for each line the offset where it ends. A line costs its bytes and 4 bytes of offset (8 for
@@ -78,3 +80,5 @@ LineStore readLineStore(int fd, const LineLimits &limits, LineLimitHit &limitHit
 // The lines of the file at path, without a limit but the store's own. Errors as readFileBytes raises them
 // (FileBytes.h), and "File too large" beyond maxBytes.
 LineStore loadLineStore(const std::string &path);
+
+} // namespace logcheck

@@ -1,12 +1,14 @@
-#include "LineWriter.h"
+#include "files/LineWriter.h"
 
-#include "AppError.h"
-#include "FileBytes.h"
+#include "errors/AppError.h"
+#include "files/FileBytes.h"
 
 #include <cerrno>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace logcheck {
 
 namespace {
 
@@ -67,3 +69,5 @@ void LineWriter::close() {
     if (::close(fd) != 0 && errno != EINTR)
         throw AppError("Stream write error");
 }
+
+} // namespace logcheck

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace logcheck {
+
 // A file written line by line through a buffer, for files too large to be built in memory first (in.log
 // holds the key line once per record). Made anew when the writer is made: whatever stands at the path, a
 // file or a symbolic link, is removed first and never followed, so a link planted in a shared working
@@ -28,3 +30,5 @@ private:
     int m_fd = -1;
     std::string m_buffer;
 };
+
+} // namespace logcheck

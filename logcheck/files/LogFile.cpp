@@ -1,12 +1,14 @@
-#include "LogFile.h"
+#include "files/LogFile.h"
 
-#include "AppError.h"
+#include "errors/AppError.h"
 
 #include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace logcheck {
 
 namespace {
 
@@ -97,3 +99,5 @@ LineStore readLogStream(int fd, const std::string &name, FileDigest *digest) {
     // A regular file given as a stream is read from where the stream stands, as cat would.
     return readWithLimits(fd, name, 0, digest);
 }
+
+} // namespace logcheck

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "LineStore.h"
+#include "files/LineStore.h"
 
 #include <cstddef>
 #include <string>
+
+namespace logcheck {
 
 // Reading a charger log to check it, for the window and sealreport alike. A log is held whole while it is
 // checked, so what a file can make the programs take is bounded: a log may have at most logLineLimit lines
@@ -28,3 +30,5 @@ LineStore readLogStream(int fd, const std::string &name, FileDigest *digest = nu
 // "Log too large: \"NAME\" has more than 2000000 lines; at most 2000000 lines and 512 MiB are checked",
 // or "more than 536870912 bytes" the same way.
 std::string tooLargeMessage(const std::string &name, LineLimitHit limitHit);
+
+} // namespace logcheck

@@ -1,10 +1,12 @@
-#include "PrivateFolder.h"
+#include "files/PrivateFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+
+namespace logcheck {
 
 namespace fs = std::filesystem;
 
@@ -45,3 +47,5 @@ std::string pathInFolder(const std::string &folder, std::string_view name) {
         return std::string(name);
     return folder + "/" + std::string(name);
 }
+
+} // namespace logcheck

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace logcheck {
+
 // A folder of this user's own for the exchange files in.log and out.log, so that a run neither reads nor
 // leaves anything in a folder others share. Either a fresh temporary folder, removed with everything in it
 // when the object goes, or a lasting folder that is kept.
@@ -35,3 +37,5 @@ private:
 // A file of an exchange folder: the name alone for the current folder ("." or empty), so that a message about
 // it reads as it always has; otherwise the folder, "/" and the name.
 std::string pathInFolder(const std::string &folder, std::string_view name);
+
+} // namespace logcheck

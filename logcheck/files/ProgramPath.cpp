@@ -1,9 +1,11 @@
-#include "ProgramPath.h"
+#include "files/ProgramPath.h"
 
 #include <climits>
 #include <vector>
 
 #include <unistd.h>
+
+namespace logcheck {
 
 namespace {
 
@@ -50,3 +52,5 @@ std::string verifierPathBeside(std::string_view executablePath) {
         folder.pop_back();
     return folder + "/sealcheck_file";
 }
+
+} // namespace logcheck

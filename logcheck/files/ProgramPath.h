@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace logcheck {
+
 // Where the running program is installed, and the programs that are installed beside it: each program finds
 // the verifier sealcheck_file in its own folder.
 
@@ -18,3 +20,5 @@ std::string directoryPart(std::string_view path);
 
 // The verifier sealcheck_file beside the executable.
 std::string verifierPathBeside(std::string_view executablePath);
+
+} // namespace logcheck

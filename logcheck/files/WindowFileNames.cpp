@@ -1,6 +1,8 @@
-#include "WindowFileNames.h"
+#include "files/WindowFileNames.h"
 
-#include "ProgramPath.h"
+#include "files/ProgramPath.h"
+
+namespace logcheck {
 
 std::string openDialogStartName(std::string_view executablePath) {
     std::string folder = directoryPart(executablePath);
@@ -41,3 +43,5 @@ std::string reportFileName(std::string_view logPath) {
         return std::string(stem) + "report.pdf";
     return std::string(stem) + "-report.pdf";
 }
+
+} // namespace logcheck

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace logcheck {
+
 // The file-name rules the window's dialogs follow, and where the window keeps its exchange files when it is
 // started from the desktop.
 
@@ -25,3 +27,5 @@ std::string reportFileName(std::string_view logPath);
 // land in the home folder: "sealview" under XDG_STATE_HOME, or under HOME's ".local/state" when that is unset,
 // empty or not an absolute path. Empty when neither gives a folder.
 std::string privateWorkingFolder(const char *xdgStateHome, const char *home);
+
+} // namespace logcheck

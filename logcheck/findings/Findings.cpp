@@ -1,8 +1,8 @@
-#include "Findings.h"
+#include "findings/Findings.h"
 
-#include "EventTypeName.h"
-#include "Language.h"
-#include "Timestamp.h"
+#include "decode/EventTypeName.h"
+#include "findings/Timestamp.h"
+#include "language/Language.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+
+namespace logcheck {
 
 namespace {
 
@@ -462,3 +464,5 @@ Phrase rowRangesPhrase(const std::vector<int> &rows, std::size_t maxRanges) {
 std::string rowRangesText(const std::vector<int> &rows, std::size_t maxRanges) {
     return rowRangesPhrase(rows, maxRanges).local();
 }
+
+} // namespace logcheck

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "EventLog.h"
-#include "Phrase.h"
-#include "TransactionLog.h"
+#include "decode/EventLog.h"
+#include "decode/TransactionLog.h"
+#include "language/Phrase.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace logcheck {
 
 // Checks across the whole log: what no single row's verdict shows, such as a meter reading that goes down,
 // a transaction that never ends or a clock set back. They name the rows they concern and never change a
@@ -52,3 +54,5 @@ std::optional<std::string> eventTrustNote(std::string_view eventName);
 // Rows as a person reads them: "3", "3, 7", "3–5, 9", at most maxRanges ranges and then "… (N rows)".
 Phrase rowRangesPhrase(const std::vector<int> &rows, std::size_t maxRanges = 8);
 std::string rowRangesText(const std::vector<int> &rows, std::size_t maxRanges = 8); // in the person's language
+
+} // namespace logcheck

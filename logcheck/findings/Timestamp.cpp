@@ -1,6 +1,8 @@
-#include "Timestamp.h"
+#include "findings/Timestamp.h"
 
 #include <chrono>
+
+namespace logcheck {
 
 namespace {
 
@@ -60,3 +62,5 @@ std::optional<std::int64_t> parseTimestamp(std::string_view text) {
     const std::int64_t days = std::chrono::sys_days(date).time_since_epoch().count();
     return days * 86400 + *hour * 3600 + *minute * 60 + *second - offsetSeconds;
 }
+
+} // namespace logcheck

@@ -1,6 +1,8 @@
-#include "IntegrityNotice.h"
+#include "keyinfo/IntegrityNotice.h"
 
-#include "Language.h"
+#include "language/Language.h"
+
+namespace logcheck {
 
 std::string integrityNotice(bool confirmed) {
     if (confirmed)
@@ -8,3 +10,5 @@ std::string integrityNotice(bool confirmed) {
     return N_("A green result shows only that the records were not changed since a holder of this key signed them; "
               "compare the key with the one on the charger or from its operator.");
 }
+
+} // namespace logcheck

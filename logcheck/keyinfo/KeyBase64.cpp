@@ -1,6 +1,8 @@
-#include "KeyBase64.h"
+#include "keyinfo/KeyBase64.h"
 
 #include <mbedtls/base64.h>
+
+namespace logcheck {
 
 namespace {
 
@@ -29,3 +31,5 @@ std::optional<std::string> decodeBase64(std::string_view text) {
     bytes.resize(length);
     return bytes;
 }
+
+} // namespace logcheck

@@ -1,13 +1,15 @@
-#include "KeyDescription.h"
+#include "keyinfo/KeyDescription.h"
 
-#include "KeyBase64.h"
-#include "KeyFingerprint.h"
-#include "KeyParseCode.h"
-#include "PkContext.h"
+#include "keyinfo/KeyBase64.h"
+#include "keyinfo/KeyFingerprint.h"
+#include "keyinfo/KeyParseCode.h"
+#include "keyinfo/PkContext.h"
 
 #include <mbedtls/asn1.h>
 #include <mbedtls/ecp.h>
 #include <mbedtls/pk.h>
+
+namespace logcheck {
 
 namespace {
 
@@ -76,3 +78,5 @@ std::optional<KeyDescription> describeKeyLine(std::string_view keyLine) {
             return describeKeyDer(*der);
     return describeKeyDer(key.der);
 }
+
+} // namespace logcheck

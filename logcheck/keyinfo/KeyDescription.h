@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace logcheck {
+
 // A log carries its own public key, so a log whose signatures all verify only proves that nobody changed the
 // records since a holder of that key signed them. What the window shows about the key, so that the user can
 // compare it with the key on the charger's label or the one its operator publishes.
@@ -28,3 +30,5 @@ std::optional<KeyDescription> describeKeyDer(std::string_view der);
 // they are exactly that key, otherwise from the key as mbed TLS writes it back. Nothing when the verifier reads
 // no key there, or one the window cannot name. Only the key is read; no signature is checked.
 std::optional<KeyDescription> describeKeyLine(std::string_view keyLine);
+
+} // namespace logcheck

@@ -1,9 +1,11 @@
-#include "KeyFingerprint.h"
+#include "keyinfo/KeyFingerprint.h"
 
 #include <mbedtls/md.h>
 
 #include <array>
 #include <stdexcept>
+
+namespace logcheck {
 
 std::string keyFingerprint(std::string_view der) {
     std::array<unsigned char, 32> digest{};
@@ -24,3 +26,5 @@ std::string keyFingerprint(std::string_view der) {
     }
     return text;
 }
+
+} // namespace logcheck

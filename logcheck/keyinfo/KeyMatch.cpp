@@ -1,10 +1,12 @@
-#include "KeyMatch.h"
+#include "keyinfo/KeyMatch.h"
 
-#include "KeyBase64.h"
-#include "KeyFingerprint.h"
-#include "Language.h"
+#include "keyinfo/KeyBase64.h"
+#include "keyinfo/KeyFingerprint.h"
+#include "language/Language.h"
 
 #include <optional>
+
+namespace logcheck {
 
 namespace {
 
@@ -143,3 +145,5 @@ std::string keyMatchText(KeyMatch match) {
     }
     return N_("not a key or fingerprint");
 }
+
+} // namespace logcheck

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "KeyDescription.h"
+#include "keyinfo/KeyDescription.h"
 
 #include <string>
 #include <string_view>
+
+namespace logcheck {
 
 // The user confirms a log's key by entering the key the charger's label shows or its operator publishes.
 enum class KeyMatch {
@@ -43,3 +45,5 @@ std::string keyEntryFormText(KeyEntryForm form);
 // What the window says about the outcome: "key confirmed", "the key differs from the one you entered",
 // "not a key or fingerprint".
 std::string keyMatchText(KeyMatch match);
+
+} // namespace logcheck

@@ -1,7 +1,7 @@
-#include "KeyParseCode.h"
+#include "keyinfo/KeyParseCode.h"
 
-#include "KeyBase64.h"
-#include "PkContext.h"
+#include "keyinfo/KeyBase64.h"
+#include "keyinfo/PkContext.h"
 
 #include "verifier_exchange.h"
 
@@ -10,6 +10,8 @@
 #include <mbedtls/pk.h>
 
 #include <array>
+
+namespace logcheck {
 
 namespace {
 
@@ -84,3 +86,5 @@ VerifierKey verifierKey(std::string_view keyLine) {
                 writtenBack(own.get()) == key.der;
     return key;
 }
+
+} // namespace logcheck

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace logcheck {
+
 // The key the verifier reads from a log's key line, which begins every signed record line it checks.
 
 // The key field as the verifier cuts it from a line that begins with this key line: the line ends at a NUL
@@ -24,3 +26,5 @@ struct VerifierKey {
 };
 
 VerifierKey verifierKey(std::string_view keyLine);
+
+} // namespace logcheck

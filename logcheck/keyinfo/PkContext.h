@@ -2,6 +2,8 @@
 
 #include <mbedtls/pk.h>
 
+namespace logcheck {
+
 // Owns one mbed TLS key context, so that every return path frees it.
 class PkContext {
 public:
@@ -15,3 +17,5 @@ public:
 private:
     mbedtls_pk_context m_pk;
 };
+
+} // namespace logcheck

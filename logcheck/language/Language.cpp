@@ -1,6 +1,6 @@
-#include "Language.h"
+#include "language/Language.h"
 
-#include "ProgramPath.h"
+#include "files/ProgramPath.h"
 
 #include <clocale>
 #include <cmath>
@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include <libintl.h>
+
+namespace logcheck {
 
 namespace {
 
@@ -124,3 +126,5 @@ std::string localNumber(double value, int decimals) {
         text += "," + fraction;
     return text;
 }
+
+} // namespace logcheck

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace logcheck {
+
 // English is the language the texts are written in; German comes from the catalogue sealcheck.mo, looked up
 // in share/locale beside the program's folder (bin/../share/locale), installed or in the build folder alike.
 // What files, scripts and other programs read (export bytes, JSON, the verifier's output) never goes through
@@ -38,3 +40,5 @@ std::string localNumber(double value, int decimals);
 
 // Marks a text for the catalogue where it is only named, not yet translated (a table of texts).
 #define N_(text) text
+
+} // namespace logcheck

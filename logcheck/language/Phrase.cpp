@@ -1,10 +1,12 @@
-#include "Phrase.h"
+#include "language/Phrase.h"
 
-#include "Language.h"
+#include "language/Language.h"
 
 #include <cstdio>
 #include <string_view>
 #include <vector>
+
+namespace logcheck {
 
 namespace {
 
@@ -86,3 +88,5 @@ Phrase integerPhrase(long long value) {
     }
     return Phrase(std::move(english), std::move(local));
 }
+
+} // namespace logcheck

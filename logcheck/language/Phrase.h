@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <string>
 
+namespace logcheck {
+
 // A text in two forms: in English, as files and scripts read it (the JSON report), and in the language the
 // person chose, as the window, the evidence report and the terminal show it. It is made from an English pattern,
 // a catalogue text with %1 to %9, and values that are phrases themselves: a value in words is translated with
@@ -39,3 +41,5 @@ Phrase integerPhrase(long long value);
 
 // A number with decimals: "2.25" in English, as the texts always wrote it, and as the person's language writes it.
 Phrase decimalPhrase(double value, int decimals);
+
+} // namespace logcheck

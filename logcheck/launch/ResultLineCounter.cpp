@@ -1,4 +1,4 @@
-#include "ResultLineCounter.h"
+#include "launch/ResultLineCounter.h"
 
 #include <algorithm>
 #include <array>
@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace logcheck {
 
 ResultLineCounter::~ResultLineCounter() {
     if (m_fd >= 0)
@@ -29,3 +31,5 @@ std::size_t ResultLineCounter::count() {
     }
     return m_lines;
 }
+
+} // namespace logcheck

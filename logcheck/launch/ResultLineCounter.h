@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace logcheck {
+
 // How far a running verifier has got: the lines of its result file so far. The verifier writes one line per
 // record in input order, so the count is the number of records it has checked. Each call reads only what
 // was added since the last one, so asking often costs next to nothing beside the verifier's own work.
@@ -21,3 +23,5 @@ private:
     int m_fd = -1;
     std::size_t m_lines = 0;
 };
+
+} // namespace logcheck

@@ -1,9 +1,9 @@
-#include "VerifierLaunch.h"
+#include "launch/VerifierLaunch.h"
 
-#include "AppError.h"
-#include "PrivateFolder.h"
-#include "ProgramPath.h"
-#include "VerifierProgress.h"
+#include "errors/AppError.h"
+#include "files/PrivateFolder.h"
+#include "files/ProgramPath.h"
+#include "launch/VerifierProgress.h"
 #include "verifier_exchange.h"
 
 #include <algorithm>
@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace logcheck {
 
 namespace {
 
@@ -144,3 +146,5 @@ bool followVerifierRun(VerifierRun &run, const std::function<void(const std::str
     }
     return shown;
 }
+
+} // namespace logcheck

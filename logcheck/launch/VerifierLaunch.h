@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResultLineCounter.h"
+#include "launch/ResultLineCounter.h"
 
 #include <sys/types.h>
 
@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+namespace logcheck {
 
 // Running the verifier sealcheck_file as a child process in an exchange folder, where it reads in.log and
 // writes out.log. The caller never changes its own working folder: the child changes into the folder before
@@ -81,3 +83,5 @@ int verifierStatusFromWait(int waitStatus);
 // How a run that did not end by itself ended, for a person: "cancelled", "the verifier was ended by signal
 // 9", "the verifier's exit status 155", "waiting for the verifier failed".
 std::string verifierEndText(int exitStatus, bool cancelled);
+
+} // namespace logcheck

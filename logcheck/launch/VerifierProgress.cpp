@@ -1,8 +1,10 @@
-#include "VerifierProgress.h"
+#include "launch/VerifierProgress.h"
 
-#include "Language.h"
+#include "language/Language.h"
 
 #include <cstdio>
+
+namespace logcheck {
 
 std::string verifierProgressText(std::optional<std::size_t> checked, std::optional<std::size_t> total,
                                  long long elapsedMilliseconds) {
@@ -14,3 +16,5 @@ std::string verifierProgressText(std::optional<std::size_t> checked, std::option
     return fill(tr("Checking record %1 of %2 %3"),
                 {localNumber(static_cast<double>(*checked), 0), localNumber(static_cast<double>(*total), 0), time});
 }
+
+} // namespace logcheck

@@ -1,20 +1,22 @@
 #pragma once
 
-#include "CellTable.h"
-#include "EventLog.h"
-#include "FileDigest.h"
-#include "Findings.h"
-#include "KeyDescription.h"
-#include "LogKind.h"
-#include "ResultCaption.h"
-#include "RowFlags.h"
-#include "RowReason.h"
-#include "TransactionRow.h"
-#include "Transactions.h"
+#include "decode/EventLog.h"
+#include "decode/LogKind.h"
+#include "decode/ResultCaption.h"
+#include "decode/RowReason.h"
+#include "decode/TransactionRow.h"
+#include "files/FileDigest.h"
+#include "findings/Findings.h"
+#include "keyinfo/KeyDescription.h"
+#include "table/CellTable.h"
+#include "table/RowFlags.h"
+#include "transactions/Transactions.h"
 
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace logcheck {
 
 // The log a Process run checked, as its caller names it.
 struct CheckedFile {
@@ -59,3 +61,5 @@ struct CheckOutcome {
     int filledRows() const;
     int passedRows() const;
 };
+
+} // namespace logcheck

@@ -1,9 +1,9 @@
-#include "InLogFile.h"
+#include "process/InLogFile.h"
 
-#include "LineWriter.h"
+#include "files/LineWriter.h"
 
-#include "EventLog.h"
-#include "TransactionLog.h"
+#include "decode/EventLog.h"
+#include "decode/TransactionLog.h"
 #include "verifier_exchange.h"
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace logcheck {
 
 std::size_t saveTransactionInLog(const std::string &path, LineSpan loadedLines) {
     LineWriter inLog(path);
@@ -91,3 +93,5 @@ bool outLogIsOneResultFor(const std::string &outLogPath, const FileDigest &data)
     std::fclose(file);
     return same && !readFailed && (rest == std::string(exchange::ok_marker) + "\n" || rest == std::string(exchange::error_marker) + "\n") && digester.finish().sha256 == data.sha256;
 }
+
+} // namespace logcheck

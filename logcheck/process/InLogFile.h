@@ -1,11 +1,13 @@
 #pragma once
 
-#include "FileDigest.h"
-#include "LineSpan.h"
+#include "files/FileDigest.h"
+#include "files/LineSpan.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+namespace logcheck {
 
 // Writing in.log straight from the loaded lines, one record at a time: a transaction log's in.log repeats
 // the key line for every record and may be several times the log's size, so it is never built in memory.
@@ -36,3 +38,5 @@ FileDigest eventDataDigest(LineSpan loadedLines);
 // ",OK" or ",ERROR" (the verifier reads an event record's number where a transaction record keeps it), then
 // its line end, and nothing else.
 bool outLogIsOneResultFor(const std::string &outLogPath, const FileDigest &data);
+
+} // namespace logcheck

@@ -1,22 +1,24 @@
-#include "ProcessRun.h"
+#include "process/ProcessRun.h"
 
-#include "AppError.h"
-#include "FileBytes.h"
-#include "InLogFile.h"
-#include "LogFile.h"
-#include "PrivateFolder.h"
-#include "VerifierLaunch.h"
+#include "errors/AppError.h"
+#include "files/FileBytes.h"
+#include "files/LogFile.h"
+#include "files/PrivateFolder.h"
+#include "launch/VerifierLaunch.h"
+#include "process/InLogFile.h"
 
-#include "EventLog.h"
-#include "KeyDescription.h"
-#include "KeyParseCode.h"
-#include "LogKind.h"
-#include "TransactionLog.h"
+#include "decode/EventLog.h"
+#include "decode/LogKind.h"
+#include "decode/TransactionLog.h"
+#include "keyinfo/KeyDescription.h"
+#include "keyinfo/KeyParseCode.h"
 
 #include "verifier_exchange.h"
 
 #include <iterator>
 #include <optional>
+
+namespace logcheck {
 
 namespace {
 
@@ -237,3 +239,5 @@ int CheckOutcome::passedRows() const {
         count += isFilled(row) && flags.get(row) == 0 ? 1 : 0;
     return count;
 }
+
+} // namespace logcheck

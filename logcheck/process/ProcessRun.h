@@ -1,16 +1,18 @@
 #pragma once
 
-#include "CheckOutcome.h"
-#include "GridLayout.h"
-#include "LineStore.h"
-#include "Plausibility.h"
-#include "VerifierLaunch.h"
+#include "decode/GridLayout.h"
+#include "files/LineStore.h"
+#include "launch/VerifierLaunch.h"
+#include "process/CheckOutcome.h"
+#include "transactions/Plausibility.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+namespace logcheck {
 
 // One Process run, from the loaded log to its CheckOutcome, written once for every place that shows it: the
 // window and the command-line report. The run works in an exchange folder that its caller names, where it
@@ -70,3 +72,5 @@ public:
 // and their memory is given back once in.log holds them. file names the log in the outcome. A transaction log
 // whose in.log would take more than inLogByteLimit is refused first, with "Log too large" and why.
 CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file = {});
+
+} // namespace logcheck

@@ -1,8 +1,10 @@
-#include "CellTable.h"
+#include "table/CellTable.h"
 
-#include "AppError.h"
+#include "errors/AppError.h"
 
 #include <cstdint>
+
+namespace logcheck {
 
 namespace {
 
@@ -116,3 +118,5 @@ bool CellTable::hasTextBesideNumber(int row) const {
             return true;
     return false;
 }
+
+} // namespace logcheck

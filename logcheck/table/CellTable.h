@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace logcheck {
+
 // The cell texts of a string grid, addressed by column and row as the window addresses them: row 0 is
 // the title row, column 0 the numbering column. A grid may hold a million rows or more, so a row keeps
 // its cells packed in one string (each cell as its length, then its bytes) and an empty row costs no
@@ -29,3 +31,5 @@ private:
     int m_colCount = 0;
     std::vector<std::string> m_rows;
 };
+
+} // namespace logcheck

@@ -1,4 +1,6 @@
-#include "GridExport.h"
+#include "table/GridExport.h"
+
+namespace logcheck {
 
 std::vector<std::string> gridExportLines(const CellTable &cells) {
     const int rows = cells.rowCount();
@@ -16,3 +18,5 @@ std::vector<std::string> gridExportLines(const CellTable &cells) {
     }
     return lines;
 }
+
+} // namespace logcheck

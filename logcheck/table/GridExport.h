@@ -1,11 +1,15 @@
 #pragma once
 
-#include "CellTable.h"
+#include "table/CellTable.h"
 
 #include <string>
 #include <vector>
+
+namespace logcheck {
 
 // The lines of a grid export: one per grid row, the title row first, each the row's cell texts from
 // column 0 on with one ";" between neighbours. Texts go out exactly as the grid holds them: nothing is
 // quoted, escaped or trimmed, so a ";" or a line break inside a cell stays as it is.
 std::vector<std::string> gridExportLines(const CellTable &cells);
+
+} // namespace logcheck

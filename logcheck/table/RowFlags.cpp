@@ -1,8 +1,10 @@
-#include "RowFlags.h"
+#include "table/RowFlags.h"
 
-#include "AppError.h"
+#include "errors/AppError.h"
 
 #include <string>
+
+namespace logcheck {
 
 void RowFlagTable::set(int row, std::uint8_t flag) {
     if (row < 0)
@@ -11,3 +13,5 @@ void RowFlagTable::set(int row, std::uint8_t flag) {
         m_flags.resize(static_cast<std::size_t>(row) + 1, 0);
     m_flags[static_cast<std::size_t>(row)] = flag;
 }
+
+} // namespace logcheck

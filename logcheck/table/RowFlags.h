@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace logcheck {
+
 // One-byte flags indexed by grid row: 0 means the row passed, anything else that it failed. The table
 // starts with entries for rows 0 to 10000 and grows when a row beyond them is written, so a log of any
 // length gets an entry per row. It never shrinks and is never cleared as a whole: a run writes the
@@ -27,3 +29,5 @@ public:
 private:
     std::vector<std::uint8_t> m_flags;
 };
+
+} // namespace logcheck

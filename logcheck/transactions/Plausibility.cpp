@@ -1,11 +1,13 @@
-#include "Plausibility.h"
+#include "transactions/Plausibility.h"
 
-#include "Language.h"
-#include "Timestamp.h"
+#include "findings/Timestamp.h"
+#include "language/Language.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+
+namespace logcheck {
 
 namespace {
 
@@ -147,3 +149,5 @@ std::vector<Finding> plausibilityFindings(const TransactionResults &results,
     }
     return std::move(list).take();
 }
+
+} // namespace logcheck

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Findings.h"
-#include "Transactions.h"
+#include "findings/Findings.h"
+#include "transactions/Transactions.h"
 
 #include <cstdint>
 #include <vector>
+
+namespace logcheck {
 
 // What a charger can plausibly have measured. The power bound stands above the largest chargers sold, so that a
 // finding means a reading or a clock that cannot be right, not a fast charger.
@@ -19,3 +21,5 @@ struct PlausibilityLimits {
 std::vector<Finding> plausibilityFindings(const TransactionResults &results,
                                           const std::vector<TransactionSummary> &transactions,
                                           const PlausibilityLimits &limits = {});
+
+} // namespace logcheck

@@ -1,10 +1,12 @@
-#include "Transactions.h"
+#include "transactions/Transactions.h"
 
-#include "Timestamp.h"
+#include "findings/Timestamp.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
+
+namespace logcheck {
 
 namespace {
 
@@ -102,3 +104,5 @@ std::vector<TransactionSummary> summarizeTransactions(const TransactionResults &
     }
     return transactions;
 }
+
+} // namespace logcheck

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "Findings.h"
-#include "TransactionLog.h"
+#include "decode/TransactionLog.h"
+#include "findings/Findings.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace logcheck {
 
 // One charging session as a bill names it, made from the rows of a transaction log that passed: a start, its
 // status updates and its commit, found by transaction ID in file order. A failed row never joins one; it only
@@ -34,3 +36,5 @@ struct TransactionSummary {
 };
 
 std::vector<TransactionSummary> summarizeTransactions(const TransactionResults &results);
+
+} // namespace logcheck

@@ -1,4 +1,6 @@
-#include "CheckVerdict.h"
+#include "verdict/CheckVerdict.h"
+
+namespace logcheck {
 
 namespace {
 
@@ -91,3 +93,5 @@ CheckVerdict checkVerdict(const ResultCaption &caption, const std::vector<Findin
         return {VerdictKind::NotTrusted, problems};
     return {problems == 0 ? VerdictKind::Passed : VerdictKind::PassedWithProblems, problems};
 }
+
+} // namespace logcheck

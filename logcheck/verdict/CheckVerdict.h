@@ -1,13 +1,15 @@
 #pragma once
 
-#include "Findings.h"
-#include "KeyMatch.h"
-#include "ResultCaption.h"
+#include "decode/ResultCaption.h"
+#include "findings/Findings.h"
+#include "keyinfo/KeyMatch.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace logcheck {
 
 // The one overall verdict of a check. The caption keeps its laid-down text and colour; the verdict adds what
 // the caption cannot say: that a green log holds problems to review, or was signed with a key other than the
@@ -49,3 +51,5 @@ CheckVerdict checkVerdict(const ResultCaption &caption, const std::vector<Findin
 
 // The problems the findings stand for: a line that sums up the rest of a kind counts for each it sums up.
 std::size_t problemCount(const std::vector<Finding> &findings);
+
+} // namespace logcheck

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace logcheck;
+
 namespace {
 
 std::vector<std::string> seedNames() {

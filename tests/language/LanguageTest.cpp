@@ -1,6 +1,8 @@
-#include "Language.h"
+#include "language/Language.h"
 
 #include <gtest/gtest.h>
+
+using namespace logcheck;
 
 namespace {
 

@@ -1,12 +1,14 @@
-#include "EvidenceText.h"
-#include "Findings.h"
-#include "Language.h"
-#include "RowReason.h"
-#include "SignedLayout.h"
+#include "decode/RowReason.h"
+#include "decode/SignedLayout.h"
+#include "evidence/EvidenceText.h"
+#include "findings/Findings.h"
+#include "language/Language.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace logcheck;
 
 namespace {
 

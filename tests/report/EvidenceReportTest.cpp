@@ -6,9 +6,9 @@
 #include "ToolRun.h"
 #include "WindowFixture.h"
 
-#include "FileBytes.h"
-#include "FileDigest.h"
-#include "KeyDescription.h"
+#include "files/FileBytes.h"
+#include "files/FileDigest.h"
+#include "keyinfo/KeyDescription.h"
 #include "ui/MessageBox.h"
 
 #include "sealsign/ChargerLog.h"
@@ -27,6 +27,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+using namespace logcheck;
 
 using sealsign::KeyKind;
 

@@ -5,8 +5,8 @@
 #include "Main.h"
 #include "WindowFixture.h"
 
-#include "FileBytes.h"
-#include "LogFile.h"
+#include "files/FileBytes.h"
+#include "files/LogFile.h"
 #include "ui/MessageBox.h"
 
 #include "sealsign/ChargerLog.h"
@@ -33,6 +33,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace logcheck;
 
 using sealsign::KeyKind;
 

@@ -6,7 +6,7 @@
 #include "ToolRun.h"
 #include "WindowFixture.h"
 
-#include "FileBytes.h"
+#include "files/FileBytes.h"
 
 #include "sealsign/ChargerLog.h"
 #include "sealsign/SampleLogs.h"
@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+using namespace logcheck;
 
 using sealsign::KeyKind;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrivateFolder.h"
+#include "files/PrivateFolder.h"
 
 #include <string>
 #include <vector>
@@ -21,7 +21,7 @@ public:
     std::string file(const std::string &name) const { return path() + "/" + name; }
 
 private:
-    PrivateFolder m_folder;
+    logcheck::PrivateFolder m_folder;
 };
 
 // Runs fn with the process's working folder set to dir, and restores it afterwards.

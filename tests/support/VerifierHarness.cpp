@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 
+using namespace logcheck;
+
 namespace testsupport {
 
 std::string asInputFile(const std::vector<std::string> &lines) {

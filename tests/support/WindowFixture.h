@@ -3,7 +3,7 @@
 #include "ScriptedDialogs.h"
 #include "WorkingFolder.h"
 
-#include "ProgramPath.h"
+#include "files/ProgramPath.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ public:
     explicit WindowFixture(const std::optional<std::string> &programPath = std::nullopt) {
         setProgramPath(programPath);
     }
-    ~WindowFixture() { setOwnExecutablePathForTesting(std::nullopt); }
+    ~WindowFixture() { logcheck::setOwnExecutablePathForTesting(std::nullopt); }
     WindowFixture(const WindowFixture &) = delete;
     WindowFixture &operator=(const WindowFixture &) = delete;
 
@@ -26,7 +26,9 @@ public:
     QString path() const { return folder.path(); }
     QString path(const QString &name) const { return folder.path(name); }
 
-    void setProgramPath(const std::optional<std::string> &programPath) { setOwnExecutablePathForTesting(programPath); }
+    void setProgramPath(const std::optional<std::string> &programPath) {
+        logcheck::setOwnExecutablePathForTesting(programPath);
+    }
 
     WorkingFolder folder;
     ScriptedDialogs dialogs;

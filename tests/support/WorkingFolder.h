@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrivateFolder.h"
+#include "files/PrivateFolder.h"
 
 #include <QDir>
 #include <QString>
@@ -19,7 +19,7 @@ public:
     QString path(const QString &name) const { return QDir(path()).filePath(name); }
 
 private:
-    PrivateFolder m_folder;
+    logcheck::PrivateFolder m_folder;
     QString m_previous;
     bool m_entered = false;
 };

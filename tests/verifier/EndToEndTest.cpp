@@ -8,6 +8,8 @@
 
 #include <random>
 
+using namespace logcheck;
+
 using namespace testsupport;
 using sealsign::KeyKind;
 using sealsign::TestKey;

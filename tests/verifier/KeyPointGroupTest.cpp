@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 
+using namespace logcheck;
+
 using namespace testsupport;
 
 namespace {

@@ -13,6 +13,8 @@
 #include <optional>
 #include <random>
 
+using namespace logcheck;
+
 using namespace testsupport;
 using sealsign::KeyKind;
 

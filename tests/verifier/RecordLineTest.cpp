@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace logcheck;
+
 using namespace testsupport;
 using sealsign::KeyKind;
 using sealsign::TestKey;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+using namespace logcheck;
+
 using namespace testsupport;
 using sealsign::KeyKind;
 using sealsign::TestKey;

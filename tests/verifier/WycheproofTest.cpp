@@ -13,6 +13,8 @@
 #include <memory>
 #include <set>
 
+using namespace logcheck;
+
 using namespace testsupport;
 
 namespace {

@@ -4,8 +4,8 @@
 #include "Main.h"
 #include "WindowFixture.h"
 
-#include "FileBytes.h"
-#include "ProgramPath.h"
+#include "files/FileBytes.h"
+#include "files/ProgramPath.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
@@ -27,6 +27,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+using namespace logcheck;
 
 Q_DECLARE_METATYPE(std::optional<std::string>)
 

@@ -1,12 +1,12 @@
 // The Process button end to end: the real window object, a scripted open dialog and the real
 // sealcheck_file, on charger logs made by the test signer.
 
-#include "Main.h"
 #include "LineFiles.h"
+#include "Main.h"
 #include "WindowFixture.h"
 
-#include "FileBytes.h"
-#include "LogFile.h"
+#include "files/FileBytes.h"
+#include "files/LogFile.h"
 #include "ui/Colors.h"
 #include "ui/MessageBox.h"
 
@@ -31,6 +31,8 @@
 #include <vector>
 
 #include <sys/stat.h>
+
+using namespace logcheck;
 
 using sealsign::KeyKind;
 using sealsign::LogOptions;

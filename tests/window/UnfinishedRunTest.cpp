@@ -5,10 +5,10 @@
 #include "Main.h"
 #include "WindowFixture.h"
 
-#include "FileBytes.h"
+#include "RunProgress.h"
+#include "files/FileBytes.h"
 #include "ui/Colors.h"
 #include "ui/MessageBox.h"
-#include "RunProgress.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +24,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+using namespace logcheck;
 
 namespace {
 

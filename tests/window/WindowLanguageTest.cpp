@@ -6,10 +6,10 @@
 #include "WindowLanguage.h"
 #include "WorkingFolder.h"
 
-#include "EvidencePdf.h"
-#include "ProgramPath.h"
-#include "ResultCaption.h"
-#include "VerifierProgress.h"
+#include "decode/ResultCaption.h"
+#include "evidence/EvidencePdf.h"
+#include "files/ProgramPath.h"
+#include "launch/VerifierProgress.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowText.h"
 
@@ -27,6 +27,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+using namespace logcheck;
 
 Q_DECLARE_METATYPE(Language)
 Q_DECLARE_METATYPE(std::optional<Language>)

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <exception>
 
+using namespace logcheck;
+
 namespace ErrorReport {
 
 namespace {

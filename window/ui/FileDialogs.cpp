@@ -1,10 +1,12 @@
 #include "FileDialogs.h"
 
-#include "FileBytes.h"
-#include "WindowFileNames.h"
+#include "files/FileBytes.h"
+#include "files/WindowFileNames.h"
 
 #include <QFile>
 #include <QFileDialog>
+
+using namespace logcheck;
 
 namespace {
 

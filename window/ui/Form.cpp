@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QVariant>
 
+using namespace logcheck;
+
 namespace {
 
 std::map<std::string, Form::LayoutSetup> &storedLayouts() {

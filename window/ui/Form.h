@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StringGrid.h"
-#include "AppError.h"
+#include "errors/AppError.h"
 
 #include <QWidget>
 
@@ -45,7 +45,7 @@ protected:
     template <class Component> Component *component(const char *name) const {
         auto *found = findChild<Component *>(QString::fromLatin1(name));
         if (found == nullptr)
-            throw AppError("Component \"" + std::string(name) + "\" of the stored layout not found");
+            throw logcheck::AppError("Component \"" + std::string(name) + "\" of the stored layout not found");
         return found;
     }
 

@@ -2,6 +2,8 @@
 
 #include "StringGrid.h"
 
+using namespace logcheck;
+
 GridDelegate::GridDelegate(StringGrid &grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
 
 void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {

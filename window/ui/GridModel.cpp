@@ -2,8 +2,8 @@
 
 #include "StringGrid.h"
 
-#include "AppError.h"
 #include "WindowText.h"
+#include "errors/AppError.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <string>
+
+using namespace logcheck;
 
 GridModel::GridModel(StringGrid &grid) : QAbstractTableModel(&grid), m_grid(grid) {
     m_flush.setSingleShot(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CellTable.h"
+#include "table/CellTable.h"
 
 #include <QAbstractTableModel>
 #include <QTimer>
@@ -23,7 +23,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    const CellTable &cells() const { return m_cells; }
+    const logcheck::CellTable &cells() const { return m_cells; }
 
     void setRowCount(int count);
     void setColCount(int count);
@@ -40,7 +40,7 @@ private:
     void flushChanges();
 
     StringGrid &m_grid;
-    CellTable m_cells;
+    logcheck::CellTable m_cells;
     QTimer m_flush;
     int m_firstChanged = INT_MAX;
     int m_lastChanged = -1;

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+using namespace logcheck;
+
 MessageBox::TestHook &MessageBox::testHook() {
     static TestHook hook;
     return hook;

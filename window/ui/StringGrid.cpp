@@ -3,9 +3,9 @@
 #include "GridDelegate.h"
 #include "GridModel.h"
 
-#include "AppError.h"
 #include "ErrorReport.h"
 #include "WindowText.h"
+#include "errors/AppError.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <exception>
+
+using namespace logcheck;
 
 StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(*this)) {
     setModel(m_model);

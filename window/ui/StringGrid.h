@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CellTable.h"
+#include "table/CellTable.h"
 
 #include <QColor>
 #include <QTableView>
@@ -64,7 +64,7 @@ public:
     // Out of range: an error. The view shows changed texts once the event loop runs again.
     std::string_view cell(int col, int row) const;
     void setCell(int col, int row, std::string_view text);
-    const CellTable &cells() const;
+    const logcheck::CellTable &cells() const;
 
     int colWidth(int col) const;
     void setColWidth(int col, int width);

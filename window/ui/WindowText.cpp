@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+using namespace logcheck;
+
 namespace {
 
 // The titles of the grid's title row (GridLayout.h), marked here for the catalogue: the grid shows its titles

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CheckVerdict.h"
-#include "Language.h"
+#include "language/Language.h"
+#include "verdict/CheckVerdict.h"
 
 #include <QString>
 

@@ -1,15 +1,17 @@
 // An event log as a whole: the sequence check over the rows, the signed record written to in.log, and
 // the result label after the verifier ran.
-#include "EventLog.h"
+#include "decode/EventLog.h"
 
 #include "InLogLines.h"
-#include "LineList.h"
+#include "files/LineList.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace logcheck;
 
 namespace {
 

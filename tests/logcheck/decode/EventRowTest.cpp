@@ -1,12 +1,14 @@
 // One grid row per event line, and the names of the event types.
-#include "EventRow.h"
-#include "EventTypeName.h"
+#include "decode/EventRow.h"
+#include "decode/EventTypeName.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <climits>
 #include <string>
+
+using namespace logcheck;
 
 TEST(EventTypeName, NamesTheKnownCodesOnly) {
     const struct {

@@ -1,10 +1,12 @@
 // Numbers in log fields: what is a number, and what the 64-bit and 32-bit readings make of it.
-#include "FieldNumber.h"
+#include "decode/FieldNumber.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
+
+using namespace logcheck;
 
 TEST(FieldNumber, ReadsOnlyBlanksSignAndDigits) {
     const struct {

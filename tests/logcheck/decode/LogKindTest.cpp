@@ -1,10 +1,12 @@
 // The common start of a run: which log kind the header line names.
-#include "LogKind.h"
+#include "decode/LogKind.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace logcheck;
 
 TEST(LogKind, HeaderLineDecidesTheBranch) {
     const struct {

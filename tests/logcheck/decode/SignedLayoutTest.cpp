@@ -1,14 +1,16 @@
 // Which logs put text outside what a signature covers, from their lines alone; and what such a log, or a
 // record written twice, does to the transaction rows.
-#include "SignedLayout.h"
-#include "EventLog.h"
-#include "TransactionLog.h"
+#include "decode/SignedLayout.h"
+#include "decode/EventLog.h"
+#include "decode/TransactionLog.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace logcheck;
 
 namespace {
 

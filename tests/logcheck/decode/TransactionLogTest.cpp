@@ -1,5 +1,5 @@
 // A transaction log as a whole: the lines of in.log, the rows of out.log and the result label.
-#include "TransactionLog.h"
+#include "decode/TransactionLog.h"
 
 #include "InLogLines.h"
 
@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace logcheck;
 
 TEST(TransactionLog, InLogPutsTheKeyLineInFrontOfEveryRecordLine) {
     const struct {

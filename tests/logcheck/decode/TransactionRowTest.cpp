@@ -1,12 +1,14 @@
 // One grid row per result line of a transaction log: the cells, the validity code and its precedence,
 // and the start reading that status and commit rows are measured against.
-#include "TransactionRow.h"
+#include "decode/TransactionRow.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
+
+using namespace logcheck;
 
 namespace {
 

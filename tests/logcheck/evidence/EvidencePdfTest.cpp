@@ -1,10 +1,12 @@
 // Writing the report file: it appears whole or not at all, tells how far it is, and stops when asked.
-#include "EvidencePdf.h"
+#include "evidence/EvidencePdf.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+using namespace logcheck;
 
 namespace {
 

@@ -1,9 +1,11 @@
 // The report's sentences that carry numbers and outside text: grouped row numbers and their ranges, and bytes
 // from a log made fit for a page.
-#include "EvidenceText.h"
-#include "WindowFileNames.h"
+#include "evidence/EvidenceText.h"
+#include "files/WindowFileNames.h"
 
 #include <gtest/gtest.h>
+
+using namespace logcheck;
 
 TEST(EvidenceText, NumbersAndRangesAreGroupedByThousands) {
     EXPECT_EQ(groupedNumber(0), "0");

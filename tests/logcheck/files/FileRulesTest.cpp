@@ -1,13 +1,13 @@
 // Line lists, packed or not, whole-file reads and writes with their error texts, the limits a reader keeps,
 // and the save dialog's extension rule.
 
-#include "AppError.h"
-#include "FileBytes.h"
-#include "WindowFileNames.h"
 #include "LineFiles.h"
-#include "LineList.h"
-#include "LineStore.h"
 #include "TestSupport.h"
+#include "errors/AppError.h"
+#include "files/FileBytes.h"
+#include "files/LineList.h"
+#include "files/LineStore.h"
+#include "files/WindowFileNames.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+using namespace logcheck;
 
 namespace {
 

@@ -1,13 +1,15 @@
 // Checks across the whole log, on result lines as the verifier writes them and event lines as the charger
 // writes them: the finding's text and rows, one table per kind; row verdicts stay as the rows decide them.
-#include "Findings.h"
-#include "RowReason.h"
-#include "Timestamp.h"
+#include "findings/Findings.h"
+#include "decode/RowReason.h"
+#include "findings/Timestamp.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace logcheck;
 
 namespace {
 

@@ -1,7 +1,9 @@
 // The sentence that keeps a green result from being read as proof of who signed the log.
-#include "IntegrityNotice.h"
+#include "keyinfo/IntegrityNotice.h"
 
 #include <gtest/gtest.h>
+
+using namespace logcheck;
 
 TEST(IntegrityNotice, SaysWhatAGreenResultProves) {
     EXPECT_EQ(integrityNotice(false),

@@ -1,6 +1,6 @@
 // What the window shows about a log's key: its kind and its SHA-256 fingerprint, read from the key line.
-#include "KeyDescription.h"
-#include "KeyParseCode.h"
+#include "keyinfo/KeyDescription.h"
+#include "keyinfo/KeyParseCode.h"
 
 #include "sealsign/ChargerLog.h"
 #include "sealsign/Encoding.h"
@@ -14,6 +14,8 @@
 
 #include <cstdio>
 #include <string>
+
+using namespace logcheck;
 
 using sealsign::KeyKind;
 using sealsign::TestKey;

@@ -1,6 +1,6 @@
 // Confirming a log's key against the key the user enters: PEM, base64 or fingerprint, in the ways labels and
 // operators print them.
-#include "KeyMatch.h"
+#include "keyinfo/KeyMatch.h"
 
 #include "sealsign/KeyKind.h"
 #include "sealsign/TestKey.h"
@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace logcheck;
 
 using sealsign::KeyKind;
 using sealsign::TestKey;

@@ -1,10 +1,10 @@
 // The verifier run against a stand-in program placed as sealcheck_file beside a pretended own executable.
 
-#include "AppError.h"
-#include "FileBytes.h"
-#include "ProgramPath.h"
+#include "launch/VerifierLaunch.h"
 #include "TestSupport.h"
-#include "VerifierLaunch.h"
+#include "errors/AppError.h"
+#include "files/FileBytes.h"
+#include "files/ProgramPath.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+using namespace logcheck;
 
 namespace {
 

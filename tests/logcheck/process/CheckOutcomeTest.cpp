@@ -1,10 +1,10 @@
 // What one Process run returns: the file it names, the kind, the key, every row's cells, verdict and typed facts
 // side by side, the caption and the counts, for signer-made logs whole and damaged.
-#include "CheckOutcome.h"
-#include "FileDigest.h"
-#include "ProgramPath.h"
-#include "LogFile.h"
-#include "ProcessRun.h"
+#include "process/CheckOutcome.h"
+#include "files/FileDigest.h"
+#include "files/LogFile.h"
+#include "files/ProgramPath.h"
+#include "process/ProcessRun.h"
 
 #include "TestSupport.h"
 
@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace logcheck;
 
 using namespace testsupport;
 

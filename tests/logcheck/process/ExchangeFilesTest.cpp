@@ -1,9 +1,9 @@
 // The exchange files of a Process run in an exchange folder where someone planted symbolic links named in.log
 // and out.log: the run removes the links and makes its own files, so whatever a link leads to, or would
 // create, stays as it was, and the log's bytes land nowhere else, the run's own working folder included.
-#include "LogFile.h"
-#include "ProgramPath.h"
-#include "ProcessRun.h"
+#include "files/LogFile.h"
+#include "files/ProgramPath.h"
+#include "process/ProcessRun.h"
 
 #include "TestSupport.h"
 
@@ -17,6 +17,8 @@
 #include <string>
 
 #include <sys/stat.h>
+
+using namespace logcheck;
 
 using namespace testsupport;
 

@@ -1,14 +1,14 @@
 // in.log written straight from the loaded lines holds the bytes of the decoders' in.log lines, each followed
 // by LF, and the count of records the verifier will check.
-#include "InLogFile.h"
+#include "process/InLogFile.h"
 
-#include "FileBytes.h"
-#include "LineList.h"
-#include "LineStore.h"
+#include "files/FileBytes.h"
+#include "files/LineList.h"
+#include "files/LineStore.h"
 
-#include "EventLog.h"
 #include "InLogLines.h"
-#include "TransactionLog.h"
+#include "decode/EventLog.h"
+#include "decode/TransactionLog.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace logcheck;
 
 namespace {
 

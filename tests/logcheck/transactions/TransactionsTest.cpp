@@ -1,9 +1,9 @@
 // One summary per transaction, and the findings on values no charger can measure, from signer-made logs run
 // through Process with the real verifier: the values must be the ones the signer wrote.
-#include "LogFile.h"
-#include "ProgramPath.h"
-#include "ProcessRun.h"
-#include "Transactions.h"
+#include "transactions/Transactions.h"
+#include "files/LogFile.h"
+#include "files/ProgramPath.h"
+#include "process/ProcessRun.h"
 
 #include "TestSupport.h"
 
@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace logcheck;
 
 using namespace testsupport;
 

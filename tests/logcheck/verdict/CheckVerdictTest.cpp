@@ -1,12 +1,14 @@
 // The one verdict of a check from its caption, findings and key check: which of the three decides, and how many
 // problems a pass leaves to review, counted as the findings stand for them.
-#include "CheckVerdict.h"
+#include "verdict/CheckVerdict.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace logcheck;
 
 namespace {
 
