@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decode/DecodedRows.h"
+#include "decode/GridLayout.h"
 #include "decode/ResultCaption.h"
 #include "decode/RowReason.h"
 #include "decode/SignedLayout.h"
@@ -34,6 +35,9 @@ struct EventResults {
     std::int32_t errorCount = 0;   // rows that failed the sequence check
     std::vector<EventFacts> facts; // facts[i - 1] for row i
     RowReasons reasons;            // of the failed rows
+
+    // Row i's decoded text of one field; empty outside the held rows.
+    std::string_view text(EventField field, int row) const { return rows.cell(static_cast<int>(field), row); }
 };
 
 // The grid rows of the event lines, from the loaded lines, header first. Fewer than three lines give no

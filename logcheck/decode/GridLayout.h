@@ -21,6 +21,22 @@ inline constexpr std::array<std::string_view, 11> transactionTitles = {
     "Metervalue", "Sequence", "Error code", "Valid",
 };
 
+// The decoded fields of a transaction record and of an event, by name: each is the column that shows it, and
+// the decoders keep the same layout, so the checks read a record's fields as the decoder made them.
+enum class TransactionField : int {
+    Type = 1,
+    Date,
+    UnitId,
+    Channel,
+    Identification,
+    TransactionId,
+    Metervalue,
+    Sequence,
+    ErrorCode,
+    Valid,
+};
+enum class EventField : int { Date = 1, Type, Info };
+
 inline constexpr std::array<ColumnWidthSample, 1> transactionWidthSamples = {{
     {2, dateWidthSample},
 }};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decode/DecodedRows.h"
+#include "decode/GridLayout.h"
 #include "decode/ResultCaption.h"
 #include "decode/RowReason.h"
 #include "decode/SignedLayout.h"
@@ -28,6 +29,9 @@ struct TransactionResults {
     std::int32_t errorCount = 0;         // rows whose validity code is not 0
     std::size_t resultLines = 0;         // lines that out.log held
     std::optional<LayoutProblem> layoutProblem; // what the log's layout check found, if anything
+
+    // Row i's decoded text of one field; empty outside the held rows.
+    std::string_view text(TransactionField field, int row) const { return rows.cell(static_cast<int>(field), row); }
 };
 
 // The grid rows of a run from the lines of out.log, as the verifier wrote them. The verifier's exit status

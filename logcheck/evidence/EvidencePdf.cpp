@@ -364,13 +364,19 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record) {
                        TextStyle::Body, 2);
         return;
     }
+    // The event's type as the log holds it, which the trust notes go by; none for a row beyond the facts.
+    const auto eventType = [&](int row) -> std::int32_t {
+        const std::vector<EventFacts> &facts = record.outcome.eventFacts;
+        return row >= 1 && static_cast<std::size_t>(row) <= facts.size() ? facts[static_cast<std::size_t>(row - 1)].type
+                                                                         : -1;
+    };
     std::vector<int> events;
     std::vector<int> trusted;
     for (int row = 1; row < cells.rowCount(); ++row) {
         if (!cells.hasTextBesideNumber(row))
             continue;
         events.push_back(row);
-        if (eventTrustNote(cells.cell(2, row)))
+        if (eventTrustNote(eventType(row)))
             trusted.push_back(row);
     }
     const auto head = [&](std::vector<std::string> titles, const std::vector<double> &widths) {
@@ -395,7 +401,7 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record) {
             if (flow.drawing()) {
                 texts = {displayText(cells.cell(0, row), cellBytes), displayText(cells.cell(1, row), cellBytes),
                          displayText(cells.cell(2, row), cellBytes), displayText(cells.cell(3, row), cellBytes),
-                         std::string(eventTrustNote(cells.cell(2, row)).value_or(""))};
+                         std::string(eventTrustNote(eventType(row)).value_or(""))};
             }
             flow.tableRow(texts, trustWidths, TextStyle::TableCell, 3);
         }

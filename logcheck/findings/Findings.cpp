@@ -101,14 +101,17 @@ void addMissingRanges(FindingList &list, const char *pattern, std::vector<Missin
 }
 
 // Time stamps that do not parse, and a clock that goes back from one row to the next that has one.
-void addTimestampFindings(FindingList &list, const DecodedRows &rows, int dateColumn,
+// results is a log's decoded rows (TransactionResults or EventResults), dateField the field of its time stamp.
+template <class Results, class Field>
+void addTimestampFindings(FindingList &list, const Results &results, Field dateField,
                           const std::vector<bool> &considered) {
+    const DecodedRows &rows = results.rows;
     std::optional<std::int64_t> previous;
     int previousRow = 0;
     for (int row = 1; row <= rows.lastRow(); ++row) {
         if (!considered[static_cast<std::size_t>(row - 1)])
             continue;
-        const std::string_view text = rows.cell(dateColumn, row);
+        const std::string_view text = results.text(dateField, row);
         const std::optional<std::int64_t> time = parseTimestamp(text);
         if (!time) {
             list.add(
@@ -120,7 +123,7 @@ void addTimestampFindings(FindingList &list, const DecodedRows &rows, int dateCo
         if (previous && *time < *previous)
             list.add(N_("clocks set back"), Finding::Kind::Problem,
                      phrase(N_("The clock goes back from %1 (row %2) to %3 (row %4)"),
-                            {std::string(rows.cell(dateColumn, previousRow)), std::to_string(previousRow),
+                            {std::string(results.text(dateField, previousRow)), std::to_string(previousRow),
                              std::string(text), std::to_string(row)}),
                      {previousRow, row});
         previous = time;
@@ -225,7 +228,6 @@ void addSequenceFindings(FindingList &list, const TransactionResults &results, c
 // Meter readings per channel, and the transactions with their energy.
 void addReadingAndTransactionFindings(FindingList &list, const TransactionResults &results,
                                       const std::vector<bool> &passedRecord) {
-    const DecodedRows &rows = results.rows;
     const auto &facts = results.facts;
     const int lastRow = static_cast<int>(facts.size());
     std::unordered_map<std::string, std::pair<std::int64_t, int>> lastReading; // channel: reading, row
@@ -234,8 +236,8 @@ void addReadingAndTransactionFindings(FindingList &list, const TransactionResult
         if (!passedRecord[static_cast<std::size_t>(row - 1)])
             continue;
         const TransactionFacts &fact = facts[static_cast<std::size_t>(row - 1)];
-        const std::string channel(rows.cell(4, row));
-        const std::string id(rows.cell(6, row));
+        const std::string channel(results.text(TransactionField::Channel, row));
+        const std::string id(results.text(TransactionField::TransactionId, row));
         if (fact.readingWh >= 0) {
             const auto [last, isNew] = lastReading.try_emplace(channel, fact.readingWh, row);
             if (!isNew) {
@@ -323,7 +325,7 @@ std::vector<Finding> transactionFindings(const TransactionResults &results) {
     addUnverifiedLog(list, results, signedRecord);
     addSequenceFindings(list, results, signedRecord);
     addReadingAndTransactionFindings(list, results, passedRecord);
-    addTimestampFindings(list, rows, 2, passedRecord);
+    addTimestampFindings(list, results, TransactionField::Date, passedRecord);
     return std::move(list).take();
 }
 
@@ -370,13 +372,9 @@ Finding::Kind trustSeverity(std::int32_t type) {
 
 } // namespace
 
-std::optional<std::string> eventTrustNote(std::string_view eventName) {
-    for (std::int32_t type = 1; type <= 86; ++type)
-        if (EventTypeName(type) == eventName) {
-            if (const char *note = trustNote(type))
-                return std::string(tr(note));
-            return std::nullopt;
-        }
+std::optional<std::string> eventTrustNote(std::int32_t type) {
+    if (const char *note = trustNote(type))
+        return std::string(tr(note));
     return std::nullopt;
 }
 
@@ -438,10 +436,10 @@ std::vector<Finding> eventFindings(const EventResults &results) {
         if (const char *note = trustNote(type))
             list.add(N_("events that matter for trust"), trustSeverity(type),
                      phrase(N_("Row %1, %2: %3"),
-                            {std::to_string(row), std::string(results.rows.cell(2, row)), phrase(note, {})}),
+                            {std::to_string(row), std::string(results.text(EventField::Type, row)), phrase(note, {})}),
                      {row});
     }
-    addTimestampFindings(list, results.rows, 1, event);
+    addTimestampFindings(list, results, EventField::Date, event);
     return std::move(list).take();
 }
 

@@ -46,10 +46,10 @@ std::vector<Finding> eventFindings(const EventResults &results);
 // every event row. The rows' own findings are gone with the signature.
 Finding rejectedSignatureFinding(int verifierExitStatus, const EventResults &results);
 
-// Why an event of this name (the grid's "Event type") matters for trust in the readings, or none for an event
+// Why an event of this type (its number, as the log holds it) matters for trust in the readings, or none for an event
 // that does not, in the person's language. Events that do are problems to review, except an application start, a
 // note.
-std::optional<std::string> eventTrustNote(std::string_view eventName);
+std::optional<std::string> eventTrustNote(std::int32_t type);
 
 // Rows as a person reads them: "3", "3, 7", "3–5, 9", at most maxRanges ranges and then "… (N rows)".
 Phrase rowRangesPhrase(const std::vector<int> &rows, std::size_t maxRanges = 8);

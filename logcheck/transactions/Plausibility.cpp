@@ -87,14 +87,15 @@ std::vector<Finding> plausibilityFindings(const TransactionResults &results,
 
         // Between two records the meter cannot have run faster than the largest charger delivers.
         // Each row's time stamp is read once, as the end of one step and the beginning of the next.
-        std::optional<std::int64_t> end = parseTimestamp(results.rows.cell(2, transaction.rows.front()));
+        std::optional<std::int64_t> end =
+            parseTimestamp(results.text(TransactionField::Date, transaction.rows.front()));
         for (std::size_t i = 1; i < transaction.rows.size(); ++i) {
             const int from = transaction.rows[i - 1];
             const int to = transaction.rows[i];
             const std::int64_t energy = results.facts[static_cast<std::size_t>(to - 1)].readingWh -
                                         results.facts[static_cast<std::size_t>(from - 1)].readingWh;
             const std::optional<std::int64_t> begin = end;
-            end = parseTimestamp(results.rows.cell(2, to));
+            end = parseTimestamp(results.text(TransactionField::Date, to));
             if (energy <= 0 || !begin || !end || *end < *begin)
                 continue;
             const std::int64_t seconds = *end - *begin;

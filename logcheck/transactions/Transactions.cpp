@@ -22,7 +22,6 @@ bool failed(const TransactionResults &results, int row) {
 } // namespace
 
 std::vector<TransactionSummary> summarizeTransactions(const TransactionResults &results) {
-    const DecodedRows &rows = results.rows;
     const int lastRow = static_cast<int>(results.facts.size());
     std::vector<TransactionSummary> transactions;
     std::unordered_map<std::string, std::size_t> open; // transaction ID: its index while it waits for its commit
@@ -44,7 +43,7 @@ std::vector<TransactionSummary> summarizeTransactions(const TransactionResults &
         if (!passed(results, row))
             continue;
 
-        const std::string id(rows.cell(6, row));
+        const std::string id(results.text(TransactionField::TransactionId, row));
         const auto found = open.find(id);
         TransactionSummary *transaction = nullptr;
         if (fact.type == 1 || found == open.end()) {
@@ -52,8 +51,8 @@ std::vector<TransactionSummary> summarizeTransactions(const TransactionResults &
             transactions.push_back({});
             transaction = &transactions.back();
             transaction->id = id;
-            transaction->channel = std::string(rows.cell(4, row));
-            transaction->identification = std::string(rows.cell(5, row));
+            transaction->channel = std::string(results.text(TransactionField::Channel, row));
+            transaction->identification = std::string(results.text(TransactionField::Identification, row));
             if (fact.type == 1)
                 transaction->startRow = row;
             else
@@ -73,8 +72,8 @@ std::vector<TransactionSummary> summarizeTransactions(const TransactionResults &
     for (TransactionSummary &transaction : transactions) {
         const int first = transaction.rows.front();
         const int last = transaction.rows.back();
-        transaction.startTime = std::string(rows.cell(2, first));
-        transaction.endTime = std::string(rows.cell(2, last));
+        transaction.startTime = std::string(results.text(TransactionField::Date, first));
+        transaction.endTime = std::string(results.text(TransactionField::Date, last));
         const std::optional<std::int64_t> begin = parseTimestamp(transaction.startTime);
         const std::optional<std::int64_t> end = parseTimestamp(transaction.endTime);
         if (begin && end)

@@ -104,15 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// By the event's type number: 1 is "Application start", 60 "Charger start".
 TEST(EventTrustNote, IsInThePersonsLanguage) {
     useLanguage(Language::German);
-    EXPECT_EQ(eventTrustNote("Application start"),
+    EXPECT_EQ(eventTrustNote(1),
               "die Software der Ladesäule wurde gestartet; Zählerstände davor und danach gehören zu verschiedenen "
               "Läufen");
     useLanguage(Language::English);
-    EXPECT_EQ(eventTrustNote("Application start"),
-              "the charger's software started; readings before and after belong to different runs");
-    EXPECT_EQ(eventTrustNote("Charger start"), std::nullopt);
+    EXPECT_EQ(eventTrustNote(1), "the charger's software started; readings before and after belong to different runs");
+    EXPECT_EQ(eventTrustNote(60), std::nullopt);
 }
 
 // The window's verdict line: German words around the verdict's; in English the verdict's own line.

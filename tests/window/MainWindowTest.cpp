@@ -62,9 +62,9 @@ void fillGrid(StringGrid &grid, const Rows &rows) {
             grid.setCell(col, row, rows[row][col].toStdString());
 }
 
-const QStringList transactionTitles = {"No.",      "Type",           "Date",           "Unit id",
-                                       "Channel",  "Identification", "Transaction ID", "Metervalue",
-                                       "Sequence", "Error code",     "Valid"};
+const QStringList gridTransactionTitles = {"No.",      "Type",           "Date",           "Unit id",
+                                           "Channel",  "Identification", "Transaction ID", "Metervalue",
+                                           "Sequence", "Error code",     "Valid"};
 const QByteArray transactionTitleLine =
     "No.;Type;Date;Unit id;Channel;Identification;Transaction ID;Metervalue;Sequence;Error code;Valid\n";
 
@@ -342,7 +342,7 @@ void MainWindowTest::paintedTextColours() {
     QFont font = grid.font();
     font.setStyleStrategy(QFont::NoAntialias);
     grid.setFont(font);
-    Rows rows{transactionTitles};
+    Rows rows{gridTransactionTitles};
     for (int row = 1; row <= 3; ++row) {
         QStringList cells(11, "MMMM");
         cells[0] = QString::number(row);
@@ -407,7 +407,7 @@ void MainWindowTest::millionRows() {
 
 // A grid and a label as a run left them, and exchange files from that run.
 void MainWindowTest::prepareOldRun() {
-    fillGrid(*m_window->Grid1, {transactionTitles, QStringList(11, "old"), QStringList(11, "old")});
+    fillGrid(*m_window->Grid1, {gridTransactionTitles, QStringList(11, "old"), QStringList(11, "old")});
     m_window->ResultInfo->setFontColor(clGreen);
     m_window->ResultInfo->setCaption("Result: OK!");
     writeFileBytes("in.log", "old in.log\n");
@@ -469,7 +469,7 @@ void MainWindowTest::exportGrid_data() {
     QTest::addColumn<QByteArray>("file");
 
     QTest::newRow("titles and rows")
-        << Rows{transactionTitles,
+        << Rows{gridTransactionTitles,
                 {"1", "Start transaction", "2018-01-29T14:30:00Z", "U1", "1", "ID", "T7", "0.00 kWh", "1", "0", "Yes"},
                 {"2", "Commit transaction", "2018-01-29T15:30:00Z", "U1", "1", "ID", "7", "2.25 kWh", "2", "0",
                  "No(5)"},
@@ -478,7 +478,7 @@ void MainWindowTest::exportGrid_data() {
                                              "2;Commit transaction;2018-01-29T15:30:00Z;U1;1;ID;7;2.25 kWh;2;0;No(5)\n"
                                              "3;Invalid transaction code;;;;;;Invalid;3;0;No(6)\n");
     QTest::newRow("row empty but for its number")
-        << Rows{transactionTitles, {"1", "", "", "", "", "", "", "", "", "", ""}}
+        << Rows{gridTransactionTitles, {"1", "", "", "", "", "", "", "", "", "", ""}}
         << transactionTitleLine + QByteArray("1;;;;;;;;;;\n");
     QTest::newRow("semicolon and line break in cells, nothing quoted")
         << Rows{{"No.", "Date", "Event type", "Event Info"}, {"1", "A;B", "\"quoted\"", "two\nlines"}}
