@@ -6,8 +6,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -150,6 +153,18 @@ TransactionsView::TransactionsView(QWidget *parent)
     setTransactions({}, "");
 }
 
+void TransactionsView::fitColumnsOnScreen() {
+    // Before the person has placed the view, it opens wide enough to show every column (German titles are
+    // longer than English ones), as far as the screen allows; once shown, its size is the person's.
+    if (isVisible())
+        return;
+    const QMargins margins = layout()->contentsMargins();
+    const int needed = m_table->horizontalHeader()->length() + 2 * m_table->frameWidth() +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margins.left() + margins.right();
+    const int available = screen() ? screen()->availableGeometry().width() - 40 : needed;
+    resize(std::max(width(), std::min(needed, available)), height());
+}
+
 void TransactionsView::setTransactions(const std::vector<TransactionSummary> &transactions,
                                        const std::string &fileName) {
     const QSignalBlocker quiet(m_table);
@@ -162,6 +177,7 @@ void TransactionsView::setTransactions(const std::vector<TransactionSummary> &tr
                              new QTableWidgetItem(QString::fromStdString(cells[col])));
     }
     m_table->resizeColumnsToContents();
+    fitColumnsOnScreen();
     m_export->setEnabled(!transactions.empty());
     if (transactions.empty())
         m_summary->setText(qtr(noTransactionsText));

@@ -33,6 +33,7 @@ signals:
     void exportRequested();
 
 private:
+    void fitColumnsOnScreen();
     QLabel *m_summary;
     QTableWidget *m_table;
     QPushButton *m_export;
