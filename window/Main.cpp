@@ -429,7 +429,7 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
 void TPTBValidate::showOutcome(const CheckOutcome &outcome) {
     showFindings(outcome.reasons, outcome.findings);
     ResultInfo->setFontColor(outcome.caption.colour == CaptionColour::Green ? clGreen : clRed);
-    ResultInfo->setCaption(outcome.caption.text);
+    ResultInfo->setCaption(captionText(outcome.caption.text));
     showVerdict(outcome.caption);
 }
 

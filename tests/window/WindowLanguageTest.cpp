@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
@@ -102,6 +103,7 @@ private slots:
     void cells_data();
     void cells();
     void gridShownInGermanKeptAsLaidDown();
+    void checkedLogShowsItsResultInGerman();
     void transactionNumbers_data();
     void transactionNumbers();
     void storedChoiceWinsOverLocale_data();
@@ -271,6 +273,16 @@ void WindowLanguageTest::gridShownInGermanKeptAsLaidDown() {
     // The cells, which the export and the report read, keep the laid-down texts.
     QCOMPARE(window.Grid1->cell(2, 0), std::string_view("Metervalue"));
     QCOMPARE(window.Grid1->cell(2, 1), std::string_view("1234.57 kWh"));
+}
+
+// The result of a real check reaches the label through the person's language, as the captions above do.
+void WindowLanguageTest::checkedLogShowsItsResultInGerman() {
+    speak(Language::German);
+    QTemporaryDir exchange;
+    TPTBValidate window;
+    window.setExchangeFolder(exchange.path().toStdString());
+    window.openLogFile(std::string(SEAL_SAMPLES_DIR) + "/transactions.log");
+    QCOMPARE(text(window.ResultInfo->caption()), QString("Ergebnis: OK!"));
 }
 
 void WindowLanguageTest::transactionNumbers_data() {
