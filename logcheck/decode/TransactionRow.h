@@ -41,7 +41,8 @@ struct TransactionFacts {
     std::int64_t readingWh = -1;    // the meter reading in Wh, -1 when it is no number
     std::int32_t type = -1;         // field 1 as a number, -1 when it is none
     std::int32_t sequence = 0;      // field 8 as shown
-    // The number the verifier read and recorded for a record it accepted (below 800,000), 0 for any other row.
+    // The number the verifier read and recorded for a record it accepted (below the verifier's sequence capacity,
+    // exchange::sequence_capacity), 0 for any other row.
     std::int32_t recordedSequence = 0;
     bool signatureVerified = false; // the verifier accepted the signature and the number (",OK")
     bool missingLine = false;       // one of the verifier's missing-sequence lines, not a record

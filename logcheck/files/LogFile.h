@@ -10,8 +10,8 @@ namespace logcheck {
 // Reading a charger log to check it, for the window and sealreport alike. A log is held whole while it is
 // checked, so what a file can make the programs take is bounded: a log may have at most logLineLimit lines
 // and logByteLimit bytes, checked as it is read, so that a file beyond them is refused at once rather than
-// after minutes. Both lie well beyond what a charger writes: its sequence numbers stop below 800,000, and
-// 800,000 RSA-signed records take less than 512 MiB.
+// after minutes. Both lie well beyond what a charger writes: its sequence numbers stop below the verifier's
+// sequence capacity (exchange::sequence_capacity), and that many RSA-signed records take less than 512 MiB.
 inline constexpr std::size_t logLineLimit = 2'000'000;
 inline constexpr std::size_t logByteLimit = std::size_t{512} << 20;
 

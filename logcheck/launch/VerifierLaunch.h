@@ -81,7 +81,7 @@ bool followVerifierRun(VerifierRun &run, const std::function<void(const std::str
 int verifierStatusFromWait(int waitStatus);
 
 // How a run that did not end by itself ended, for a person: "cancelled", "the verifier was ended by signal
-// 9", "the verifier's exit status 155", "waiting for the verifier failed".
+// 9", "the verifier's exit status N", "waiting for the verifier failed".
 std::string verifierEndText(int exitStatus, bool cancelled);
 
 } // namespace logcheck

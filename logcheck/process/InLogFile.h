@@ -20,7 +20,8 @@ namespace logcheck {
 std::size_t saveTransactionInLog(const std::string &path, LineSpan loadedLines);
 
 // The most in.log may take: a transaction log within the log limits may still have a long key line over many
-// record lines, and every copy of it would go to the disk. 800,000 RSA-signed records take less than 1 GiB.
+// record lines, and every copy of it would go to the disk. As many RSA-signed records as the
+// verifier's sequence capacity holds take less than 1 GiB.
 inline constexpr std::uint64_t inLogByteLimit = std::uint64_t{2} << 30;
 
 // The bytes saveTransactionInLog would write.
