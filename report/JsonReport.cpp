@@ -98,8 +98,10 @@ nlohmann::json jsonReport(const CheckOutcome &view, const CheckVerdict &verdict,
                          {"problems", verdict.problems},
                          {"headline", verdict.headline()},
                          {"passed", verdict.passed()}};
-    report["counts"] = {
-        {"rows", view.filledRows()}, {"passed", view.passedRows()}, {"failed", view.filledRows() - view.passedRows()}};
+    // Each count walks the whole grid: once each.
+    const int filled = view.filledRows();
+    const int passed = view.passedRows();
+    report["counts"] = {{"rows", filled}, {"passed", passed}, {"failed", filled - passed}};
 
     // Transaction rows carry a verdict, "Yes" or "No(n)" from their validity code; event rows have none.
     const CellTable &cells = view.cells;

@@ -337,18 +337,18 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
     if (outputs.keyEntry && outcome.keyLine && !confirmation)
         keyCheck = KeyMatch::Different;
     const CheckVerdict verdict = checkVerdict(caption, outcome.findings, keyCheck);
+    // Each count walks the whole grid: once each.
+    const int passedRows = outcome.passedRows();
+    const std::string passed = std::to_string(passedRows);
+    const std::string failed = std::to_string(outcome.filledRows() - passedRows);
     if (several) {
-        std::fputs(fill(tr("%1: %2; rows: %3 passed, %4 failed\n"),
-                        {logFile, verdictHeadlineText(verdict), std::to_string(outcome.passedRows()),
-                         std::to_string(outcome.filledRows() - outcome.passedRows())})
-                       .c_str(),
-                   stderr);
+        std::fputs(
+            fill(tr("%1: %2; rows: %3 passed, %4 failed\n"), {logFile, verdictHeadlineText(verdict), passed, failed})
+                .c_str(),
+            stderr);
     } else {
         std::fputs(fill(tr("verdict: %1\n"), {verdictHeadlineText(verdict)}).c_str(), stderr);
-        std::fputs(fill(tr("rows: %1 passed, %2 failed\n"), {std::to_string(outcome.passedRows()),
-                                                               std::to_string(outcome.filledRows() - outcome.passedRows())})
-                       .c_str(),
-                   stderr);
+        std::fputs(fill(tr("rows: %1 passed, %2 failed\n"), {passed, failed}).c_str(), stderr);
         // Each finding's text names its rows.
         for (const Finding &finding : outcome.findings)
             std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),

@@ -1,5 +1,6 @@
 #include "TransactionsView.h"
 
+#include "evidence/EvidenceText.h"
 #include "ui/WindowText.h"
 
 #include <QBoxLayout>
@@ -39,11 +40,8 @@ const char *const exportTitleLine = "Transaction ID;Channel;Identification;Start
 std::string wattHours(std::optional<std::int64_t> value) {
     if (!value)
         return tr(unknownText);
-    std::string digits = std::to_string(*value < 0 ? -*value : *value);
-    const char *const separator = currentLanguage() == Language::German ? "." : ",";
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), separator);
-    return (*value < 0 ? "-" : "") + digits + " Wh";
+    const std::uint64_t size = *value < 0 ? 0 - static_cast<std::uint64_t>(*value) : static_cast<std::uint64_t>(*value);
+    return (*value < 0 ? "-" : "") + groupedNumber(size) + " Wh";
 }
 
 std::string duration(std::optional<std::int64_t> seconds) {
@@ -57,7 +55,7 @@ std::string duration(std::optional<std::int64_t> seconds) {
 }
 
 // "1-9 11 13-20": the grid rows of a transaction, neighbours as ranges.
-std::string rowRanges(const std::vector<int> &rows) {
+std::string plainRowRanges(const std::vector<int> &rows) {
     std::string text;
     for (std::size_t i = 0; i < rows.size();) {
         std::size_t last = i;
@@ -95,7 +93,7 @@ std::vector<std::string> transactionCells(const TransactionSummary &t) {
             wattHours(t.startReadingWh),
             wattHours(t.endReadingWh),
             energy,
-            rowRanges(t.rows),
+            plainRowRanges(t.rows),
             power,
             tr(t.complete ? yesText : noText)};
 }
@@ -114,7 +112,7 @@ std::vector<std::string> transactionExportLines(const std::vector<TransactionSum
         lines.push_back(t.id + ';' + t.channel + ';' + t.identification + ';' + t.startTime + ';' + t.endTime + ';' +
                         orUnknown(t.durationSeconds) + ';' + orUnknown(t.startReadingWh) + ';' +
                         orUnknown(t.endReadingWh) + ';' + orUnknown(t.energyWh) + ';' + kwh + ';' + power + ';' +
-                        (t.complete ? yesText : noText) + ';' + rowRanges(t.rows));
+                        (t.complete ? yesText : noText) + ';' + plainRowRanges(t.rows));
     }
     return lines;
 }
@@ -123,7 +121,6 @@ TransactionsView::TransactionsView(QWidget *parent)
     : QWidget(parent, Qt::Window), m_summary(new QLabel(this)), m_table(new QTableWidget(this)),
       m_export(new QPushButton(qtr(exportButtonText), this)) {
     setObjectName(QStringLiteral("TransactionsView1"));
-    setWindowTitle(qtr(windowTitleText));
     m_table->setObjectName(QStringLiteral("TransactionsTable"));
     m_table->setColumnCount(static_cast<int>(columnTitles.size()));
     QStringList titles;

@@ -2,6 +2,7 @@
 
 #include "evidence/EvidenceText.h"
 #include "evidence/PdfFlow.h"
+#include "findings/Findings.h"
 #include "keyinfo/KeyDescription.h"
 #include "language/Language.h"
 #include "verdict/CheckVerdict.h"
@@ -326,8 +327,7 @@ void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
                      displayText(t.startTime, cellBytes) + "\n" + displayText(t.endTime, cellBytes),
                      durationCell(t.durationSeconds),
                      wattHourText(t.startReadingWh) + "\n" + wattHourText(t.endReadingWh),
-                     t.energyWh ? localNumber(static_cast<double>(*t.energyWh) / 1000.0, 2) + " kWh"
-                                : std::string(tr("unknown")),
+                     t.energyWh ? kilowattHourText(*t.energyWh) : std::string(tr("unknown")),
                      power,
                      rowRangesText(t.rows, 3) + "\n" + (t.complete ? tr("complete") : tr("INCOMPLETE"))};
         }

@@ -79,17 +79,7 @@ std::string logKindText(const std::optional<LogKind> &kind) {
 namespace {
 
 std::string keyFormWords(KeyEntryForm form) {
-    if (currentLanguage() == Language::English)
-        return keyEntryFormText(form);
-    switch (form) {
-    case KeyEntryForm::Pem:
-        return tr("as a PEM public key block");
-    case KeyEntryForm::Fingerprint:
-        return tr("as the key's SHA-256 fingerprint");
-    case KeyEntryForm::Base64:
-        break;
-    }
-    return tr("as the key in base64");
+    return tr(keyEntryFormText(form).c_str());
 }
 
 std::string problemsWords(std::size_t problems) {
@@ -170,17 +160,7 @@ std::string verdictLineText(const CheckVerdict &verdict) {
 }
 
 std::string keyMatchWords(KeyMatch match) {
-    if (currentLanguage() == Language::English)
-        return keyMatchText(match);
-    switch (match) {
-    case KeyMatch::Same:
-        return tr("key confirmed");
-    case KeyMatch::Different:
-        return tr("the key differs from the one you entered");
-    case KeyMatch::Unreadable:
-        break;
-    }
-    return tr("not a key or fingerprint");
+    return tr(keyMatchText(match).c_str());
 }
 
 std::string keyStandingText(const std::optional<KeyConfirmation> &confirmation) {

@@ -125,13 +125,13 @@ KeyConfirmation confirmKey(const KeyDescription &logKey, std::string_view userIn
 std::string keyEntryFormText(KeyEntryForm form) {
     switch (form) {
     case KeyEntryForm::Pem:
-        return "as a PEM public key block";
+        return N_("as a PEM public key block");
     case KeyEntryForm::Fingerprint:
-        return "as the key's SHA-256 fingerprint";
+        return N_("as the key's SHA-256 fingerprint");
     case KeyEntryForm::Base64:
         break;
     }
-    return "as the key in base64";
+    return N_("as the key in base64");
 }
 
 std::string keyMatchText(KeyMatch match) {
