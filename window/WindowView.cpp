@@ -2,13 +2,10 @@
 
 #include "Main.h"
 #include "RunProgress.h"
-#include "files/FileBytes.h"
-#include "files/PrivateFolder.h"
 #include "launch/VerifierLaunch.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
 #include "ui/WindowText.h"
-#include "verifier_exchange.h"
 
 #include <QApplication>
 
@@ -73,8 +70,7 @@ void WindowView::followVerifier(VerifierRun &run) {
     if (progress.endRequested()) {
         // The window was closed: the verifier is gone, and out.log, which it left half written, goes with in.log,
         // so that nothing of an unfinished check is left to be taken for a finished one.
-        removeFileIfExists(pathInFolder(m_window.exchangeFolder(), exchange::in_log_name));
-        removeFileIfExists(pathInFolder(m_window.exchangeFolder(), exchange::out_log_name));
+        removeExchangeFiles(m_window.exchangeFolder());
         throw ErrorReport::ProgramEnd();
     }
 }

@@ -77,6 +77,11 @@ VerifierEnd ProcessView::runVerifier(const std::string &folder, std::optional<st
     return {run.exitStatus(), run.cancelled()};
 }
 
+void removeExchangeFiles(const std::string &folder) {
+    removeFileIfExists(pathInFolder(folder, exchange::in_log_name));
+    removeFileIfExists(pathInFolder(folder, exchange::out_log_name));
+}
+
 CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file) {
     const LogKind kind = logKind(lines);
     if (kind == LogKind::Transactions && transactionInLogBytes(lines) > inLogByteLimit)
@@ -89,8 +94,7 @@ CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::st
     run.outcome.cells.setColCount(static_cast<int>(transactionTitles.size()));
     run.outcome.cells.setRowCount(1);
     view.cutToTitleRow();
-    removeFileIfExists(pathInFolder(folder, exchange::in_log_name));
-    removeFileIfExists(pathInFolder(folder, exchange::out_log_name));
+    removeExchangeFiles(folder);
 
     run.outcome.kind = kind;
     const bool knownKind = kind == LogKind::Transactions || kind == LogKind::Events;

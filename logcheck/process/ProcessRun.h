@@ -73,4 +73,7 @@ public:
 // whose in.log would take more than inLogByteLimit is refused first, with "Log too large" and why.
 CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file = {});
 
+// in.log and out.log of an exchange folder removed, as before a run and after one that was ended half way.
+void removeExchangeFiles(const std::string &folder);
+
 } // namespace logcheck
