@@ -25,7 +25,7 @@ PropertyOutcome runPropertyInput(const LogTemplateSigner &signer, std::string_vi
         LineStore lines = loadLogFile("log.txt");
         shownLines = LineStore(lines.lines());
         kind = logKind(lines);
-        checked = processLoadedLog(lines, view, ".");
+        checked = processLoadedLog(lines, view, RunOptions{});
     } catch (const AppError &) {
         outcome.refused = true;
         return outcome;
@@ -35,6 +35,7 @@ PropertyOutcome runPropertyInput(const LogTemplateSigner &signer, std::string_vi
     const ShownCheck shown(checked);
     outcome.green = shown.green();
     outcome.rows = shown.rowCount();
-    outcome.broken = brokenGreenPromise(shown, kind, shownLines, outLog, {signer.logKeyBase64(), &log.signedWithLogKey, &log.signedLinesWithLogKey});
+    outcome.broken = brokenGreenPromise(shown, kind, shownLines, outLog,
+                                        {signer.logKeyBase64(), &log.signedWithLogKey, &log.signedLinesWithLogKey});
     return outcome;
 }

@@ -207,34 +207,30 @@ void keySection(PdfFlow &flow, const CheckRecord &record) {
         flow.field(tr("Key"), tr("none: the check ended before the log's key line"));
         return;
     }
-    const std::optional<KeyDescription> key = describeKeyLine(*record.outcome.keyLine);
+    const std::optional<KeyDescription> &key = record.outcome.key;
     if (!key) {
         flow.field(tr("Key"), tr("the key line holds no readable public key"));
         return;
     }
     flow.field(tr("Key"), key->kind);
     flow.field(tr("Fingerprint (SHA-256)"), key->fingerprint, TextStyle::Mono);
-    const bool differs = record.keyConfirmation && record.keyConfirmation->match == KeyMatch::Different;
+    const std::optional<KeyConfirmation> &confirmation = record.outcome.keyConfirmation;
+    const bool differs = confirmation && confirmation->match == KeyMatch::Different;
     flow.setInk(differs ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
-    flow.field(tr("Standing"), keyStandingText(record.keyConfirmation));
+    flow.field(tr("Standing"), keyStandingText(confirmation));
     flow.setInk(PdfFlow::Ink::Black);
-}
-
-CheckVerdict verdictOf(const CheckRecord &record) {
-    return checkVerdict(record.outcome.caption, record.outcome.findings,
-                        record.keyConfirmation ? std::optional(record.keyConfirmation->match) : std::nullopt);
 }
 
 void resultSection(PdfFlow &flow, const CheckRecord &record, const Content &content) {
     flow.paragraph(tr("The result"), TextStyle::Heading, 14);
-    const CheckVerdict verdict = verdictOf(record);
+    const CheckVerdict &verdict = record.outcome.verdict;
     // Green only for a pass that leaves nothing to review; the word says it without colour.
     flow.setInk(verdict.kind == VerdictKind::Passed ? PdfFlow::Ink::Green
                 : verdict.passed()                  ? PdfFlow::Ink::Black
                                                     : PdfFlow::Ink::Red);
     flow.field(tr("Verdict"), verdictHeadlineText(verdict) + ". " + verdictSentenceText(verdict), TextStyle::Strong);
     flow.setInk(PdfFlow::Ink::Black);
-    flow.field(tr("Result caption"), displayText(record.outcome.caption.text, paragraphBytes));
+    flow.field(tr("Result caption"), displayText(record.outcome.caption.text(), paragraphBytes));
     const std::size_t rows = content.passed.size() + content.failedCount;
     flow.field(tr("Rows"),
                fill(tr("%1 shown: %2 passed, %3 failed"),
@@ -247,7 +243,7 @@ void findingsSection(PdfFlow &flow, const CheckRecord &record, Finding::Kind kin
     flow.paragraph(problems ? tr("Problems to review") : tr("Notes"), TextStyle::Heading, 14);
     bool any = false;
     flow.setInk(problems ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
-    if (problems && record.keyConfirmation && record.keyConfirmation->match == KeyMatch::Different) {
+    if (problems && record.outcome.keyConfirmation && record.outcome.keyConfirmation->match == KeyMatch::Different) {
         flow.field(tr("Problem"), tr("Signed with another key than the one the user entered (see \"The key\")."));
         any = true;
     }

@@ -53,9 +53,12 @@ public:
         (void)row;
         (void)flag;
     }
-    // The log's key line (line 2) once a run has got that far, or none for a run that ends before it
-    // (an empty log, a file of unknown format), so that no key of an earlier run stays on show.
-    virtual void showKeyLine(const std::optional<std::string> &keyLine) { (void)keyLine; }
+    // The log's key line (line 2) and the key it holds once a run has got that far, or none for a run that ends
+    // before it (an empty log, a file of unknown format), so that no key of an earlier run stays on show.
+    virtual void showKey(const std::optional<std::string> &keyLine, const std::optional<KeyDescription> &key) {
+        (void)keyLine;
+        (void)key;
+    }
     // Runs the verifier beside the program on in.log of folder and follows it (followVerifier) until it ends.
     // resultLines is what a finished run writes to out.log before its missing-sequence lines, for showing
     // progress; none for an event log, whose one signature is checked in one step.
@@ -63,15 +66,30 @@ public:
     // Waits for the running verifier while showing how far it is; a view may let the person cancel it
     // (run.cancel()). By default it waits and shows nothing.
     virtual void followVerifier(VerifierRun &run) { run.wait(); }
-    // What the plausibility findings take as possible.
-    virtual PlausibilityLimits plausibilityLimits() const { return {}; }
 };
 
-// The run on a log already loaded, with the exchange files in folder ("." for the current folder): the grid
-// cut to its title row, in.log and out.log removed, and the branch for the log's kind; the lines are used up,
-// and their memory is given back once in.log holds them. file names the log in the outcome. A transaction log
-// whose in.log would take more than inLogByteLimit is refused first, with "Log too large" and why.
-CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file = {});
+// What a run is asked to do beside the log.
+struct RunOptions {
+    // Where the exchange files go ("." for the current folder).
+    std::string folder = ".";
+    // What the plausibility findings take as possible.
+    PlausibilityLimits limits;
+    // The key the person entered to compare with the log's, if any.
+    std::optional<std::string> keyEntry;
+};
+
+// The options of a run with its exchange files in folder, and nothing else asked.
+inline RunOptions optionsInFolder(std::string folder) {
+    RunOptions options;
+    options.folder = std::move(folder);
+    return options;
+}
+
+// The run on a log already loaded, with the exchange files in options.folder: the grid cut to its title row,
+// in.log and out.log removed, and the branch for the log's kind; the lines are used up, and their memory is
+// given back once in.log holds them. file names the log in the outcome. A transaction log whose in.log would
+// take more than inLogByteLimit is refused first, with "Log too large" and why.
+CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const RunOptions &options, CheckedFile file = {});
 
 // in.log and out.log of an exchange folder removed, as before a run and after one that was ended half way.
 void removeExchangeFiles(const std::string &folder);

@@ -82,12 +82,20 @@ std::size_t problemCount(const std::vector<Finding> &findings) {
 CheckVerdict checkVerdict(const ResultCaption &caption, const std::vector<Finding> &findings,
                           std::optional<KeyMatch> keyMatch) {
     const std::size_t problems = problemCount(findings);
-    if (isIncompleteCaption(caption))
+    switch (caption.kind) {
+    case CaptionKind::Incomplete:
         return {VerdictKind::Incomplete, problems};
-    if (caption == emptyLogCaption() || caption == unknownFormatCaption())
+    case CaptionKind::EmptyLog:
+    case CaptionKind::UnknownFormat:
         return {VerdictKind::NothingChecked, problems};
-    if (caption != okCaption())
+    case CaptionKind::None:
+    case CaptionKind::Errors:
+    case CaptionKind::SignatureFailed:
+    case CaptionKind::Layout:
         return {VerdictKind::Failed, problems};
+    case CaptionKind::Ok:
+        break;
+    }
     // A key that is not the charger's makes every signature worthless, whatever the rows and findings say.
     if (keyMatch == KeyMatch::Different)
         return {VerdictKind::NotTrusted, problems};

@@ -56,7 +56,7 @@ TEST_P(CheckOutcomeOfRun, HoldsWhatTheRunFound) {
     FileDigest digest;
     LineStore lines = loadLogFile(dir.file("charger.log"), &digest);
     ProcessView quiet;
-    const CheckOutcome outcome = processLoadedLog(lines, quiet, dir.path(), {"charger.log", digest});
+    const CheckOutcome outcome = processLoadedLog(lines, quiet, optionsInFolder(dir.path()), {"charger.log", digest});
     setOwnExecutablePathForTesting(std::nullopt);
 
     EXPECT_EQ(outcome.file.name, "charger.log");
@@ -68,12 +68,12 @@ TEST_P(CheckOutcomeOfRun, HoldsWhatTheRunFound) {
     ASSERT_TRUE(outcome.key);
     EXPECT_EQ(outcome.key->kind, "EC secp256r1");
     if (*c.caption != '\0') {
-        EXPECT_EQ(outcome.caption.text, c.caption);
+        EXPECT_EQ(outcome.caption.text(), c.caption);
     }
     EXPECT_FALSE(outcome.incomplete());
     EXPECT_FALSE(outcome.cancelled);
-    EXPECT_EQ(outcome.filledRows(), c.filled);
-    EXPECT_EQ(outcome.passedRows(), c.passed);
+    EXPECT_EQ(outcome.counts.rows, c.filled);
+    EXPECT_EQ(outcome.counts.passed, c.passed);
 
     // The typed facts stand beside the cells, one per row, and say what the cells show.
     const int rows = outcome.cells.rowCount() - 1;
@@ -106,17 +106,58 @@ TEST(CheckOutcome, EmptyLogHasNoKeyAndNoRows) {
     writeFile(dir.file("empty.log"), "");
     LineStore lines = loadLogFile(dir.file("empty.log"));
     ProcessView quiet;
-    const CheckOutcome outcome = processLoadedLog(lines, quiet, dir.path(), {"empty.log", std::nullopt});
+    const CheckOutcome outcome =
+        processLoadedLog(lines, quiet, optionsInFolder(dir.path()), {"empty.log", std::nullopt});
 
     EXPECT_EQ(outcome.kind, LogKind::Empty);
     EXPECT_EQ(outcome.caption, emptyLogCaption());
     EXPECT_FALSE(outcome.keyLine);
     EXPECT_FALSE(outcome.key);
     EXPECT_EQ(outcome.cells.rowCount(), 1);
-    EXPECT_EQ(outcome.filledRows(), 0);
+    EXPECT_EQ(outcome.counts.rows, 0);
     EXPECT_TRUE(outcome.transactionFacts.empty());
     EXPECT_TRUE(outcome.eventFacts.empty());
-    EXPECT_EQ(outcome.caption.colour, CaptionColour::Red);
+    EXPECT_EQ(outcome.caption.colour(), CaptionColour::Red);
+}
+
+// The key the person enters decides with the caption and the findings, in one place, for every output: a green log
+// whose key line names no key leaves nothing to compare, and is as untrusted as one whose key differs.
+TEST(CheckOutcome, EnteredKeyDecidesTheVerdictOnce) {
+    const sealsign::TestKey key = sealsign::TestKey::load(sealsign::KeyKind::Secp256r1);
+    const sealsign::TestKey other = sealsign::TestKey::load(sealsign::KeyKind::Secp384r1);
+    const std::string keyLine = key.publicKeyBase64() + ",";
+    const struct {
+        const char *name;
+        std::optional<std::string> keyLine;
+        std::optional<std::string> entry;
+        std::optional<KeyMatch> keyCheck;
+        bool confirmation;
+        const char *verdict;
+    } cases[] = {
+        {"nothing entered", keyLine, std::nullopt, std::nullopt, false, "PASSED"},
+        {"the log's key", keyLine, key.publicKeyBase64(), KeyMatch::Same, true, "PASSED"},
+        {"another key", keyLine, other.publicKeyBase64(), KeyMatch::Different, true, "NOT TRUSTED"},
+        {"no key or fingerprint", keyLine, std::string("hello"), KeyMatch::Unreadable, true, "PASSED"},
+        {"key line names no key", std::string("no key here,"), key.publicKeyBase64(), KeyMatch::Different, false,
+         "NOT TRUSTED"},
+        {"no key line", std::nullopt, key.publicKeyBase64(), std::nullopt, false, "PASSED"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckOutcome outcome;
+        outcome.caption = okCaption();
+        outcome.keyLine = c.keyLine;
+        outcome.key = c.keyLine ? describeKeyLine(*c.keyLine) : std::nullopt;
+        confirmEnteredKey(outcome, c.entry);
+        EXPECT_EQ(outcome.keyEntry, c.entry);
+        EXPECT_EQ(outcome.keyCheck, c.keyCheck);
+        EXPECT_EQ(outcome.keyConfirmation.has_value(), c.confirmation);
+        EXPECT_EQ(outcome.verdict.headline(), c.verdict);
+        // Taking the entry back takes its verdict back.
+        confirmEnteredKey(outcome, std::nullopt);
+        EXPECT_EQ(outcome.verdict.headline(), "PASSED");
+        EXPECT_FALSE(outcome.keyCheck);
+    }
 }
 
 } // namespace

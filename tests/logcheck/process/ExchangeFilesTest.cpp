@@ -59,10 +59,10 @@ TEST_P(ExchangeFiles, PlantedLinksAreReplacedNotFollowed) {
     writeFile(dir.file("charger.log"), log);
     ProcessView view;
     LineStore lines = loadLogFile(dir.file("charger.log"));
-    const CheckOutcome outcome = processLoadedLog(lines, view, dir.path());
+    const CheckOutcome outcome = processLoadedLog(lines, view, optionsInFolder(dir.path()));
     setOwnExecutablePathForTesting(std::nullopt);
 
-    EXPECT_EQ(outcome.caption.text, "Result: OK!");
+    EXPECT_EQ(outcome.caption.text(), "Result: OK!");
     EXPECT_FALSE(isLink(dir.file("in.log")));
     EXPECT_FALSE(isLink(dir.file("out.log")));
     EXPECT_NE(readFile(dir.file("in.log")).find(key.publicKeyBase64()), std::string::npos);
