@@ -3,6 +3,7 @@
 #include "decode/CellFormat.h"
 #include "decode/TransactionRow.h"
 #include "keyinfo/KeyDescription.h"
+#include "present/VerdictText.h"
 
 #include <string_view>
 
@@ -145,9 +146,9 @@ nlohmann::json jsonReport(const CheckOutcome &outcome) {
                          {"incomplete", caption.incomplete()}};
     // Added beside the fields of version 1, which keep their meaning.
     const CheckVerdict &verdict = outcome.verdict;
-    report["verdict"] = {{"word", verdict.word()},
+    report["verdict"] = {{"word", verdictWordText(verdict, Wording::English)},
                          {"problems", verdict.problems},
-                         {"headline", verdict.headline()},
+                         {"headline", verdictHeadlineText(verdict, Wording::English)},
                          {"passed", verdict.passed()}};
     report["counts"] = {
         {"rows", outcome.counts.rows}, {"passed", outcome.counts.passed}, {"failed", outcome.counts.failed()}};

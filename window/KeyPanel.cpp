@@ -3,8 +3,7 @@
 #include "ui/Colors.h"
 #include "ui/WindowText.h"
 
-#include "keyinfo/IntegrityNotice.h"
-#include "keyinfo/KeyMatch.h"
+#include "present/KeyText.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -52,7 +51,7 @@ void KeyPanel::showKey(bool keyLine, const std::optional<KeyDescription> &key) {
         m_description->setCaption(::tr("Charger key: not a readable public key"));
     else
         m_description->setCaption(::tr("Charger key: none"));
-    m_notice->setCaption(::tr(integrityNotice(false).c_str()));
+    m_notice->setCaption(integrityNoticeText(false));
     m_confirm->setEnabled(m_hasKey);
     // A verdict belongs to the key it was given for.
     m_verdict->setCaption("");
@@ -68,8 +67,8 @@ void KeyPanel::showConfirmation(const std::optional<KeyConfirmation> &confirmati
     if (!confirmation)
         return;
     const KeyMatch match = confirmation->match;
-    m_notice->setCaption(::tr(integrityNotice(match == KeyMatch::Same).c_str()));
-    m_verdict->setCaption(::tr(keyMatchText(match).c_str()));
+    m_notice->setCaption(integrityNoticeText(match == KeyMatch::Same));
+    m_verdict->setCaption(keyMatchWords(match));
     m_verdict->setFontColor(match == KeyMatch::Same ? clGreen : clRed);
 }
 

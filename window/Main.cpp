@@ -10,6 +10,7 @@
 #include "files/LogFile.h"
 #include "files/ProgramPath.h"
 #include "files/WindowFileNames.h"
+#include "present/FileNameText.h"
 #include "table/GridExport.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
@@ -68,17 +69,6 @@ QSettings storedSettings() {
 
 std::string rowCountText(int rows) {
     return fill(rows == 1 ? tr("%1 row") : tr("%1 rows"), {countText(rows)});
-}
-
-// The log's path with its extension (if any) replaced by ".csv".
-std::string exportFileName(const std::string &logPath) {
-    const std::size_t slash = logPath.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = logPath.rfind('.');
-    // A leading dot starts a hidden file's name, not its extension.
-    if (dot != std::string::npos && dot > nameStart)
-        return logPath.substr(0, dot) + ".csv";
-    return logPath + ".csv";
 }
 
 void setupStoredLayout(QWidget *form) {
@@ -462,9 +452,7 @@ void TPTBValidate::exportTransactions() {
         return;
     }
     // Beside the log and its grid export, under the log's name.
-    std::string name = exportFileName(m_lastCheck->outcome.file.name);
-    name.insert(name.size() - 4, "-transactions");
-    TransactionsDialog->setFileName(name);
+    TransactionsDialog->setFileName(transactionsFileName(m_lastCheck->outcome.file.name));
     if (!TransactionsDialog->Execute()) {
         showStatus(::tr("No transactions exported: no file chosen"));
         return;

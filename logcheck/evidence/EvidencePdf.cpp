@@ -1,6 +1,10 @@
 #include "evidence/EvidencePdf.h"
 
 #include "evidence/EvidenceText.h"
+#include "present/CaptionText.h"
+#include "present/KeyText.h"
+#include "present/NumberWords.h"
+#include "present/VerdictText.h"
 #include "evidence/PdfFlow.h"
 #include "findings/Findings.h"
 #include "keyinfo/KeyDescription.h"
@@ -258,21 +262,6 @@ void findingsSection(PdfFlow &flow, const CheckRecord &record, Finding::Kind kin
         flow.paragraph(tr("None."), TextStyle::Body, 2);
 }
 
-std::string wattHourText(std::optional<std::int64_t> wattHours) {
-    return wattHours ? groupedNumber(static_cast<std::uint64_t>(*wattHours < 0 ? 0 : *wattHours)) + " Wh"
-                     : std::string(tr("unknown"));
-}
-
-std::string durationCell(std::optional<std::int64_t> seconds) {
-    if (!seconds)
-        return tr("unknown");
-    const std::int64_t s = *seconds < 0 ? -*seconds : *seconds;
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld", *seconds < 0 ? "-" : "", static_cast<long long>(s / 3600),
-                  static_cast<long long>(s % 3600 / 60), static_cast<long long>(s % 60));
-    return text;
-}
-
 // Every value a bill is checked against, one transaction to a table row: what a session cost can be read off
 // without adding up rows.
 void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
@@ -316,14 +305,13 @@ void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
         const TransactionSummary &t = transactions[i];
         std::vector<std::string> texts;
         if (flow.drawing()) {
-            const std::string power =
-                t.averagePowerW ? localNumber(*t.averagePowerW / 1000.0, 2) + " kW" : std::string(tr("unknown"));
+            const std::string power = powerText(t.averagePowerW);
             texts = {displayText(t.id, cellBytes) + "\n" + tr("channel ") + displayText(t.channel, cellBytes),
                      displayText(t.identification, cellBytes),
                      displayText(t.startTime, cellBytes) + "\n" + displayText(t.endTime, cellBytes),
-                     durationCell(t.durationSeconds),
+                     durationText(t.durationSeconds),
                      wattHourText(t.startReadingWh) + "\n" + wattHourText(t.endReadingWh),
-                     t.energyWh ? kilowattHourText(*t.energyWh) : std::string(tr("unknown")),
+                     energyText(t.energyWh),
                      power,
                      rowRangesText(t.rows, 3) + "\n" + (t.complete ? tr("complete") : tr("INCOMPLETE"))};
         }

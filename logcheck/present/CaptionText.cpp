@@ -37,6 +37,22 @@ std::string countText(long long count) {
     return localNumber(static_cast<double>(count), 0);
 }
 
+std::string logKindText(const std::optional<LogKind> &kind) {
+    if (kind) {
+        switch (*kind) {
+        case LogKind::Transactions:
+            return tr("Transaction log");
+        case LogKind::Events:
+            return tr("Event log");
+        case LogKind::Empty:
+            return tr("Empty log");
+        case LogKind::Unknown:
+            break;
+        }
+    }
+    return tr("Unknown format");
+}
+
 std::string captionText(const ResultCaption &caption) {
     if (currentLanguage() == Language::English)
         return caption.text();

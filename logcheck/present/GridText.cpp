@@ -10,8 +10,9 @@ namespace {
 
 // The titles of the grid's title row (GridLayout.h), marked here for the catalogue.
 [[maybe_unused]] const char *const gridTitles[] = {
-    N_("No."),      N_("Type"),       N_("Date"),  N_("Unit id"),    N_("Channel"),   N_("Identification"),
-    N_("Transaction ID"), N_("Metervalue"), N_("Sequence"), N_("Error code"), N_("Valid"), N_("Event type"),
+    N_("No."),       N_("Type"),           N_("Date"),           N_("Unit id"),
+    N_("Channel"),   N_("Identification"), N_("Transaction ID"), N_("Metervalue"),
+    N_("Sequence"),  N_("Error code"),     N_("Valid"),          N_("Event type"),
     N_("Event Info")};
 // The type texts of column "Type" (TransactionRow.h), marked for the catalogue.
 [[maybe_unused]] const char *const typeTexts[] = {N_("Start transaction"), N_("Status update"),
@@ -43,10 +44,10 @@ std::string meterValueText(double energyWh) {
 }
 
 std::string shownCellText(const CheckOutcome &outcome, int col, int row) {
-    const std::string_view cell = row > 0 && row < outcome.cells.rowCount() && col >= 0 &&
-                                          col < outcome.cells.colCount()
-                                      ? outcome.cells.cell(col, row)
-                                      : std::string_view();
+    const std::string_view cell =
+        row > 0 && row < outcome.cells.rowCount() && col >= 0 && col < outcome.cells.colCount()
+            ? outcome.cells.cell(col, row)
+            : std::string_view();
     const TransactionFacts *facts = outcome.transactionFactsOf(row);
     if (currentLanguage() == Language::English || cell.empty() || !facts)
         return std::string(cell);

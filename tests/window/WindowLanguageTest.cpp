@@ -3,6 +3,7 @@
 
 #include "Main.h"
 #include "TransactionsView.h"
+#include "VerdictLine.h"
 #include "WindowLanguage.h"
 #include "WorkingFolder.h"
 
@@ -100,6 +101,7 @@ private slots:
     void progress();
     void gridShownInGermanKeptAsLaidDown();
     void checkedLogShowsItsResultInGerman();
+    void verdictLineNamesTheWindowsKey();
     void transactionNumbers_data();
     void transactionNumbers();
     void storedChoiceWinsOverLocale_data();
@@ -219,6 +221,24 @@ void WindowLanguageTest::checkedLogShowsItsResultInGerman() {
     window.setExchangeFolder(exchange.path().toStdString());
     window.openLogFile(std::string(SEAL_SAMPLES_DIR) + "/transactions.log");
     QCOMPARE(text(window.ResultInfo->caption()), QString("Ergebnis: OK!"));
+}
+
+// The window's verdict line: the verdict's words and where to look next, with the window's own key for it.
+void WindowLanguageTest::verdictLineNamesTheWindowsKey() {
+    const CheckVerdict withProblems{VerdictKind::PassedWithProblems, 3};
+    const CheckVerdict failed{VerdictKind::Failed, 1};
+    VerdictLine line;
+    speak(Language::German);
+    line.setVerdict(withProblems);
+    QCOMPARE(text(line.text()), QString("BESTANDEN MIT PROBLEMEN: 3 zu prüfende Probleme \u2014 F8"));
+    line.setVerdict(failed);
+    QCOMPARE(text(line.text()),
+             QString("NICHT BESTANDEN: nicht jede Zeile hat bestanden \u2014 F8 springt zu den nicht bestandenen Zeilen"));
+    speak(Language::English);
+    line.setVerdict(withProblems);
+    QCOMPARE(text(line.text()), QString("PASSED WITH PROBLEMS: 3 problems to review \u2014 F8"));
+    line.setVerdict(failed);
+    QCOMPARE(text(line.text()), QString("FAILED: not every row passed \u2014 F8 goes to the failed rows"));
 }
 
 void WindowLanguageTest::transactionNumbers_data() {

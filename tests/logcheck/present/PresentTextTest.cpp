@@ -5,6 +5,7 @@
 #include "language/Language.h"
 #include "present/CaptionText.h"
 #include "present/GridText.h"
+#include "present/KeyText.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,8 @@ TEST_F(InGerman, CaptionsInBothLanguages) {
         {"ended by a signal", incompleteCaption(verifierEnd(-9, false)),
          "Result: Check incomplete (the verifier was ended by signal 9)",
          "Ergebnis: Prüfung unvollständig (das Prüfprogramm wurde durch Signal 9 beendet)"},
-        {"exit status", incompleteCaption(verifierEnd(4, false)), "Result: Check incomplete (the verifier's exit status 4)",
+        {"exit status", incompleteCaption(verifierEnd(4, false)),
+         "Result: Check incomplete (the verifier's exit status 4)",
          "Ergebnis: Prüfung unvollständig (Exit-Status 4 des Prüfprogramms)"},
         // A layout caption has no words in the catalogue: shown in English rather than half translated.
         {"layout", layoutCaption(LayoutProblem::NoKey), "Result: Key line holds no key",
@@ -119,6 +121,21 @@ TEST_F(InGerman, TransactionCellsFromTheirFacts) {
     for (int row = 1; row <= 4; ++row)
         for (int c = 0; c < outcome.cells.colCount(); ++c)
             EXPECT_EQ(shownCellText(outcome, c, row), outcome.cells.cell(c, row));
+}
+
+// The key's words: what comparing it came to, and the sentence that keeps a green result from being read as proof
+// of who signed the log.
+TEST(KeyText, SaysWhatAGreenResultProves) {
+    EXPECT_EQ(keyMatchWords(KeyMatch::Same), "key confirmed");
+    EXPECT_EQ(keyMatchWords(KeyMatch::Different), "the key differs from the one you entered");
+    EXPECT_EQ(keyMatchWords(KeyMatch::Unreadable), "not a key or fingerprint");
+    EXPECT_EQ(integrityNoticeText(false),
+              "A green result shows only that the records were not changed since a holder of this key signed them; "
+              "compare the key with the one on the charger or from its operator.");
+    EXPECT_EQ(integrityNoticeText(true), "Key confirmed: the log's key is the one you entered.");
+    EXPECT_EQ(keyStandingText(KeyConfirmation{KeyMatch::Different, KeyEntryForm::Fingerprint}),
+              "NOT CONFIRMED: the key entered by the user (entered as the key's SHA-256 fingerprint) is a different "
+              "key. The log was not signed with it.");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "files/FileDigest.h"
 #include "files/LogFile.h"
 #include "files/ProgramPath.h"
+#include "present/VerdictText.h"
 #include "process/ProcessRun.h"
 
 #include "TestSupport.h"
@@ -152,10 +153,10 @@ TEST(CheckOutcome, EnteredKeyDecidesTheVerdictOnce) {
         EXPECT_EQ(outcome.keyEntry, c.entry);
         EXPECT_EQ(outcome.keyCheck, c.keyCheck);
         EXPECT_EQ(outcome.keyConfirmation.has_value(), c.confirmation);
-        EXPECT_EQ(outcome.verdict.headline(), c.verdict);
+        EXPECT_EQ(verdictHeadlineText(outcome.verdict, Wording::English), c.verdict);
         // Taking the entry back takes its verdict back.
         confirmEnteredKey(outcome, std::nullopt);
-        EXPECT_EQ(outcome.verdict.headline(), "PASSED");
+        EXPECT_EQ(verdictHeadlineText(outcome.verdict, Wording::English), "PASSED");
         EXPECT_FALSE(outcome.keyCheck);
     }
 }

@@ -1,5 +1,6 @@
 // The one verdict of a check from its caption, findings and key check: which of the three decides, and how many
 // problems a pass leaves to review, counted as the findings stand for them.
+#include "present/VerdictText.h"
 #include "verdict/CheckVerdict.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,7 @@ TEST(CheckVerdict, CaptionFindingsAndKey) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const CheckVerdict verdict = checkVerdict(c.caption, c.findings, c.key);
-        EXPECT_EQ(verdict.headline(), c.headline);
+        EXPECT_EQ(verdictHeadlineText(verdict, Wording::English), c.headline);
         EXPECT_EQ(verdict.passed(), c.headline.starts_with("PASSED"));
-        EXPECT_TRUE(verdict.line().starts_with(verdict.word() + ": ")) << verdict.line();
     }
 }
