@@ -183,7 +183,8 @@ void processEventLog(LineStore &lines, Run &run) {
 
     // The rows and their sequence check come first; the verifier then judges the log's one signature, and
     // the rows pass only if they are exactly the data that signature covers.
-    std::optional<LayoutProblem> layoutProblem = eventLayoutProblem(lines);
+    const EventLayout layout = eventLayout(lines);
+    std::optional<LayoutProblem> layoutProblem = layout.problem;
     if (!layoutProblem)
         layoutProblem = keyProblem(verifierKey(lines[1]));
     // Only a log that passes its layout checks needs the verifier's out.log compared with its rows.
@@ -215,6 +216,11 @@ void processEventLog(LineStore &lines, Run &run) {
         run.showVerdicts(results.rows);
     }
     std::vector<Finding> findings = eventFindings(results);
+    // Where the lines stop being the one way to read the signed bytes, and why.
+    if (layout.lineFault) {
+        applyLineFault(results, *layout.lineFault);
+        findings.insert(findings.begin(), eventLineFaultFinding(*layout.lineFault));
+    }
     // The caption gives the verifier's status as a number only; the finding says what it means.
     if (status > 0 && !end.cancelled)
         findings.insert(findings.begin(), rejectedSignatureFinding(status, results));
