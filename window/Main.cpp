@@ -413,7 +413,7 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     setLastCheck(std::nullopt);
     const std::time_t checkedAt = std::time(nullptr);
     WindowView view(*this);
-    CheckOutcome outcome = processLoadedLog(lines, view, m_exchangeFolder, {fileName, file});
+    CheckOutcome outcome = processLoadedLog(lines, view, exchangeFolder(), {fileName, file});
     showOutcome(outcome);
     const bool cancelled = outcome.cancelled;
     setLastCheck(CheckedLog{checkedAt, std::move(outcome)});

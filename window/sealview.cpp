@@ -3,6 +3,7 @@
 #include "Main.h"
 
 #include "WindowLanguage.h"
+#include "files/ExchangeFolder.h"
 #include "files/PrivateFolder.h"
 #include "files/WindowFileNames.h"
 #include "language/Language.h"
@@ -40,7 +41,8 @@ constexpr char help[] = N_(
     "\n"
     "The window writes the exchange files in.log and out.log into its working folder: the current folder,\n"
     "or with --private-folder (as the desktop entry starts it) a folder of its own, sealview under\n"
-    "$XDG_STATE_HOME (default ~/.local/state), made when needed.\n");
+    "$XDG_STATE_HOME (default ~/.local/state), made when needed. A current folder that is not yours alone\n"
+    "to write to is passed over for that folder of its own, and the status line says so.\n");
 
 struct Arguments {
     std::optional<std::string> logFile;
@@ -99,8 +101,9 @@ std::optional<int> readRemainingArguments(const QStringList &remaining, Argument
 }
 
 // Started from the desktop, the working folder would be the home folder: the exchange files go to a
-// private folder instead, readable by this user only. Returns the folder, or none when there is none to work in.
-std::optional<std::string> privateExchangeFolder(Arguments &arguments) {
+// private folder instead, readable by this user only. Returns the folder, opened, or none when there is none
+// to work in.
+std::optional<ExchangeFolder> privateExchangeFolder(Arguments &arguments) {
     namespace fs = std::filesystem;
     const std::string folder = privateWorkingFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
     std::error_code error;
@@ -111,11 +114,38 @@ std::optional<std::string> privateExchangeFolder(Arguments &arguments) {
         return std::nullopt;
     }
     try {
-        return PrivateFolder::lasting(folder).path();
+        ExchangeFolder opened = ExchangeFolder::open(PrivateFolder::lasting(folder).path());
+        // What was opened is what counts: a folder put in its place by someone else is not this user's.
+        if (!opened.othersCannotWrite())
+            throw std::system_error(std::make_error_code(std::errc::permission_denied));
+        return opened;
     } catch (const std::system_error &failure) {
         MessageBox::showMessage(fill(tr("Cannot work in the folder \"%1\": %2"), {folder, failure.code().message()}));
         return std::nullopt;
+    } catch (const std::exception &failure) {
+        MessageBox::showMessage(fill(tr("Cannot work in the folder \"%1\": %2"), {folder, failure.what()}));
+        return std::nullopt;
     }
+}
+
+// The folder the exchange files go to, opened once for the whole session: the working folder when no one
+// else can write to it, as a terminal user expects; otherwise, or when asked, the private folder. passedOver
+// names a working folder that others could write to, where another user could swap out.log for one of theirs
+// between the verifier's end and its reading.
+std::optional<ExchangeFolder> exchangeFolderFor(Arguments &arguments, std::string &passedOver) {
+    if (!arguments.privateFolder) {
+        try {
+            ExchangeFolder working = ExchangeFolder::open(".");
+            if (working.othersCannotWrite())
+                return working;
+        } catch (const std::exception &) {
+            // A working folder that cannot be opened is passed over like a shared one.
+        }
+        std::error_code error;
+        const std::filesystem::path current = std::filesystem::current_path(error);
+        passedOver = error ? std::filesystem::path(".").string() : current.string();
+    }
+    return privateExchangeFolder(arguments);
 }
 
 } // namespace
@@ -142,8 +172,9 @@ int main(int argc, char *argv[]) {
     Arguments arguments;
     if (const std::optional<int> status = readRemainingArguments(QApplication::arguments(), arguments))
         return *status;
-    std::optional<std::string> exchangeFolder;
-    if (arguments.privateFolder && !(exchangeFolder = privateExchangeFolder(arguments)))
+    std::string passedOver;
+    std::optional<ExchangeFolder> exchangeFolder = exchangeFolderFor(arguments, passedOver);
+    if (!exchangeFolder)
         return EXIT_FAILURE;
 
     std::unique_ptr<TPTBValidate> window;
@@ -154,8 +185,7 @@ int main(int argc, char *argv[]) {
         MessageBox::showMessage(error.what());
         return EXIT_FAILURE;
     }
-    if (exchangeFolder)
-        window->setExchangeFolder(*exchangeFolder);
+    window->setExchangeFolder(std::move(*exchangeFolder), passedOver);
     PTBValidate = window.get();
     if (ErrorReport::endRequested())
         return EXIT_FAILURE;
