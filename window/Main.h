@@ -71,8 +71,14 @@ public:
 
     // Starts the open dialog in the program's own folder.
     void FormCreate(QObject *Sender);
-    // Data cells get green text for a passed row and red text for a failed one, from RowError.
+    // Data cells get green text for a passed row and red text for a failed one, from RowError; a row that did
+    // not fail shows grey while its check is not finished (rowsChecked).
     void Grid1PrepareCanvas(QObject *Sender, int aCol, int aRow, GridDrawState aState);
+    // Whether the grid shows a check that ran to its end: false from the start of a run, and after one that the
+    // verifier did not finish (ended by a signal, unable to read in.log or write out.log, or short of result
+    // lines), whose rows then keep their cells but none is drawn or marked as passed.
+    bool rowsChecked() const { return m_rowsChecked; }
+    void setRowsChecked(bool checked);
 
     // Where a run writes the exchange files in.log and out.log, held open from the first run on: the working
     // folder (".") unless the program names another.
@@ -165,6 +171,7 @@ private:
     logcheck::Paper m_paper = logcheck::Paper::A4;
     double m_maxPowerKw = 400;
     std::optional<logcheck::ExchangeFolder> m_exchangeFolder;
+    bool m_rowsChecked = true;
 };
 
 // The one window, set at start-up.
