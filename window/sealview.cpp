@@ -2,10 +2,9 @@
 
 #include "Main.h"
 
+#include "WindowExchange.h"
 #include "WindowLanguage.h"
 #include "files/ExchangeFolder.h"
-#include "files/PrivateFolder.h"
-#include "files/WindowFileNames.h"
 #include "language/Language.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
@@ -100,54 +99,6 @@ std::optional<int> readRemainingArguments(const QStringList &remaining, Argument
     return std::nullopt;
 }
 
-// Started from the desktop, the working folder would be the home folder: the exchange files go to a
-// private folder instead, readable by this user only. Returns the folder, opened, or none when there is none
-// to work in.
-std::optional<ExchangeFolder> privateExchangeFolder(Arguments &arguments) {
-    namespace fs = std::filesystem;
-    const std::string folder = privateWorkingFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
-    std::error_code error;
-    if (arguments.logFile)
-        arguments.logFile = fs::absolute(*arguments.logFile, error).string();
-    if (folder.empty()) {
-        MessageBox::showMessage(tr("No folder to work in: neither XDG_STATE_HOME nor HOME names one"));
-        return std::nullopt;
-    }
-    try {
-        ExchangeFolder opened = ExchangeFolder::open(PrivateFolder::lasting(folder).path());
-        // What was opened is what counts: a folder put in its place by someone else is not this user's.
-        if (!opened.othersCannotWrite())
-            throw std::system_error(std::make_error_code(std::errc::permission_denied));
-        return opened;
-    } catch (const std::system_error &failure) {
-        MessageBox::showMessage(fill(tr("Cannot work in the folder \"%1\": %2"), {folder, failure.code().message()}));
-        return std::nullopt;
-    } catch (const std::exception &failure) {
-        MessageBox::showMessage(fill(tr("Cannot work in the folder \"%1\": %2"), {folder, failure.what()}));
-        return std::nullopt;
-    }
-}
-
-// The folder the exchange files go to, opened once for the whole session: the working folder when no one
-// else can write to it, as a terminal user expects; otherwise, or when asked, the private folder. passedOver
-// names a working folder that others could write to, where another user could swap out.log for one of theirs
-// between the verifier's end and its reading.
-std::optional<ExchangeFolder> exchangeFolderFor(Arguments &arguments, std::string &passedOver) {
-    if (!arguments.privateFolder) {
-        try {
-            ExchangeFolder working = ExchangeFolder::open(".");
-            if (working.othersCannotWrite())
-                return working;
-        } catch (const std::exception &) {
-            // A working folder that cannot be opened is passed over like a shared one.
-        }
-        std::error_code error;
-        const std::filesystem::path current = std::filesystem::current_path(error);
-        passedOver = error ? std::filesystem::path(".").string() : current.string();
-    }
-    return privateExchangeFolder(arguments);
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -173,9 +124,14 @@ int main(int argc, char *argv[]) {
     if (const std::optional<int> status = readRemainingArguments(QApplication::arguments(), arguments))
         return *status;
     std::string passedOver;
-    std::optional<ExchangeFolder> exchangeFolder = exchangeFolderFor(arguments, passedOver);
+    std::optional<ExchangeFolder> exchangeFolder = chooseExchangeFolder(arguments.privateFolder, passedOver);
     if (!exchangeFolder)
         return EXIT_FAILURE;
+    // Messages name the log as it was given; in the private folder's case, by its whole path.
+    if (arguments.logFile && exchangeFolder->path() != ".") {
+        std::error_code error;
+        arguments.logFile = std::filesystem::absolute(*arguments.logFile, error).string();
+    }
 
     std::unique_ptr<TPTBValidate> window;
     try {
