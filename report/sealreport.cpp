@@ -306,7 +306,7 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
     ReportView view({arguments.maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds});
     const CheckOutcome outcome = [&] {
         const ReportFolder folder;
-        return processLoadedLog(lines, view, folder.path(), {logFile, digest});
+        return processLoadedLog(lines, view, folder.exchange(), {logFile, digest});
     }();
 
     const ResultCaption &caption = outcome.caption;
