@@ -30,6 +30,7 @@ expected_files() {
         echo share/man/man1/sealreport.1.gz
         echo share/doc/sealcheck/changelog.Debian.gz
         echo share/doc/sealcheck/copyright
+        echo share/lintian/overrides/sealcheck
         sample_files
         if [[ $1 == yes ]]; then
             echo bin/sealview
