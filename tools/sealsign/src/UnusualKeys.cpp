@@ -144,9 +144,11 @@ std::string explicitParametersKeyBase64(KeyKind curve, const ExplicitParameters 
         cofactor,
     });
 
-    const std::string spki = subjectPublicKeyInfo(
-        oidView(MBEDTLS_OID_EC_ALG_UNRESTRICTED, MBEDTLS_OID_SIZE(MBEDTLS_OID_EC_ALG_UNRESTRICTED)), parameters,
-        pointBytes(group, key.Q, MBEDTLS_ECP_PF_UNCOMPRESSED));
+    const std::string_view algorithm =
+        form.keyAgreement ? oidView(MBEDTLS_OID_EC_ALG_ECDH, MBEDTLS_OID_SIZE(MBEDTLS_OID_EC_ALG_ECDH))
+                          : oidView(MBEDTLS_OID_EC_ALG_UNRESTRICTED, MBEDTLS_OID_SIZE(MBEDTLS_OID_EC_ALG_UNRESTRICTED));
+    const std::string spki =
+        subjectPublicKeyInfo(algorithm, parameters, pointBytes(group, key.Q, MBEDTLS_ECP_PF_UNCOMPRESSED));
     return rawDerToBase64(spki);
 }
 

@@ -30,6 +30,8 @@ struct ExplicitParameters {
     // The curve's seed in the Curve structure (fixed bytes here: it only tells how a curve was drawn).
     bool withSeed = false;
     ParameterChange change = ParameterChange::None;
+    // The algorithm id-ecDH (key agreement only) instead of id-ecPublicKey.
+    bool keyAgreement = false;
 };
 
 // id-ecPublicKey with explicit ECParameters (version 1, prime field, a, b, base point, order, cofactor 1) in place
