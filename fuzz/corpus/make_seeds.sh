@@ -93,4 +93,6 @@ for form in secp256r1:uncompressed secp256k1:compressed brainpoolP512r1:uncompre
     key=${form%%:*} point=${form#*:}
     pub=$("$sign" pubkey --key "$key" --explicit-parameters "$point")
     printf '%s,\n%s\n' "$pub" "$pub" > "$here/key_info/$key-explicit-$point"
+    # The whole input is also described as DER: the parameters' structure itself, for the fuzzer to change.
+    printf '%s' "$pub" | base64 -d > "$here/key_info/$key-explicit-$point-der"
 done
