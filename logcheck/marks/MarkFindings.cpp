@@ -3,6 +3,7 @@
 #include "decode/GridLayout.h"
 #include "language/Language.h"
 #include "marks/HiddenText.h"
+#include "marks/VisibleText.h"
 
 #include <algorithm>
 #include <array>
@@ -34,11 +35,12 @@ constexpr std::array<NamedColumn, 2> eventColumns{{
 // Of each kind the first findingsListedPerKind are listed; the rest are summed up in one more.
 class KindList {
 public:
-    KindList(const char *kind, const char *code) : m_kind(kind), m_code(code) {}
+    KindList(const char *kind, const char *code, Finding::Kind severity = Finding::Kind::Problem)
+        : m_kind(kind), m_code(code), m_severity(severity) {}
 
     void add(const Phrase &text, int row) {
         if (m_listed.size() < findingsListedPerKind) {
-            m_listed.push_back({Finding::Kind::Problem, text.local(), {row}, 1, m_code, text.english()});
+            m_listed.push_back({m_severity, text.local(), {row}, 1, m_code, text.english()});
             return;
         }
         if (m_moreRows.empty() || m_moreRows.back() != row)
@@ -60,6 +62,7 @@ public:
 private:
     const char *m_kind;
     std::string m_code;
+    Finding::Kind m_severity;
     std::vector<Finding> m_listed;
     std::vector<int> m_moreRows;
     std::size_t m_more = 0;
@@ -68,6 +71,18 @@ private:
 void checkHidden(KindList &list, std::string_view text, const Phrase &field, int row) {
     if (const std::optional<HiddenCharacter> hidden = hiddenCharacterIn(text))
         list.add(phrase(N_("Row %1's %2 holds %3"), {std::to_string(row), field, hiddenCharacterPhrase(*hidden)}), row);
+}
+
+// The unshown fields as a note quotes them: each in double quotes, the whole cut short where it is long.
+std::string quotedFields(const RowRecord &record) {
+    constexpr std::size_t quotedBytes = 120;
+    std::string quoted;
+    for (std::size_t field = shownRecordFields; field < record.fields.size(); ++field) {
+        if (quoted.size() >= quotedBytes)
+            return quoted + ", \u2026";
+        quoted += (quoted.empty() ? "\"" : ", \"") + std::string(cutAtCharacter(record.fields[field], quotedBytes)) + "\"";
+    }
+    return quoted;
 }
 
 } // namespace
@@ -80,6 +95,7 @@ std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const Si
                                                      : std::span<const NamedColumn>(eventColumns);
     KindList hidden(N_("cells that hide or reorder text"), "hidden-text");
     KindList separator(N_("cells that hold the export's separator"), "separator-in-cell");
+    KindList unshown(N_("records with fields the grid does not show"), "unshown-fields", Finding::Kind::Note);
     for (int row = 1; row < cells.rowCount(); ++row) {
         for (const NamedColumn &column : columns) {
             if (column.col >= cells.colCount())
@@ -94,6 +110,13 @@ std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const Si
         // Fields the grid does not show are signed as well, and the signed data view shows them.
         if (kind == LogKind::Transactions && records.hasUnshownFields(row)) {
             const std::optional<RowRecord> record = records.row(row);
+            const std::size_t count = record->fields.size() - shownRecordFields;
+            unshown.add(phrase(count == 1 ? N_("Row %1's record holds a signed field after the ninth, which the grid "
+                                                "does not show: %3")
+                                          : N_("Row %1's record holds %2 signed fields after the ninth, which the grid "
+                                               "does not show: %3"),
+                               {std::to_string(row), std::to_string(count), quotedFields(*record)}),
+                        row);
             for (std::size_t field = shownRecordFields; field < record->fields.size(); ++field)
                 checkHidden(hidden, record->fields[field], phrase(N_("field %1"), {std::to_string(field + 1)}), row);
         }
@@ -101,6 +124,7 @@ std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const Si
     std::vector<Finding> findings;
     std::move(hidden).appendTo(findings);
     std::move(separator).appendTo(findings);
+    std::move(unshown).appendTo(findings);
     return findings;
 }
 

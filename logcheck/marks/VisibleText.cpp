@@ -72,6 +72,18 @@ Utf8Step utf8StepAt(std::string_view bytes, std::size_t pos) {
     return {c, length, true};
 }
 
+std::string_view cutAtCharacter(std::string_view bytes, std::size_t maxBytes) {
+    if (bytes.size() <= maxBytes)
+        return bytes;
+    // A character is at most four bytes long: only one that starts among the last three bytes can cross the cut.
+    for (std::size_t back = 1; back <= 3 && back <= maxBytes; ++back) {
+        const Utf8Step step = utf8StepAt(bytes, maxBytes - back);
+        if (step.valid && step.length > back)
+            return bytes.substr(0, maxBytes - back);
+    }
+    return bytes.substr(0, maxBytes);
+}
+
 bool needsMarks(std::string_view bytes) {
     for (std::size_t pos = 0; pos < bytes.size();) {
         const unsigned char lead = static_cast<unsigned char>(bytes[pos]);

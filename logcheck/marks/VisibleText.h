@@ -36,6 +36,10 @@ std::string visibleText(std::string_view bytes);
 // Whether visibleText would change anything.
 bool needsMarks(std::string_view bytes);
 
+// The text's first maxBytes bytes; a UTF-8 character that the cut would leave without its last bytes goes with
+// the cut.
+std::string_view cutAtCharacter(std::string_view bytes, std::size_t maxBytes);
+
 // The next character of UTF-8 text from pos: its code point and length, or, for a byte that starts no
 // well-formed character (a lone continuation byte, an overlong form, a surrogate, beyond U+10FFFF, cut short),
 // length 1 and valid false.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,46 @@ TEST_F(MarksReport, JsonGivesEveryRowsRecordAndBigIntegersAsStrings) {
     EXPECT_TRUE(rows[1]["record"]["unshownFields"].empty());
     EXPECT_EQ(rows[2]["record"]["unshownFields"],
               nlohmann::json::parse(R"([{"field": 10, "text": "x"}, {"field": 11, "text": "y"}])"));
+}
+
+// pdftotext's text of a PDF, its line ends as blanks: a cell may wrap in a table.
+std::string pdfText(const std::string &pdf, const std::string &folder) {
+    std::string text = runProgram("/usr/bin/pdftotext", {pdf, "-"}, folder).standardOutput;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+TEST_F(MarksReport, EvidenceReportShowsBothOverridesAsMarksAndTheUnshownFields) {
+    const std::string events = sealsign::eventLog(
+        p256(), {"2018-01-29T14:30:00Z/1/60/Charger start",
+                 "2018-01-29T14:31:00Z/2/61/Charge complete " + override + "hWk 05.0" + pop + " delivered"});
+    const std::string eventName = "events" + override + "gol.log";
+    writeFile(dir.file(eventName), events);
+    ProgramResult run = runProgram(sealreport(), {"--pdf", "events.pdf", eventName}, dir.path());
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    std::string text = pdfText("events.pdf", dir.path());
+    EXPECT_EQ(text.find(override), std::string::npos);
+    EXPECT_NE(text.find("CHARGE COMPLETE \u27E8U+202E\u27E9HWK 05.0\u27E8U+202C\u27E9 DELIVERED"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("events\u27E8U+202E\u27E9gol.log"), std::string::npos);
+    EXPECT_NE(text.find("Row 2's text holds a character that reverses the text after it"), std::string::npos);
+
+    const std::vector<std::string> records = sealsign::sampleTransactionRecords(3);
+    std::vector<std::string> forged = records;
+    forged[1] = "2/2018-01-29T14:35:00Z/UNIT1/1/" + override + "4D3C2B1A40" + pop + "/T1/1500Wh/2/0/kept/out";
+    writeFile(dir.file("card.log"), sealsign::transactionLog(p256(), forged));
+    run = runProgram(sealreport(), {"--pdf", "card.pdf", "card.log"}, dir.path());
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    text = pdfText("card.pdf", dir.path());
+    EXPECT_EQ(text.find(override), std::string::npos);
+    // The transactions table may break the card between the mark and the digits.
+    EXPECT_NE(text.find("\u27E8U+202E\u27E9"), std::string::npos) << text;
+    EXPECT_NE(text.find("4D3C2B1A40\u27E8U+202C\u27E9"), std::string::npos) << text;
+    EXPECT_NE(text.find("Row 2's identification holds a character that reverses the text after it"),
+              std::string::npos);
+    EXPECT_NE(text.find("Row 2's record holds 2 signed fields after the ninth, which the grid does not show: "
+                        "\"kept\", \"out\""),
+              std::string::npos);
 }
 
 } // namespace

@@ -82,8 +82,14 @@ TEST(MarkFindings, EventTextAndUnshownFieldsAreChecked) {
     // Field 11 of the second record is signed but not shown in the grid.
     const SignedRecords records = transactionRecords({record("C", "T1", 1), record("C", "T1", 2, "/x/\xE2\x80\x8B")});
     findings = markFindings(LogKind::Transactions, transactionCells({"C", "C"}, {"T1", "T1"}), records);
-    ASSERT_EQ(findings.size(), 1u);
+    ASSERT_EQ(findings.size(), 2u);
     EXPECT_EQ(findings[0].english, "Row 2's field 11 holds an invisible character");
+    EXPECT_EQ(findings[0].kind, Finding::Kind::Problem);
+    // The fields themselves are named, as signed; the front ends show the mark.
+    EXPECT_EQ(findings[1].english, "Row 2's record holds 2 signed fields after the ninth, which the grid does not "
+                                   "show: \"x\", \"\xE2\x80\x8B\"");
+    EXPECT_EQ(findings[1].kind, Finding::Kind::Note);
+    EXPECT_EQ(findings[1].code, "unshown-fields");
 }
 
 TEST(SignedRecords, RowsMapToTheRecordsTheVerifierChecked) {
