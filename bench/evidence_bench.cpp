@@ -83,7 +83,7 @@ int main(int argc, char *argv[]) {
         FileDigest digest;
         LineStore lines = loadLogFile(log, &digest);
         ProcessView view;
-        const CheckOutcome outcome = processLoadedLog(lines, view, RunOptions{}, {log, digest});
+        const CheckOutcome outcome = processLoadedLog(lines, view, ".", {log, digest});
         const CheckRecord record{.program = "evidence_bench",
                                  .checkedAt = std::time(nullptr),
                                  .fileName = log,

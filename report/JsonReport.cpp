@@ -1,11 +1,14 @@
 #include "JsonReport.h"
 
+#include "JsonText.h"
+
 #include "decode/CellFormat.h"
 #include "decode/TransactionRow.h"
 #include "keyinfo/KeyDescription.h"
 #include "present/VerdictText.h"
 
 #include <string_view>
+#include <variant>
 
 using namespace logcheck;
 
@@ -34,24 +37,28 @@ json optionalNumber(const std::optional<std::int64_t> &value) {
 }
 
 json transactionJson(const TransactionSummary &t) {
-    return {
-        {"id", t.id},
-        {"channel", t.channel},
-        {"identification", t.identification},
-        {"rows", t.rows},
-        {"startRow", t.startRow == 0 ? json(nullptr) : json(t.startRow)},
-        {"commitRow", t.commitRow == 0 ? json(nullptr) : json(t.commitRow)},
-        {"start", t.startTime},
-        {"end", t.endTime},
-        {"durationSeconds", optionalNumber(t.durationSeconds)},
-        {"startReadingWh", optionalNumber(t.startReadingWh)},
-        {"endReadingWh", optionalNumber(t.endReadingWh)},
-        {"startReadingKwh", t.startReadingWh ? json(static_cast<double>(*t.startReadingWh) / 1000.0) : json(nullptr)},
-        {"endReadingKwh", t.endReadingWh ? json(static_cast<double>(*t.endReadingWh) / 1000.0) : json(nullptr)},
-        {"energyWh", optionalNumber(t.energyWh)},
-        {"averagePowerW", t.averagePowerW ? json(*t.averagePowerW) : json(nullptr)},
-        {"complete", t.complete},
-        {"energyFromOtherStart", t.borrowedStartRow.has_value()}};
+    json object = {{"id", t.id},
+            {"channel", t.channel},
+            {"identification", t.identification},
+            {"rows", t.rows},
+            {"startRow", t.startRow == 0 ? json(nullptr) : json(t.startRow)},
+            {"commitRow", t.commitRow == 0 ? json(nullptr) : json(t.commitRow)},
+            {"start", t.startTime},
+            {"end", t.endTime},
+            {"durationSeconds", optionalNumber(t.durationSeconds)},
+            {"startReadingWh", optionalNumber(t.startReadingWh)},
+            {"endReadingWh", optionalNumber(t.endReadingWh)},
+            {"startReadingKwh", t.startReadingWh ? json(static_cast<double>(*t.startReadingWh) / 1000.0) : json(nullptr)},
+            {"endReadingKwh", t.endReadingWh ? json(static_cast<double>(*t.endReadingWh) / 1000.0) : json(nullptr)},
+            {"energyWh", optionalNumber(t.energyWh)},
+            {"averagePowerW", t.averagePowerW ? json(*t.averagePowerW) : json(nullptr)},
+            {"complete", t.complete},
+            {"energyFromOtherStart", t.borrowedStartRow.has_value()}};
+    for (const auto &[key, value] : {std::pair{"startReadingWh", t.startReadingWh}, std::pair{"endReadingWh", t.endReadingWh},
+                                     std::pair{"energyWh", t.energyWh}})
+        if (value)
+            putInteger(object, key, *value);
+    return object;
 }
 
 json keyCheckJson(const std::optional<KeyMatch> &keyCheck) {
@@ -68,27 +75,26 @@ json keyCheckJson(const std::optional<KeyMatch> &keyCheck) {
     return "unreadable";
 }
 
-json energyJson(const std::optional<RowEnergy> &energy) {
-    if (!energy)
-        return nullptr;
-    return energy->exactWattHours ? json(*energy->exactWattHours) : json(energy->wattHours);
-}
-
 json transactionFieldsJson(const CheckOutcome &outcome, int row, const TransactionFacts &fact) {
     const auto text = [&](TransactionField field) { return std::string(outcome.field(field, row)); };
-    return {{"type", fact.type >= 1 && fact.type <= 3 ? json(fact.type) : json(nullptr)},
-            {"typeText", text(TransactionField::Type)},
-            {"time", text(TransactionField::Date)},
-            {"unitId", text(TransactionField::UnitId)},
-            {"channel", text(TransactionField::Channel)},
-            {"identification", text(TransactionField::Identification)},
-            {"transactionId", text(TransactionField::TransactionId)},
-            {"readingWh", fact.readingWh >= 0 ? json(fact.readingWh) : json(nullptr)},
-            {"energyWh", energyJson(fact.energy)},
-            {"sequence", static_cast<std::uint32_t>(fact.sequence)},
-            {"errorCode", static_cast<std::uint32_t>(fact.errorCode)},
-            // A transaction row's flag is its validity code.
-            {"validity", outcome.flags.get(row)}};
+    json fields = {{"type", fact.type >= 1 && fact.type <= 3 ? json(fact.type) : json(nullptr)},
+                   {"typeText", text(TransactionField::Type)},
+                   {"time", text(TransactionField::Date)},
+                   {"unitId", text(TransactionField::UnitId)},
+                   {"channel", text(TransactionField::Channel)},
+                   {"identification", text(TransactionField::Identification)},
+                   {"transactionId", text(TransactionField::TransactionId)},
+                   {"readingWh", nullptr},
+                   {"energyWh", nullptr},
+                   {"sequence", static_cast<std::uint32_t>(fact.sequence)},
+                   {"errorCode", static_cast<std::uint32_t>(fact.errorCode)},
+                   // A transaction row's flag is its validity code.
+                   {"validity", outcome.flags.get(row)}};
+    if (fact.readingWh >= 0)
+        putInteger(fields, "readingWh", fact.readingWh);
+    if (fact.energy)
+        std::visit([&](auto wattHours) { putInteger(fields, "energyWh", wattHours); }, fact.energy->exactWattHours);
+    return fields;
 }
 
 json eventFieldsJson(const CheckOutcome &outcome, int row, const EventFacts &fact) {
@@ -115,6 +121,8 @@ json rowsJson(const CheckOutcome &outcome) {
         }
         if (!passed)
             entry["reason"] = outcome.reasons.englishOf(row);
+        if (const std::optional<RowRecord> record = outcome.records.row(row))
+            entry["record"] = recordJson(*record, outcome.kind == LogKind::Transactions);
         rows.push_back(std::move(entry));
     }
     return rows;
@@ -126,7 +134,8 @@ nlohmann::json jsonReport(const CheckOutcome &outcome) {
     json report;
     report["format"] = "sealreport";
     report["version"] = 2;
-    report["file"] = {{"name", outcome.file.name}, {"size", nullptr}, {"sha256", nullptr}};
+    report["file"] = {{"size", nullptr}, {"sha256", nullptr}};
+    putText(report["file"], "name", outcome.file.name);
     // A log read from standard input has no file to name with a digest.
     const std::optional<FileDigest> &digest = outcome.file.digest;
     if (digest && outcome.file.name != "-") {

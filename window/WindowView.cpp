@@ -26,6 +26,8 @@ public:
 
 void WindowView::cutToTitleRow() {
     m_window.Grid1->setRowCount(1);
+    // Rows shown while the verifier runs are not yet checked.
+    m_window.setRowsChecked(false);
     m_window.clearFindings();
     m_window.verdictLine()->setVerdict(std::nullopt);
 }

@@ -25,7 +25,7 @@ PropertyOutcome runPropertyInput(const LogTemplateSigner &signer, std::string_vi
         LineStore lines = loadLogFile("log.txt");
         shownLines = LineStore(lines.lines());
         kind = logKind(lines);
-        checked = processLoadedLog(lines, view, RunOptions{});
+        checked = processLoadedLog(lines, view, ".");
     } catch (const AppError &) {
         outcome.refused = true;
         return outcome;

@@ -26,7 +26,8 @@ enum Validity : std::uint8_t {
 // Energy of a status or commit row against the start reading, in watt-hours.
 RowEnergy energySinceStart(std::int64_t reading, std::int64_t startReading) {
     if (energyLeavesInt64(reading, startReading))
-        return {static_cast<double>(reading) - static_cast<double>(startReading), std::nullopt};
+        return {static_cast<double>(reading) - static_cast<double>(startReading),
+                static_cast<std::uint64_t>(reading) - static_cast<std::uint64_t>(startReading)};
     return {static_cast<double>(reading - startReading), reading - startReading};
 }
 
@@ -89,7 +90,7 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
         RowEnergy energy{static_cast<double>(wattHours), wattHours};
         if (type == 1) {
             m_startReading = wattHours;
-            energy = {0, 0};
+            energy = {0, std::int64_t{0}};
         } else if (type == 2 || type == 3) {
             energy = energySinceStart(wattHours, m_startReading);
         }

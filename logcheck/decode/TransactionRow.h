@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 
 namespace logcheck {
 
@@ -41,8 +42,8 @@ std::string_view transactionTypeText(std::int32_t typeCode);
 // reading itself for any other type.
 struct RowEnergy {
     double wattHours = 0; // as column "Metervalue" shows it, divided by 1000
-    // The same exactly; none only for the one energy beyond the 64-bit range (see energyLeavesInt64).
-    std::optional<std::int64_t> exactWattHours;
+    // The same exactly: in 64 bits, or unsigned for the one energy beyond them (see energyLeavesInt64).
+    std::variant<std::int64_t, std::uint64_t> exactWattHours;
 };
 
 struct TransactionFacts {

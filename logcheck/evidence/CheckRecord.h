@@ -7,6 +7,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace logcheck {
 
@@ -18,6 +19,9 @@ struct CheckRecord {
     std::string fileName; // as the report names the log: the name the user gave, or "standard input"
     const CheckOutcome &outcome;
     Paper paper = Paper::A4;
+    // What the operator's key registers say of the key, one line per unit id, when registers were given (whether
+    // they deny it is the outcome's keyRegister).
+    std::vector<std::string> keyRegisterLines = {};
 };
 
 } // namespace logcheck

@@ -222,6 +222,10 @@ void keySection(PdfFlow &flow, const CheckRecord &record) {
     const bool differs = confirmation && confirmation->match == KeyMatch::Different;
     flow.setInk(differs ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
     flow.field(tr("Standing"), keyStandingText(confirmation));
+    const bool registerDenies = record.outcome.keyRegister == RegisterJudgement::Denies;
+    flow.setInk(registerDenies ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
+    for (const std::string &line : record.keyRegisterLines)
+        flow.field(tr("Key register"), displayText(line, paragraphBytes));
     flow.setInk(PdfFlow::Ink::Black);
 }
 
@@ -249,6 +253,10 @@ void findingsSection(PdfFlow &flow, const CheckRecord &record, Finding::Kind kin
     flow.setInk(problems ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
     if (problems && record.outcome.keyConfirmation && record.outcome.keyConfirmation->match == KeyMatch::Different) {
         flow.field(tr("Problem"), tr("Signed with another key than the one the user entered (see \"The key\")."));
+        any = true;
+    }
+    if (problems && record.outcome.keyRegister == RegisterJudgement::Denies) {
+        flow.field(tr("Problem"), tr("The key register names another key or another unit (see \"The key\")."));
         any = true;
     }
     for (const Finding &finding : record.outcome.findings) {

@@ -16,8 +16,8 @@ std::string localTimeText(std::time_t moment);
 // The first 16 of a digest's hex digits, for the line every page carries: "3f2a9c1e77b0d4e1…".
 std::string shortDigest(std::string_view sha256);
 
-// Any bytes as text a page can show: invalid UTF-8 and control characters become U+FFFD, and text beyond
-// maxBytes is cut at a character and ends in "…".
+// Any bytes as text a page can show, with marks for what would reorder or hide text and for bytes that are no
+// UTF-8 (marks/VisibleText.h); text beyond maxBytes is cut at a character and ends in "…".
 std::string displayText(std::string_view bytes, std::size_t maxBytes);
 
 } // namespace logcheck

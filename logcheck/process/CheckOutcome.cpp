@@ -38,7 +38,23 @@ void confirmEnteredKey(CheckOutcome &outcome, std::optional<std::string> entry) 
         else if (outcome.keyLine)
             outcome.keyCheck = KeyMatch::Different;
     }
-    outcome.verdict = checkVerdict(outcome.caption, outcome.findings, outcome.keyCheck);
+    decideVerdict(outcome);
+}
+
+void judgeByKeyRegisters(CheckOutcome &outcome, RegisterJudgement judgement, std::optional<Finding> finding) {
+    outcome.keyRegister = judgement;
+    if (finding)
+        outcome.findings.push_back(std::move(*finding));
+    decideVerdict(outcome);
+}
+
+void decideVerdict(CheckOutcome &outcome) {
+    std::optional<KeyMatch> keyMatch = outcome.keyCheck;
+    if (outcome.keyRegister == RegisterJudgement::Denies)
+        keyMatch = KeyMatch::Different;
+    else if (!keyMatch && outcome.keyRegister == RegisterJudgement::Trusts)
+        keyMatch = KeyMatch::Same;
+    outcome.verdict = checkVerdict(outcome.caption, outcome.findings, keyMatch);
 }
 
 RowCounts countRows(const CellTable &cells, const RowFlagTable &flags) {

@@ -10,6 +10,7 @@
 #include "findings/Findings.h"
 #include "keyinfo/KeyDescription.h"
 #include "keyinfo/KeyMatch.h"
+#include "marks/SignedRecords.h"
 #include "table/CellTable.h"
 #include "table/RowFlags.h"
 #include "transactions/Transactions.h"
@@ -27,6 +28,10 @@ struct CheckedFile {
     std::string name;                 // as the user named it
     std::optional<FileDigest> digest; // size and SHA-256 of the bytes that were checked; none when not known
 };
+
+// What key registers say of a log's key: they list it for the units its records name, they name another key for
+// such a unit or the key for another unit, or they do not list it at all.
+enum class RegisterJudgement { Trusts, Denies, NotListed };
 
 // The data rows a run filled (some text beside the row number), and how many of them passed.
 struct RowCounts {
@@ -60,6 +65,8 @@ struct CheckOutcome {
     std::vector<Finding> findings;
     // One per transaction of a transaction log.
     std::vector<TransactionSummary> transactions;
+    // Each row's record byte for byte, with what the grid does not show of it.
+    SignedRecords records;
 
     // The result label's caption, typed: its English text and its colour follow from it.
     ResultCaption caption;
@@ -72,10 +79,13 @@ struct CheckOutcome {
     std::optional<std::string> keyEntry;
     // How the entry compared with the log's key; none without an entry or without a key to compare it with.
     std::optional<KeyConfirmation> keyConfirmation;
-    // What the verdict takes from the entry: none without one. A key line from which no key can be named leaves
-    // nothing to compare with the charger's key, and is as untrusted as a key that differs.
+    // What the entry came to: none without one. A key line from which no key can be named leaves nothing to
+    // compare with the charger's key, and is as untrusted as a key that differs.
     std::optional<KeyMatch> keyCheck;
-    // The one overall verdict, from the caption, the findings and the key check.
+    // What key registers the person gave said of the log's key; none without a register (see
+    // judgeByKeyRegisters).
+    std::optional<RegisterJudgement> keyRegister;
+    // The one overall verdict, from the caption, the findings, the key check and the registers (decideVerdict).
     CheckVerdict verdict{VerdictKind::NothingChecked};
 
     // The verifier did not finish the check, so nothing is proved either way.
@@ -92,9 +102,18 @@ struct CheckOutcome {
     const EventFacts *eventFactsOf(int row) const;
 };
 
-// The person enters a key (or takes theirs back, with none): the key check and the verdict follow from it here
-// alone, for every output of the check.
+// The verdict of an outcome as its caption, findings, key check and registers give it: the one place a check's
+// verdict is decided. A register that denies the key makes the log as untrusted as an entered key that differs;
+// one that trusts it stands for an entered key that matches.
+void decideVerdict(CheckOutcome &outcome);
+
+// The person enters a key (or takes theirs back, with none): the key check and the verdict follow from it,
+// for every output of the check.
 void confirmEnteredKey(CheckOutcome &outcome, std::optional<std::string> entry);
+
+// Key registers judged the log's key; a finding they add (records dated outside the key's validity) joins the
+// findings. The verdict follows.
+void judgeByKeyRegisters(CheckOutcome &outcome, RegisterJudgement judgement, std::optional<Finding> finding);
 
 // The data rows of the grid that show a result, and how many of them passed.
 RowCounts countRows(const CellTable &cells, const RowFlagTable &flags);

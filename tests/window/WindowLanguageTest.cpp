@@ -198,7 +198,7 @@ void WindowLanguageTest::gridShownInGermanKeptAsLaidDown() {
     speak(Language::German);
     QTemporaryDir exchange;
     TPTBValidate window;
-    window.setExchangeFolder(exchange.path().toStdString());
+    window.setExchangeFolder(ExchangeFolder::open(exchange.path().toStdString()));
     window.openLogFile(std::string(SEAL_SAMPLES_DIR) + "/transactions.log");
     const QAbstractItemModel *model = window.Grid1->model();
     QCOMPARE(model->headerData(5, Qt::Horizontal).toString(), QString("Transaktion"));
@@ -218,7 +218,7 @@ void WindowLanguageTest::checkedLogShowsItsResultInGerman() {
     speak(Language::German);
     QTemporaryDir exchange;
     TPTBValidate window;
-    window.setExchangeFolder(exchange.path().toStdString());
+    window.setExchangeFolder(ExchangeFolder::open(exchange.path().toStdString()));
     window.openLogFile(std::string(SEAL_SAMPLES_DIR) + "/transactions.log");
     QCOMPARE(text(window.ResultInfo->caption()), QString("Ergebnis: OK!"));
 }

@@ -57,7 +57,7 @@ TEST_P(CheckOutcomeOfRun, HoldsWhatTheRunFound) {
     FileDigest digest;
     LineStore lines = loadLogFile(dir.file("charger.log"), &digest);
     ProcessView quiet;
-    const CheckOutcome outcome = processLoadedLog(lines, quiet, optionsInFolder(dir.path()), {"charger.log", digest});
+    const CheckOutcome outcome = processLoadedLog(lines, quiet, dir.path(), {"charger.log", digest});
     setOwnExecutablePathForTesting(std::nullopt);
 
     EXPECT_EQ(outcome.file.name, "charger.log");
@@ -108,7 +108,7 @@ TEST(CheckOutcome, EmptyLogHasNoKeyAndNoRows) {
     LineStore lines = loadLogFile(dir.file("empty.log"));
     ProcessView quiet;
     const CheckOutcome outcome =
-        processLoadedLog(lines, quiet, optionsInFolder(dir.path()), {"empty.log", std::nullopt});
+        processLoadedLog(lines, quiet, dir.path(), {"empty.log", std::nullopt});
 
     EXPECT_EQ(outcome.kind, LogKind::Empty);
     EXPECT_EQ(outcome.caption, emptyLogCaption());

@@ -59,7 +59,7 @@ TEST_P(ExchangeFiles, PlantedLinksAreReplacedNotFollowed) {
     writeFile(dir.file("charger.log"), log);
     ProcessView view;
     LineStore lines = loadLogFile(dir.file("charger.log"));
-    const CheckOutcome outcome = processLoadedLog(lines, view, optionsInFolder(dir.path()));
+    const CheckOutcome outcome = processLoadedLog(lines, view, dir.path());
     setOwnExecutablePathForTesting(std::nullopt);
 
     EXPECT_EQ(outcome.caption.text(), "Result: OK!");

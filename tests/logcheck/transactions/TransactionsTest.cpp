@@ -134,7 +134,7 @@ TEST_P(Transactions, AsTheSignerWroteThem) {
     ProcessView view;
     LineStore lines = loadLogFile(dir.file("charger.log"));
     const CheckOutcome outcome =
-        processLoadedLog(lines, view, RunOptions{.folder = dir.path(), .limits = c.limits, .keyEntry = std::nullopt});
+        processLoadedLog(lines, view, dir.path(), {}, RunOptions{.limits = c.limits, .keyEntry = std::nullopt});
     setOwnExecutablePathForTesting(std::nullopt);
 
     const std::vector<TransactionSummary> &found = outcome.transactions;
