@@ -161,4 +161,44 @@ TEST(CheckOutcome, EnteredKeyDecidesTheVerdictOnce) {
     }
 }
 
+// A register's word joins the entered key's in the same decision: a register that denies the key is as untrusted
+// as an entered key that differs, one that trusts it never outweighs an entered key that differs, and the problem it
+// finds counts as every problem does.
+TEST(CheckOutcome, KeyRegistersJoinTheOneVerdict) {
+    const sealsign::TestKey key = sealsign::TestKey::load(sealsign::KeyKind::Secp256r1);
+    const sealsign::TestKey other = sealsign::TestKey::load(sealsign::KeyKind::Secp384r1);
+    const Finding outsideValidity{Finding::Kind::Problem, "dated outside", {2}, 1, "key-validity", "dated outside"};
+    const struct {
+        const char *name;
+        std::optional<std::string> entry;
+        RegisterJudgement judgement;
+        std::optional<Finding> finding;
+        const char *verdict;
+    } cases[] = {
+        {"denied", std::nullopt, RegisterJudgement::Denies, std::nullopt, "NOT TRUSTED"},
+        {"denied, entry the same", key.publicKeyBase64(), RegisterJudgement::Denies, std::nullopt, "NOT TRUSTED"},
+        {"trusted", std::nullopt, RegisterJudgement::Trusts, std::nullopt, "PASSED"},
+        {"trusted, entry another key", other.publicKeyBase64(), RegisterJudgement::Trusts, std::nullopt,
+         "NOT TRUSTED"},
+        {"not listed", std::nullopt, RegisterJudgement::NotListed, std::nullopt, "PASSED"},
+        {"trusted, records outside validity", std::nullopt, RegisterJudgement::Trusts, outsideValidity,
+         "PASSED WITH PROBLEMS (1 problem to review)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckOutcome outcome;
+        outcome.caption = okCaption();
+        outcome.keyLine = key.publicKeyBase64() + ",";
+        outcome.key = describeKeyLine(*outcome.keyLine);
+        confirmEnteredKey(outcome, c.entry);
+        judgeByKeyRegisters(outcome, c.judgement, c.finding);
+        EXPECT_EQ(verdictHeadlineText(outcome.verdict, Wording::English), c.verdict);
+        // The entry's own check, which the JSON reports, stays the entry's.
+        EXPECT_EQ(outcome.keyCheck.has_value(), c.entry.has_value());
+        // Confirming later keeps the registers' word.
+        confirmEnteredKey(outcome, c.entry);
+        EXPECT_EQ(verdictHeadlineText(outcome.verdict, Wording::English), c.verdict);
+    }
+}
+
 } // namespace
