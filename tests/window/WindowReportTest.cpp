@@ -1,8 +1,9 @@
 // The window and sealreport on the same log: the same grid bytes from the window's Export as from sealreport, the
-// same caption in the window's label as on sealreport's standard error. sealreport's own behaviour is tested
-// headless in tests/report.
+// same caption in the window's label as on sealreport's standard error, and the same evidence report from the
+// window's "Save report…" as from sealreport --pdf. sealreport's own behaviour is tested headless in tests/report.
 
 #include "Main.h"
+#include "ToolRun.h"
 #include "WindowFixture.h"
 
 #include "files/FileBytes.h"
@@ -12,6 +13,7 @@
 #include "sealsign/TestKey.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +39,35 @@ sealsign::LogOptions flipped(std::size_t index) {
     return options;
 }
 
+// What a reader of the PDF gets: its text, the page count pdfinfo reads, and whether every font is embedded.
+struct PdfText {
+    QString text;
+    int pages = 0;
+    bool fontsEmbedded = false;
+};
+
+PdfText readPdf(const QString &file) {
+    PdfText pdf;
+    pdf.text = run("pdftotext", {"-layout", file, "-"}).out;
+    const QRegularExpressionMatch pages =
+        QRegularExpression("^Pages:\\s+(\\d+)$", QRegularExpression::MultilineOption).match(run("pdfinfo", {file}).out);
+    pdf.pages = pages.hasMatch() ? pages.captured(1).toInt() : 0;
+    // pdffonts: two heading lines, then one line per font whose "emb" column says yes or no.
+    const QStringList fonts = run("pdffonts", {file}).out.split('\n', Qt::SkipEmptyParts).mid(2);
+    pdf.fontsEmbedded = !fonts.isEmpty();
+    for (const QString &font : fonts)
+        pdf.fontsEmbedded = pdf.fontsEmbedded && font.contains(QRegularExpression("\\syes\\s+yes\\s+yes\\s"));
+    return pdf;
+}
+
+// The report's text without what differs from run to run and program to program: the time of the check and
+// the program's name.
+QString withoutRunDetails(QString text) {
+    text.remove(QRegularExpression("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d[^\\n]*"));
+    text.remove(QRegularExpression("seal(report|view) [0-9.]+"));
+    return text;
+}
+
 } // namespace
 
 class WindowReportTest : public QObject {
@@ -48,6 +79,8 @@ private slots:
 
     void sameBytesAsTheWindowsExport_data();
     void sameBytesAsTheWindowsExport();
+    void windowSavesTheSameReport();
+    void nothingToSaveBeforeARun();
 
 private:
     struct Run {
@@ -180,6 +213,57 @@ void WindowReportTest::compareWithWindow(const QByteArray &log, int status, cons
     QVERIFY(!QFile::exists("in.log"));
     QVERIFY(!QFile::exists("out.log"));
     QCOMPARE(QDir(m_tmp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// The window's report of a run is the report sealreport writes for the same log and the same key entry, but
+// for the time and the program; the key the person confirmed in the window counts.
+void WindowReportTest::windowSavesTheSameReport() {
+    sealsign::LogOptions damaged;
+    damaged.damage.flip = {2};
+    writeFileBytes(path("charger.log").toStdString(),
+                   sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(9), damaged));
+    writeFileBytes(path("charger.key").toStdString(), p256().publicKeyBase64());
+
+    TPTBValidate window;
+    PTBValidate = &window;
+    m_fixture->dialogs.answers = {path("charger.log").toStdString(), path("window").toStdString()};
+    window.Button1->click();
+    QVERIFY(window.SaveReportButton->isEnabled());
+    window.keyPanel()->confirm(p256().publicKeyBase64());
+    window.SaveReportButton->click();
+    const std::vector<std::string> &boxes = m_fixture->dialogs.boxes;
+    QVERIFY2(boxes.empty(), boxes.empty() ? "" : boxes.front().c_str());
+    // The save dialog starts at the log's name and adds the extension.
+    QCOMPARE(window.ReportDialog->fileName(), path("window.pdf").toStdString());
+
+    QCOMPARE(report({"--key", "charger.key", "--pdf", "command.pdf", path("charger.log")}).status, 2);
+    const PdfText fromWindow = readPdf(path("window.pdf"));
+    QVERIFY(fromWindow.text.contains("(entered as the key in base64)"));
+    const QString windowDigest = run("sha256sum", {path("window.pdf")}).out.section(' ', 0, 0);
+    QVERIFY2(window.statusLine()->currentMessage().contains("SHA-256 " + windowDigest, Qt::CaseInsensitive),
+             qPrintable(window.statusLine()->currentMessage()));
+    QCOMPARE(withoutRunDetails(fromWindow.text), withoutRunDetails(readPdf(path("command.pdf")).text));
+}
+
+void WindowReportTest::nothingToSaveBeforeARun() {
+    TPTBValidate window;
+    PTBValidate = &window;
+    QVERIFY(!window.SaveReportButton->isEnabled());
+    window.saveReport();
+    QCOMPARE(m_fixture->dialogs.boxes, std::vector<std::string>{"No check to report: process a log first"});
+
+    // A file that cannot be read changes nothing: the grid and its report stay. A run that ends in an error
+    // once the grid was cut leaves nothing to report, not even the run before it.
+    writeFileBytes(path("charger.log").toStdString(),
+                   sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(2)));
+    window.openLogFile(path("charger.log").toStdString());
+    QVERIFY(window.SaveReportButton->isEnabled());
+    window.openLogFile(path("no such.log").toStdString());
+    QVERIFY(window.SaveReportButton->isEnabled());
+    m_fixture->setProgramPath(path("elsewhere/sealview").toStdString());
+    window.openLogFile(path("charger.log").toStdString());
+    QVERIFY(m_fixture->dialogs.boxes.back().starts_with("Executable not found"));
+    QVERIFY(!window.SaveReportButton->isEnabled());
 }
 
 QTEST_MAIN(WindowReportTest)
