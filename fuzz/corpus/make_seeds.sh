@@ -47,6 +47,8 @@ ev forged-events-break-moved --move-break 0:4
 tx forged-transactions-key-before-pem-footer --wrong-key secp256k1 --footer-key
 "$sign" transaction-log --key secp256k1 --records "$work/records.txt" --key-prefix '\v' \
     > "$logs/forged-transactions-key-after-vertical-tab.log"
+tx transactions-explicit-curve-key --explicit-parameters uncompressed
+ev events-explicit-curve-key-compressed --explicit-parameters compressed
 tx transactions-sequence-fields-shown-alike --set '0:8=1x' --set '1:8=2 '
 
 # What the window hands the verifier: in.log of each log, and the verifier's out.log for it.
@@ -71,11 +73,6 @@ done
 { printf 'V'; cat "$samples/records.log"; } > "$here/verifier_run/records-two-threads"
 { printf 'T'; cat "$samples/records.log"; } > "$here/verifier_run/records"
 { printf 'G'; head -c 300 "$samples/records.log"; } > "$here/verifier_run/records-cut-two-threads-evl"
-# Records under a key with explicit curve parameters: the signed lines with the named key swapped for it.
-named=$("$sign" pubkey --key secp256r1)
-explicit=$("$sign" pubkey --key secp256r1 --explicit-parameters uncompressed)
-{ printf 'T'; "$sign" lines --key secp256r1 < "$work/records.txt" | sed "s|^$named|$explicit|"; } \
-    > "$here/verifier_run/records-explicit-curve-key"
 
 # fuzz_key_info: a key line, then what a person pastes: the fingerprint, base64 or a PEM block.
 for key in secp256r1 rsa2048 brainpoolP256r1 secp521r1; do
