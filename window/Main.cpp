@@ -45,7 +45,7 @@
 using namespace logcheck;
 
 TPTBValidate *PTBValidate = nullptr;
-RowFlagTable RowError;
+RowFlagView RowError;
 
 namespace {
 
@@ -416,10 +416,17 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     const std::time_t checkedAt = std::time(nullptr);
     WindowView view(*this);
     const RunOptions options{.limits = plausibilityLimits(), .keyEntry = std::nullopt};
-    CheckOutcome outcome = processLoadedLog(lines, view, exchangeFolder(), {fileName, file}, options);
-    showOutcome(outcome);
-    const bool cancelled = outcome.cancelled;
-    setLastCheck(CheckedLog{checkedAt, std::move(outcome)});
+    std::optional<CheckOutcome> outcome;
+    try {
+        outcome.emplace(processLoadedLog(lines, view, exchangeFolder(), {fileName, file}, options));
+    } catch (...) {
+        // The run's flags went with it.
+        RowError.view(nullptr);
+        throw;
+    }
+    setLastCheck(CheckedLog{checkedAt, std::move(*outcome)});
+    showOutcome(m_lastCheck->outcome);
+    const bool cancelled = m_lastCheck->outcome.cancelled;
     // The window names the file it shows; the status line gives its whole path.
     const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
     setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 ") + m_layoutTitle);
@@ -443,6 +450,7 @@ void TPTBValidate::showStatus(const std::string &text) {
 
 void TPTBValidate::setLastCheck(std::optional<CheckedLog> check) {
     m_lastCheck = std::move(check);
+    RowError.view(m_lastCheck ? &m_lastCheck->outcome.flags : nullptr);
     SaveReportButton->setEnabled(m_lastCheck.has_value());
     if (m_lastCheck)
         m_transactionsView->setTransactions(m_lastCheck->outcome.transactions, m_lastCheck->outcome.file.name);

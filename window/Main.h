@@ -2,6 +2,7 @@
 
 #include "FindingsPanel.h"
 #include "KeyPanel.h"
+#include "RowFlagView.h"
 #include "TransactionsView.h"
 #include "VerdictLine.h"
 #include "decode/RowReason.h"
@@ -177,5 +178,5 @@ private:
 // The one window, set at start-up.
 extern TPTBValidate *PTBValidate;
 
-// One flag per grid row, 0 for a passed row; entry 0 (the title row) is never used.
-extern logcheck::RowFlagTable RowError;
+// One flag per grid row, 0 for a passed row; entry 0 (the title row) is never used: the shown check's own flags.
+extern RowFlagView RowError;
