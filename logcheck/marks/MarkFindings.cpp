@@ -80,7 +80,8 @@ std::string quotedFields(const RowRecord &record) {
     for (std::size_t field = shownRecordFields; field < record.fields.size(); ++field) {
         if (quoted.size() >= quotedBytes)
             return quoted + ", \u2026";
-        quoted += (quoted.empty() ? "\"" : ", \"") + std::string(cutAtCharacter(record.fields[field], quotedBytes)) + "\"";
+        quoted +=
+            (quoted.empty() ? "\"" : ", \"") + std::string(cutAtCharacter(record.fields[field], quotedBytes)) + "\"";
     }
     return quoted;
 }
@@ -112,7 +113,7 @@ std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const Si
             const std::optional<RowRecord> record = records.row(row);
             const std::size_t count = record->fields.size() - shownRecordFields;
             unshown.add(phrase(count == 1 ? N_("Row %1's record holds a signed field after the ninth, which the grid "
-                                                "does not show: %3")
+                                               "does not show: %3")
                                           : N_("Row %1's record holds %2 signed fields after the ninth, which the grid "
                                                "does not show: %3"),
                                {std::to_string(row), std::to_string(count), quotedFields(*record)}),

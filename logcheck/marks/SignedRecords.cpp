@@ -96,6 +96,12 @@ std::optional<RowRecord> SignedRecords::row(int row) const {
     return record;
 }
 
+std::string SignedRecords::resultLine(int row) const {
+    if (m_kind != LogKind::Transactions || row < 1 || static_cast<std::size_t>(row) > m_outLog.size())
+        return {};
+    return std::string(m_outLog[static_cast<std::size_t>(row) - 1]);
+}
+
 bool SignedRecords::hasUnshownFields(int row) const {
     if (m_kind != LogKind::Transactions)
         return false;

@@ -31,11 +31,11 @@ const std::string pop = "\xE2\x80\xAC";
 // cursor and erase sequences and the card reversed.
 std::string forgedTransactionLog() {
     return sealsign::transactionLog(
-        p256(), {"1/2018-01-29T14:30:00Z/UNIT1/1/" + override + "4D3C2B1A40" + pop + "/T000102/1000Wh/1/0",
-                 "2/2018-01-29T14:35:00Z/UNIT1/1/" + override + "4D3C2B1A40" + pop + "/T000102" + escapes +
-                     "Result: OK!/1500Wh/2/0",
-                 "3/2018-01-29T14:40:00Z/UNIT1/1/" + override + "4D3C2B1A40" + pop +
-                     "/T000102;3.25 kWh;6;0;Yes;/3250Wh/3/0"});
+        p256(),
+        {"1/2018-01-29T14:30:00Z/UNIT1/1/" + override + "4D3C2B1A40" + pop + "/T000102/1000Wh/1/0",
+         "2/2018-01-29T14:35:00Z/UNIT1/1/" + override + "4D3C2B1A40" + pop + "/T000102" + escapes +
+             "Result: OK!/1500Wh/2/0",
+         "3/2018-01-29T14:40:00Z/UNIT1/1/" + override + "4D3C2B1A40" + pop + "/T000102;3.25 kWh;6;0;Yes;/3250Wh/3/0"});
 }
 
 std::string sealreport() {
@@ -114,14 +114,13 @@ TEST_P(FileNameMarks, SummaryShowsMarksAndJsonKeepsTheName) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, FileNameMarks,
-    testing::Values(
-        NameCase{"line_end", "a.log\ncharger-A.log", "a.log\u27E8U+000A\u27E9charger-A.log"},
-        NameCase{"escape", "b\x1B[2K.log", "b\u27E8U+001B\u27E9[2K.log"},
-        NameCase{"override", "c" + override + "gol.log", "c\u27E8U+202E\u27E9gol.log"},
-        NameCase{"latin1", "charger\xFC.log", "charger\u27E8FC\u27E9.log"}),
-    [](const testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, FileNameMarks,
+                         testing::Values(NameCase{"line_end", "a.log\ncharger-A.log",
+                                                  "a.log\u27E8U+000A\u27E9charger-A.log"},
+                                         NameCase{"escape", "b\x1B[2K.log", "b\u27E8U+001B\u27E9[2K.log"},
+                                         NameCase{"override", "c" + override + "gol.log", "c\u27E8U+202E\u27E9gol.log"},
+                                         NameCase{"latin1", "charger\xFC.log", "charger\u27E8FC\u27E9.log"}),
+                         [](const testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
 
 TEST_F(MarksReport, JsonGivesEveryRowsRecordAndBigIntegersAsStrings) {
     // A reading of 2^53 + 1 Wh, which a reader holding numbers as doubles rounds; a record with eight fields,
@@ -182,8 +181,7 @@ TEST_F(MarksReport, EvidenceReportShowsBothOverridesAsMarksAndTheUnshownFields) 
     // The transactions table may break the card between the mark and the digits.
     EXPECT_NE(text.find("\u27E8U+202E\u27E9"), std::string::npos) << text;
     EXPECT_NE(text.find("4D3C2B1A40\u27E8U+202C\u27E9"), std::string::npos) << text;
-    EXPECT_NE(text.find("Row 2's identification holds a character that reverses the text after it"),
-              std::string::npos);
+    EXPECT_NE(text.find("Row 2's identification holds a character that reverses the text after it"), std::string::npos);
     EXPECT_NE(text.find("Row 2's record holds 2 signed fields after the ninth, which the grid does not show: "
                         "\"kept\", \"out\""),
               std::string::npos);
