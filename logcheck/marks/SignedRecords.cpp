@@ -3,6 +3,7 @@
 #include "decode/RowReason.h"
 #include "decode/TransactionLog.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace logcheck {
@@ -103,7 +104,11 @@ std::string SignedRecords::resultLine(int row) const {
 }
 
 bool SignedRecords::hasUnshownFields(int row) const {
-    if (m_kind != LogKind::Transactions)
+    if (m_kind != LogKind::Transactions || row < 1 || static_cast<std::size_t>(row) > m_recordLine.size())
+        return false;
+    // Most records hold no more than nine fields: told by their slashes alone, without building the record.
+    const std::string_view line = m_log[m_recordLine[static_cast<std::size_t>(row) - 1]];
+    if (std::count(line.begin(), line.end(), '/') < static_cast<std::ptrdiff_t>(shownRecordFields))
         return false;
     const std::optional<RowRecord> record = this->row(row);
     return record && record->fields.size() > shownRecordFields;
