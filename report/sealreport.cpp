@@ -406,7 +406,11 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, and the texts that
         // hold any carry their bytes in hex beside them.
         constexpr auto replace = nlohmann::json::error_handler_t::replace;
-        const std::string text = (several ? report.dump(-1, ' ', false, replace) : report.dump(2, ' ', false, replace)) + "\n";
+        // To a terminal, every character beyond ASCII is written as its \u escape: the same document, and nothing in
+        // it that a terminal could act on.
+        const bool ascii = outputs.jsonToStandardOutput && ::isatty(STDOUT_FILENO) != 0;
+        const std::string text =
+            (several ? report.dump(-1, ' ', ascii, replace) : report.dump(2, ' ', ascii, replace)) + "\n";
         if (outputs.jsonToStandardOutput)
             writeStandardOutput(text);
         else if (several)

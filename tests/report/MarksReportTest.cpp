@@ -68,6 +68,22 @@ TEST_F(MarksReport, OnATerminalNoByteOfTheLogDrivesIt) {
     EXPECT_NE(screen.find("verdict: PASSED WITH PROBLEMS"), std::string::npos);
 }
 
+TEST_F(MarksReport, JsonOnATerminalIsAsciiAndTheSameDocument) {
+    writeFile(dir.file("forged.log"), forgedTransactionLog());
+    const ProgramResult piped = runProgram(sealreport(), {"--json", "-", "forged.log"}, dir.path());
+    const ProgramResult screen = runProgram(
+        "/usr/bin/script", {"-q", "-e", "-c", sealreport() + " --json - forged.log 2>/dev/null", "/dev/null"}, dir.path());
+    EXPECT_EQ(screen.standardOutput.find(override), std::string::npos);
+    EXPECT_EQ(screen.standardOutput.find('\x1B'), std::string::npos);
+    // The pseudo-terminal writes line ends as CR LF.
+    std::string text = screen.standardOutput;
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    nlohmann::json fromScreen = nlohmann::json::parse(text);
+    nlohmann::json fromPipe = nlohmann::json::parse(piped.standardOutput);
+    EXPECT_EQ(fromScreen["rows"], fromPipe["rows"]);
+    EXPECT_EQ(fromScreen["rows"][1]["fields"]["transactionId"], "T000102" + escapes + "RESULT: OK!");
+}
+
 TEST_F(MarksReport, InAPipeTheGridKeepsItsBytesAndMessagesShowMarks) {
     writeFile(dir.file("forged.log"), forgedTransactionLog());
     const ProgramResult run = runProgram(sealreport(), {"forged.log"}, dir.path());
