@@ -4,6 +4,7 @@
 #include "decode/TransactionLog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace logcheck {
@@ -28,11 +29,12 @@ std::vector<std::string_view> commaTokens(std::string_view line, std::size_t wan
     return tokens;
 }
 
-std::vector<std::string> slashFields(std::string_view data) {
+// The data cut at every "/", or, with a limit, at the first limit - 1 of them, the last field holding the rest.
+std::vector<std::string> slashFields(std::string_view data, std::size_t limit = SIZE_MAX) {
     std::vector<std::string> fields;
     std::size_t start = 0;
     while (true) {
-        const std::size_t slash = data.find('/', start);
+        const std::size_t slash = fields.size() + 1 >= limit ? std::string_view::npos : data.find('/', start);
         fields.emplace_back(
             data.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
         if (slash == std::string_view::npos)
@@ -79,7 +81,8 @@ std::optional<RowRecord> SignedRecords::row(int row) const {
         record.data = std::string(m_log[index + 1]);
         const std::vector<std::string_view> signature = commaTokens(m_log[m_log.size() - 1], 1);
         record.signature = signature.empty() ? std::string() : std::string(signature[0]);
-        record.fields = slashFields(record.data);
+        // An event's text runs to the end of its line, "/" included.
+        record.fields = slashFields(record.data, 4);
         return record;
     }
     if (index > m_outLog.size())
