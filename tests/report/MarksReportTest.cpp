@@ -71,8 +71,9 @@ TEST_F(MarksReport, OnATerminalNoByteOfTheLogDrivesIt) {
 TEST_F(MarksReport, JsonOnATerminalIsAsciiAndTheSameDocument) {
     writeFile(dir.file("forged.log"), forgedTransactionLog());
     const ProgramResult piped = runProgram(sealreport(), {"--json", "-", "forged.log"}, dir.path());
-    const ProgramResult screen = runProgram(
-        "/usr/bin/script", {"-q", "-e", "-c", sealreport() + " --json - forged.log 2>/dev/null", "/dev/null"}, dir.path());
+    const ProgramResult screen =
+        runProgram("/usr/bin/script",
+                   {"-q", "-e", "-c", sealreport() + " --json - forged.log 2>/dev/null", "/dev/null"}, dir.path());
     EXPECT_EQ(screen.standardOutput.find(override), std::string::npos);
     EXPECT_EQ(screen.standardOutput.find('\x1B'), std::string::npos);
     // The pseudo-terminal writes line ends as CR LF.
@@ -155,6 +156,12 @@ TEST_F(MarksReport, JsonGivesEveryRowsRecordAndBigIntegersAsStrings) {
     EXPECT_EQ(report["transactions"][0]["startReadingWhString"], "9007199254740993");
 
     EXPECT_EQ(rows[1]["fields"]["sequence"], 0);
+    const nlohmann::json &findings = report["findings"];
+    EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [](const nlohmann::json &finding) {
+        return finding["code"] == "sequence-shown-otherwise" && finding["rows"] == nlohmann::json::array({2}) &&
+               finding["text"] == "Row 2 shows the sequence number 0, but the verifier read 2 from its record and "
+                                  "checked that";
+    })) << findings.dump(1);
     EXPECT_EQ(rows[1]["record"]["sequence"], 2);
     EXPECT_EQ(rows[1]["record"]["data"], records[1]);
     EXPECT_EQ(rows[1]["record"]["resultLine"], records[1] + ",OK");
