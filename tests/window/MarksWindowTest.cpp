@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextDocument>
 
 #include <memory>
 #include <string>
@@ -56,6 +57,7 @@ private slots:
     void forgeriesShowMarksAndAreProblems();
     void enterShowsTheRecordAsSigned();
     void fileNameShowsMarksInTitleAndStatusLine();
+    void markupInALogIsNeverReadAsMarkup();
 
 private:
     void process(const std::string &log, const std::string &name = "charger.log");
@@ -186,6 +188,17 @@ void MarksWindowTest::fileNameShowsMarksInTitleAndStatusLine() {
     QVERIFY2(message.contains("ev" + markOverride + "gol.log"), qPrintable(message));
     QVERIFY(!message.contains(QString::fromStdString(override)));
     QVERIFY(w.windowTitle().startsWith("ev" + markOverride + "gol.log"));
+}
+
+void MarksWindowTest::markupInALogIsNeverReadAsMarkup() {
+    // Signed, but its reading is no number: the row fails with a reason that quotes it.
+    process(sealsign::transactionLog(p256(), {"1/2018-01-29T14:30:00Z/UNIT1/1/C/T1/<b>1<b>Wh/1/0"}));
+    const QAbstractItemModel &model = *m_window->Grid1->model();
+    const QString tip = model.data(model.index(0, 6), Qt::ToolTipRole).toString();
+    QVERIFY2(tip.contains("&lt;B&gt;1&lt;B&gt;WH"), qPrintable(tip));
+    QTextDocument shown;
+    shown.setHtml(tip);
+    QCOMPARE(shown.toPlainText(), QString("The meter reading \"<B>1<B>WH\" is no number of watt-hours."));
 }
 
 QTEST_MAIN(MarksWindowTest)

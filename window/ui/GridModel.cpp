@@ -127,7 +127,7 @@ void GridModel::refreshRowHeaders() {
 
 QVariant GridModel::toolTip(int row) const {
     const std::string tip = m_grid.rowToolTip(row);
-    return tip.empty() ? QVariant() : QVariant(markedLines(tip));
+    return tip.empty() ? QVariant() : QVariant(plainToolTip(markedLines(tip)));
 }
 
 // Shapes rather than colours, drawn once: a tick, a cross, a triangle with a bar, a dash.

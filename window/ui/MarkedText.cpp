@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextDocument>
 
 using namespace logcheck;
 
@@ -13,6 +14,12 @@ QString markedText(std::string_view bytes) {
 
 QString markedLines(std::string_view text) {
     return QString::fromStdString(visibleLines(text));
+}
+
+QString plainToolTip(const QString &text) {
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 bool drawMarkedText(QPainter &painter, const QRect &rect, std::string_view bytes) {
