@@ -86,7 +86,7 @@ void SignedDataView::showRow(const CheckOutcome &outcome, int row) {
     }
     if (!events)
         addRow(html, ::tr("Verifier's result line"), markedHtml(outcome.records.resultLine(row)));
-    addRow(html, ::tr("Result"), plainHtml(visibleText(outcome.caption.text)));
+    addRow(html, ::tr("Result"), plainHtml(visibleText(outcome.caption.text())));
     html += QStringLiteral("</table>");
     m_text->setHtml(html);
     show();
