@@ -86,6 +86,8 @@ void SignedDataView::showRow(const CheckOutcome &outcome, int row) {
     }
     if (!events)
         addRow(html, ::tr("Verifier's result line"), markedHtml(outcome.records.resultLine(row)));
+    if (const std::string reason = outcome.reasons.of(row); !reason.empty() && outcome.flags.get(row) != 0)
+        addRow(html, ::tr("Why the row failed"), plainHtml(visibleText(reason)));
     addRow(html, ::tr("Result"), plainHtml(visibleText(outcome.caption.text())));
     html += QStringLiteral("</table>");
     m_text->setHtml(html);
