@@ -2,6 +2,7 @@
 // and status line reads as the bytes were signed, and Enter on a row shows its record exactly as signed.
 #include "Main.h"
 #include "SignedDataView.h"
+#include "TransactionsView.h"
 #include "WindowFixture.h"
 
 #include "FindingsPanel.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
 
@@ -134,6 +136,9 @@ void MarksWindowTest::forgeriesShowMarksAndAreProblems() {
         QVERIFY(std::string(w.Grid1->cell(col, row)).find(override) != std::string::npos);
     }
     QVERIFY2(findingTexts(w).contains(finding), qPrintable(findingTexts(w).join('\n')));
+    // The transactions view names the card as the grid does (column 2, the identification).
+    if (col == 5)
+        QCOMPARE(w.transactionsView()->table()->item(0, 2)->text(), shown);
     QVERIFY(w.findingsPanel()->list()->count() >= rows.size());
 
     // Drawn, the grid shows the marks in their own style; SEAL_SCREENSHOT_DIR keeps the picture to look at.
