@@ -194,7 +194,8 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
             if (!takeFileName(argc, argv, i, name, arg.c_str()))
                 return std::nullopt;
         } else {
-            std::fputs(fill(tr("sealreport: unknown option %1 (a log named so goes after --)\n"), {arg}).c_str(), stderr);
+            std::fputs(fill(tr("sealreport: unknown option %1 (a log named so goes after --)\n"), {visibleText(arg)}).c_str(),
+                       stderr);
             return std::nullopt;
         }
     }
@@ -340,7 +341,7 @@ void writeSummary(const CheckOutcome &outcome, const std::optional<KeyStanding> 
                    stderr);
     if (standing)
         for (const std::string &line : registerLines(*standing))
-            std::fputs(fill(tr("key register: %1\n"), {line}).c_str(), stderr);
+            std::fputs(fill(tr("key register: %1\n"), {visibleText(line)}).c_str(), stderr);
     std::fputs(fill(tr("verdict: %1\n"), {verdictHeadlineText(outcome.verdict)}).c_str(), stderr);
     std::fputs(fill(tr("rows: %1 passed, %2 failed\n"),
                     {std::to_string(outcome.counts.passed), std::to_string(outcome.counts.failed())})
@@ -526,7 +527,7 @@ int main(int argc, char *argv[]) {
         try {
             writeFileBytes(*outputs.jsonFile, jsonLines);
         } catch (const std::exception &error) {
-            std::fprintf(stderr, "sealreport: %s\n", error.what());
+            std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
             return statusTechnical;
         }
     }
