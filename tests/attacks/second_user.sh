@@ -130,7 +130,8 @@ attack() {
         summary=$(window_tries "$folder" "$tries")
         green=$(field green "$summary")
         tried=$(field tries "$summary")
-        [ "$(field passed-over "$summary")" = "$folder" ] || fail "$name: the window did not pass over $folder"
+        [ "$(field passed-over "$summary")" = "$(realpath "$folder")" ] ||
+            fail "$name: the window did not pass over $folder"
     else
         local statuses
         statuses=$(report_tries "$tries" "$folder")
