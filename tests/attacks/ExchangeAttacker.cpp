@@ -18,7 +18,8 @@
 //                 names with a folder of the attacker's holding the forged out.log, over and over, so that at
 //                 any moment half of them stand under the other's name, and at once when a verifier ends
 //
-// When its time is up, or on SIGTERM, it prints "acted N" (how often it put its forgery in place) and exits 0.
+// When its time is up, or on SIGTERM, it prints "acted N" (how often it put its forgery or its pipe in place) and
+// exits 0.
 
 #include <cerrno>
 #include <chrono>
@@ -156,6 +157,7 @@ int fifo(const std::string &folder, const std::string &forged, Clock::time_point
             held = ::open(outLog.c_str(), O_RDWR | O_NONBLOCK);
             if (held < 0)
                 continue;
+            ++acted;
         }
         // What the verifier writes is read away, so it never blocks.
         while (::read(held, drain, sizeof drain) > 0) {
