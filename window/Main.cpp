@@ -17,6 +17,7 @@
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
+#include "ui/StoredSettings.h"
 #include "ui/WindowText.h"
 
 #include "WindowLanguage.h"
@@ -63,11 +64,6 @@ const char *const oneLogAtATimeBox = N_("One log at a time: sealview checks a si
 const char *const languageMenuText = N_("Language (from the next start)");
 const char *const systemLanguageText = N_("As the system");
 const char *const languageChangedText = N_("The language changes at the next start of sealview.");
-
-// Kept beside the window's place; read once at start, written when the person changes them.
-QSettings storedSettings() {
-    return QSettings(QStringLiteral("sealview"), QStringLiteral("sealview"));
-}
 
 std::string rowCountText(int rows) {
     return fill(rows == 1 ? tr("%1 row") : tr("%1 rows"), {countText(rows)});
@@ -403,15 +399,21 @@ void TPTBValidate::Button1Click(QObject *) {
     processPickedFile(OpenDialog1->fileName());
 }
 
-void TPTBValidate::processPickedFile(const std::string &path) {
+template <class Action> void TPTBValidate::sayingWhyItFailed(const char *failedPattern, const Action &action) {
     try {
+        action();
+    } catch (const std::exception &error) {
+        showStatus(fill(::tr(failedPattern), {error.what()}));
+        throw;
+    }
+}
+
+void TPTBValidate::processPickedFile(const std::string &path) {
+    sayingWhyItFailed(N_("Not checked: %1"), [&] {
         FileDigest digest;
         LineStore lines = loadLogFile(path, &digest);
         processChecked(lines, path, digest);
-    } catch (const std::exception &error) {
-        showStatus(fill(::tr("Not checked: %1"), {error.what()}));
-        throw;
-    }
+    });
 }
 
 void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
@@ -480,12 +482,9 @@ void TPTBValidate::exportTransactions() {
         showStatus(::tr("No transactions exported: no file chosen"));
         return;
     }
-    try {
+    sayingWhyItFailed(N_("No transactions exported: %1"), [&] {
         saveLines(TransactionsDialog->fileName(), transactionExportLines(m_lastCheck->outcome.transactions));
-    } catch (const std::exception &error) {
-        showStatus(fill(::tr("No transactions exported: %1"), {error.what()}));
-        throw;
-    }
+    });
     const std::size_t count = m_lastCheck->outcome.transactions.size();
     showStatus(fill(count == 1 ? ::tr("Exported %1 transaction to %2") : ::tr("Exported %1 transactions to %2"),
                     {countText(static_cast<long long>(count)), TransactionsDialog->fileName()}));
@@ -561,9 +560,9 @@ void TPTBValidate::saveReport() {
     } catch (const ReportCancelled &) {
         // The person chose to stop; no file was left.
         showStatus(::tr("Report not saved: cancelled"));
-    } catch (const std::exception &error) {
-        showStatus(fill(::tr("Report not saved: %1"), {error.what()}));
-        throw;
+        return;
+    } catch (...) {
+        sayingWhyItFailed(N_("Report not saved: %1"), [&] { throw; });
     }
 }
 
@@ -625,11 +624,7 @@ void TPTBValidate::Button2Click(QObject *) {
         showStatus(::tr("Nothing exported: no file chosen"));
         return;
     }
-    try {
-        saveLines(SaveDialog1->fileName(), gridExportLines(Grid1->cells()));
-    } catch (const std::exception &error) {
-        showStatus(fill(::tr("Nothing exported: %1"), {error.what()}));
-        throw;
-    }
+    sayingWhyItFailed(N_("Nothing exported: %1"),
+                      [&] { saveLines(SaveDialog1->fileName(), gridExportLines(Grid1->cells())); });
     showStatus(fill(::tr("Exported %1 to %2"), {rowCountText(Grid1->rowCount() - 1), SaveDialog1->fileName()}));
 }

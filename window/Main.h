@@ -146,6 +146,9 @@ private:
 
     // The key the person entered, confirmed against the last check's outcome.
     void confirmEntry(const std::string &entry);
+    // Runs action; an error that leaves it is named on the status line ("Not checked: %1") and goes on to the
+    // application's report.
+    template <class Action> void sayingWhyItFailed(const char *failedPattern, const Action &action);
 
     logcheck::RowReasons m_reasons;
     std::vector<logcheck::Finding> m_findings;
