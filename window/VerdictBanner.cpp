@@ -20,6 +20,10 @@ const QColor VerdictBanner::idleGround{224, 224, 224};
 namespace {
 
 constexpr int shapeSize = 26;
+// The banner's text is as large as the strip allows, and smaller where a long sentence would be cut in a narrow
+// window; below the smallest it is cut, with the whole sentence in its tooltip.
+constexpr int largestTextSize = 19;
+constexpr int smallestTextSize = 12;
 
 // The verdict line's shapes, larger and in the text's colour on the banner's ground.
 QPixmap shapeOf(std::optional<VerdictKind> kind, const QColor &colour) {
@@ -78,7 +82,7 @@ VerdictBanner::VerdictBanner(QWidget *parent) : QWidget(parent), m_shape(new QLa
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont font = m_text->font();
     font.setBold(true);
-    font.setPixelSize(19);
+    font.setPixelSize(largestTextSize);
     m_text->setFont(font);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 4, 16, 4);
@@ -125,6 +129,23 @@ void VerdictBanner::show(const std::string &text, const QColor &ground, const QC
     m_text->setText(QString::fromStdString(text));
     m_text->setToolTip(m_text->text());
     m_shape->setPixmap(shapeOf(m_kind, textColour));
+    fitText();
+}
+
+void VerdictBanner::fitText() {
+    QFont font = m_text->font();
+    const int room = m_text->contentsRect().width();
+    for (int size = largestTextSize; size >= smallestTextSize; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(m_text->text()) <= room)
+            break;
+    }
+    m_text->setFont(font);
+}
+
+void VerdictBanner::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    fitText();
 }
 
 std::string VerdictBanner::text() const {

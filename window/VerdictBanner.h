@@ -39,7 +39,11 @@ public:
     QColor textColour() const;
     const std::optional<logcheck::VerdictKind> &kind() const { return m_kind; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void fitText();
     void show(const std::string &text, const QColor &ground, const QColor &textColour);
 
     std::optional<logcheck::VerdictKind> m_kind;
