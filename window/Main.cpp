@@ -1,15 +1,19 @@
 #include "Main.h"
+#include "marks/VisibleText.h"
 
 #include "ui_Main.h"
 
 #include "FindingsPanel.h"
 #include "KeyPanel.h"
+#include "SignedDataView.h"
 #include "RunProgress.h"
+#include "VerdictBanner.h"
 #include "evidence/EvidencePdf.h"
 #include "files/LineList.h"
 #include "files/LogFile.h"
 #include "files/ProgramPath.h"
 #include "files/WindowFileNames.h"
+#include "present/BannerText.h"
 #include "present/FileNameText.h"
 #include "table/GridExport.h"
 #include "ui/Colors.h"
@@ -134,6 +138,10 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     auto *verdict = new VerdictLine(this);
     static_cast<QBoxLayout *>(layout())->insertWidget(layout()->indexOf(Panel1) + 1, verdict);
     resize(width(), height() + VerdictLine::stripHeight);
+    // The verdict in lay words, right above the grid it speaks of.
+    auto *banner = new VerdictBanner(this);
+    static_cast<QBoxLayout *>(layout())->insertWidget(layout()->indexOf(verdict) + 1, banner);
+    resize(width(), height() + VerdictBanner::stripHeight);
     // The strips go under the grid and the window grows by their height, so that every component of the
     // stored layout keeps its place and size.
     auto *findings = new FindingsPanel(this);
@@ -204,12 +212,21 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
 
     Grid1->setRowToolTip([this](int row) { return rowReason(row); });
     Grid1->setRowMark([this](int row) { return rowMark(row); });
-    // Another language writes the grid's numbers and words as its readers do; the cells, and the export, stay.
-    if (currentLanguage() != Language::English)
-        Grid1->setShownText([this](int col, int row, std::string_view cell) {
-            return m_lastCheck ? shownCellText(m_lastCheck->outcome, col, row) : std::string(cell);
-        });
+    // Another language writes the grid's numbers and words as its readers do, and a passed row of a log whose key
+    // is not trusted says so beside its "Yes"; the cells, and the export, stay.
+    Grid1->setShownText([this](int col, int row, std::string_view cell) {
+        if (!m_lastCheck)
+            return std::string(cell);
+        return untrustedCellText(m_lastCheck->outcome, col, row,
+                                 currentLanguage() != Language::English ? shownCellText(m_lastCheck->outcome, col, row)
+                                                                        : std::string(cell));
+    });
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrentRowDetail(); });
+    // Enter or a double click: the row's record exactly as signed.
+    connect(Grid1, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
+        if (m_lastCheck)
+            SignedDataView::of(*this).showRow(m_lastCheck->outcome, index.row() + 1);
+    });
     connect(findings, &FindingsPanel::nextProblem, this, [this] { goToNextProblem(); });
     connect(findings, &FindingsPanel::previousProblem, this, [this] { goToPreviousProblem(); });
     connect(keys, &KeyPanel::entered, this, [this](const std::string &entry) { confirmEntry(entry); });
@@ -251,6 +268,10 @@ VerdictLine *TPTBValidate::verdictLine() const {
     return component<VerdictLine>("VerdictLine1");
 }
 
+VerdictBanner *TPTBValidate::verdictBanner() const {
+    return component<VerdictBanner>("VerdictBanner1");
+}
+
 void TPTBValidate::confirmEntry(const std::string &entry) {
     if (!m_lastCheck)
         return;
@@ -258,6 +279,15 @@ void TPTBValidate::confirmEntry(const std::string &entry) {
     confirmEnteredKey(outcome, entry);
     keyPanel()->showConfirmation(outcome.keyConfirmation);
     verdictLine()->setVerdict(outcome.verdict);
+    verdictBanner()->showOutcome(outcome);
+    // The rows' colours and verdict cells follow the key's standing; the verdict column makes room for its mark.
+    if (outcome.verdict.kind == VerdictKind::NotTrusted && outcome.kind == LogKind::Transactions) {
+        const int valid = static_cast<int>(TransactionField::Valid);
+        const std::string marked = std::string(::tr("Yes")) + "  " + otherKeyMarkText();
+        Grid1->setColWidth(valid, std::max(Grid1->colWidth(valid), Grid1->textWidth(marked) + 12));
+    }
+    Grid1->viewport()->update();
+    Grid1->refreshRowMarks();
 }
 
 FindingsPanel *TPTBValidate::findingsPanel() const {
@@ -372,6 +402,8 @@ void TPTBValidate::Grid1PrepareCanvas(QObject *, int aCol, int aRow, GridDrawSta
         return;
     if (RowError.get(aRow) == 0 && !m_rowsChecked)
         Grid1->canvas().setFontColor(clGray);
+    else if (RowError.get(aRow) == 0 && m_lastCheck && m_lastCheck->outcome.verdict.kind == VerdictKind::NotTrusted)
+        Grid1->canvas().setFontColor(clUntrustedRow);
     else
         Grid1->canvas().setFontColor(RowError.get(aRow) != 0 ? clRed : clGreen);
 }
@@ -413,6 +445,7 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
                                   const std::optional<FileDigest> &file) {
     // A run that ends in an error leaves nothing to report.
     setLastCheck(std::nullopt);
+    verdictBanner()->showNoVerdict(true);
     const std::time_t checkedAt = std::time(nullptr);
     WindowView view(*this);
     const RunOptions options{.limits = plausibilityLimits(), .keyEntry = std::nullopt};
@@ -428,8 +461,9 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     showOutcome(m_lastCheck->outcome);
     const bool cancelled = m_lastCheck->outcome.cancelled;
     // The window names the file it shows; the status line gives its whole path.
-    const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
-    setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 ") + m_layoutTitle);
+    const std::size_t slash = fileName.rfind('/');
+    setWindowTitle(QString::fromStdString(visibleText(slash == std::string::npos ? fileName : fileName.substr(slash + 1))) +
+                   QStringLiteral(" \u2014 ") + m_layoutTitle);
     if (cancelled)
         showStatus(fill(::tr("Check of %1 cancelled: %2 shown"), {fileName, rowCountText(Grid1->rowCount() - 1)}));
     else
@@ -442,10 +476,11 @@ void TPTBValidate::showOutcome(const CheckOutcome &outcome) {
     ResultInfo->setFontColor(outcome.caption.colour() == CaptionColour::Green ? clGreen : clRed);
     ResultInfo->setCaption(captionText(outcome.caption));
     verdictLine()->setVerdict(outcome.verdict);
+    verdictBanner()->showOutcome(outcome);
 }
 
 void TPTBValidate::showStatus(const std::string &text) {
-    m_statusLine->showMessage(QString::fromStdString(text));
+    m_statusLine->showMessage(QString::fromStdString(visibleText(text)));
 }
 
 void TPTBValidate::setLastCheck(std::optional<CheckedLog> check) {

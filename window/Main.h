@@ -4,6 +4,7 @@
 #include "KeyPanel.h"
 #include "RowFlagView.h"
 #include "TransactionsView.h"
+#include "VerdictBanner.h"
 #include "VerdictLine.h"
 #include "decode/RowReason.h"
 #include "evidence/PdfFlow.h"
@@ -104,6 +105,8 @@ public:
 
     // The line under the result label with the check's overall verdict.
     VerdictLine *verdictLine() const;
+    // The strip above the grid with the verdict in lay words.
+    VerdictBanner *verdictBanner() const;
 
     // A Process run's reasons and findings, once its rows are in the grid; cleared when a run starts.
     void showFindings(logcheck::RowReasons reasons, std::vector<logcheck::Finding> findings);
