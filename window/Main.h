@@ -148,6 +148,12 @@ private:
     void showCurrentRowDetail();
     RowMark rowMark(int row) const;
 
+    // The window's making, step by step.
+    void addReportButtonAndDialogs();
+    void readStoredSettings();
+    void addStrips();
+    void addStatusLineButtons();
+    void connectComponents();
     // The key the person entered, confirmed against the last check's outcome.
     void confirmEntry(const std::string &entry);
     // Runs action; an error that leaves it is named on the status line ("Not checked: %1") and goes on to the
