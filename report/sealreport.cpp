@@ -2,6 +2,7 @@
 // logs with sealcheck_file (looked up beside this program) and writes the grid in the export format; the
 // caption and the counts go to standard error.
 
+#include "FolderAudit.h"
 #include "JsonReport.h"
 #include "RegisterReport.h"
 #include "ReportFolder.h"
@@ -59,7 +60,10 @@ constexpr char usage[] = N_(
     "       sealreport --lang de|en ...\n");
 
 // Beside every form above: the operator's key registers.
-constexpr char registerUsage[] = N_("       sealreport --keys REGISTER [--keys REGISTER]... [other options] [--] LOGFILE...\n");
+constexpr char registerUsage[] = N_(
+    "       sealreport --keys REGISTER [--keys REGISTER]... [other options] [--] LOGFILE...\n"
+    "       sealreport [--keys REGISTER]... --summary FILE.csv [--json FILE] [--strict] [--max-power KW] [--]\n"
+    "                  FOLDER-OR-LOG...\n");
 
 constexpr char registerHelp[] = N_(
     "Key registers: --keys REGISTER (given once or more) checks each log's key against an operator's key\n"
@@ -70,7 +74,14 @@ constexpr char registerHelp[] = N_(
     "name and SHA-256 are said), NOT TRUSTED when one lists another key for the unit or the key for another unit\n"
     "(exit status 2), and a record dated outside the key's valid_from to valid_to is a problem to review. A key no\n"
     "register lists stands as without one. A register with a bad line is refused with the numbers of its bad\n"
-    "lines (exit status 1). The JSON report's \"keyRegister\" and the evidence report say the same.\n");
+    "lines (exit status 1). The JSON report's \"keyRegister\" and the evidence report say the same.\n"
+    "\n"
+    "Folder audit: --summary FILE.csv checks every log under the folders given (recursively, regular files only,\n"
+    "symbolic links never followed) and the logs given, on all cores, and writes one line per log to FILE.csv\n"
+    "(';' between the fields: file, kind, unit ids, key fingerprint, key standing and the register's label,\n"
+    "verdict, rows passed and failed, problems, the first problem in words), in the order of the names; --json\n"
+    "FILE writes the same as JSON Lines, one object per log. - names standard output. How far the audit is\n"
+    "shows on a terminal. The exit status is the worst of the logs', from best to worst 0, 3, 2, 1.\n");
 
 // The help names the log limits as they are.
 static_assert(logLineLimit == 2'000'000 && logByteLimit == std::size_t{512} << 20);
@@ -122,6 +133,7 @@ struct Arguments {
     std::optional<std::string> pdfFile;
     std::optional<std::string> keyFile;
     std::vector<std::string> keyRegisters; // --keys, in the order given
+    std::optional<std::string> summaryFile; // --summary: a folder audit
     bool strict = false; // problems to review fail the run
 };
 
@@ -179,6 +191,9 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
             }
             arguments.paper = name == "letter" ? Paper::Letter : Paper::A4;
             ++i;
+        } else if (arg == "--summary") {
+            if (!takeFileName(argc, argv, i, arguments.summaryFile, "--summary"))
+                return std::nullopt;
         } else if (arg == "--keys") {
             std::optional<std::string> name;
             if (!takeFileName(argc, argv, i, name, "--keys"))
@@ -198,6 +213,11 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
     }
     if (arguments.logFiles.empty()) {
         std::fputs(tr("sealreport: no log file given\n"), stderr);
+        return std::nullopt;
+    }
+    if (arguments.summaryFile && (arguments.outputFile || arguments.pdfFile || arguments.keyFile ||
+                                  std::count(arguments.logFiles.begin(), arguments.logFiles.end(), "-") > 0)) {
+        std::fputs(tr("sealreport: --summary takes folders and log files, and no -o, --pdf or --key\n"), stderr);
         return std::nullopt;
     }
     if (arguments.logFiles.size() > 1 && (arguments.outputFile || arguments.pdfFile)) {
@@ -513,6 +533,13 @@ int main(int argc, char *argv[]) {
     } catch (const std::exception &error) {
         std::fprintf(stderr, "sealreport: %s\n", error.what());
         return statusTechnical;
+    }
+
+    if (arguments->summaryFile) {
+        AuditSettings settings{.registers = std::move(outputs.registers),
+                               .limits = {arguments->maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds},
+                               .strict = arguments->strict};
+        return runFolderAudit(arguments->logFiles, settings, {*arguments->summaryFile, arguments->jsonFile});
     }
 
     const bool several = arguments->logFiles.size() > 1;
