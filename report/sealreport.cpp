@@ -360,7 +360,7 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
     ReportView view({arguments.maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds});
     CheckOutcome outcome = [&] {
         const ReportFolder folder;
-        return processLoadedLog(lines, view, folder.path(), {logFile, digest});
+        return processLoadedLog(lines, view, folder.exchange(), {logFile, digest});
     }();
 
     const ResultCaption &caption = outcome.caption;

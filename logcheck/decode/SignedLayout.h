@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decode/EventReading.h"
 #include "decode/ResultCaption.h"
 #include "files/LineSpan.h"
 #include "language/Phrase.h"
@@ -53,17 +54,16 @@ std::optional<LayoutProblem> transactionLayoutProblem(LineSpan loadedLines);
 
 // The loaded lines of an event log, header first, at least three of them: the problem, or none. Passes only
 // when the key line is the key and one comma, the event lines hold no comma and no NUL, the signature line
-// is one comma and the signature, with nothing but blanks after it, and each event line is one whole event
-// (see isWholeEventLine).
-std::optional<LayoutProblem> eventLayoutProblem(LineSpan loadedLines);
-
-// The signature covers the event lines joined with nothing between them, so where one event ends and the
-// next begins is not signed. A non-empty event line is one whole event when its row shows all of it: exactly
-// three "/" (date, number, code, text, and nothing after), no byte of 0x20 or below at either end (the row
-// trims them), a date YYYY-MM-DDTHH:MM:SS with an optional fraction and an optional zone (Z, +hh:mm, -hh:mm,
-// +hhmm, -hhmm), and a number and a code of decimal digits only. A date holds four digits and a "-" only at
-// its start, and every line holds exactly three "/", so the joined text splits into such lines one way only.
-bool isWholeEventLine(std::string_view line);
+// is one comma and the signature, with nothing but blanks after it, and the event lines are the one way to cut
+// the signed bytes into events (see EventReading.h). lineFault then names the first event line at fault.
+struct EventLayout {
+    std::optional<LayoutProblem> problem;
+    std::optional<EventLineFault> lineFault;
+};
+EventLayout eventLayout(LineSpan loadedLines);
+inline std::optional<LayoutProblem> eventLayoutProblem(LineSpan loadedLines) {
+    return eventLayout(loadedLines).problem;
+}
 
 // The label for a run that failed a layout check, red.
 ResultCaption layoutCaption(LayoutProblem problem);

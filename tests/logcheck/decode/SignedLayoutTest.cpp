@@ -144,82 +144,39 @@ TEST(SignedLayout, NulInTheKeyLineOfEitherKind) {
               (ResultCaption{"Result: Key line holds a NUL byte", CaptionColour::Red}));
 }
 
-TEST(SignedLayout, EventLineHoldsOneWholeEvent) {
-    const struct {
-        const char *name;
-        std::string line;
-        bool whole;
-    } cases[] = {
-        {"as the charger writes it", "2026-12-01T07:00:03Z/1/1/Application started", true},
-        {"fraction and offsets", "2026-12-01T07:00:03.250+01:00/12/84/x", true},
-        {"offset without colon", "2026-12-01T07:00:03-0130/2/84/x", true},
-        {"no zone", "2026-12-01T07:00:03/2/84/x", true},
-        {"empty text", "2026-12-01T07:00:03Z/2/84/", true},
-        {"empty line", "", true},
-        {"the next event appended", "2026-12-01T07:00:03Z/1/1/a2026-12-01T07:00:04Z/2/1/b", false},
-        // A line break moved into the next event's date leaves this line whole, and the next one not.
-        {"a line break moved into the next date", "2026-12-01T07:00:03Z/1/1/a2", true},
-        {"the rest of that date", "026-12-01T07:00:04Z/2/1/b", false},
-        {"two fields only", "2026-12-01T07:00:03Z/1", false},
-        {"blank at the start", " 2026-12-01T07:00:03Z/1/1/a", false},
-        {"blank at the end", "2026-12-01T07:00:03Z/1/1/a ", false},
-        {"control byte at the end", "2026-12-01T07:00:03Z/1/1/a\x01", false},
-        {"blanks only", " \t ", false},
-        {"free text date", "D1/1/60/T1", false},
-        {"lower-case t", "2026-12-01t07:00:03Z/1/1/a", false},
-        {"blank in the date", "2026-12-01 07:00:03Z/1/1/a", false},
-        {"month 13", "2026-13-01T07:00:03Z/1/1/a", false},
-        {"zone cut short", "2026-12-01T07:00:03+01/1/1/a", false},
-        {"number with a sign", "2026-12-01T07:00:03Z/+1/1/a", false},
-        {"number with a blank", "2026-12-01T07:00:03Z/ 1/1/a", false},
-        {"no number", "2026-12-01T07:00:03Z//1/a", false},
-        {"code with letters", "2026-12-01T07:00:03Z/1/6x/a", false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(isWholeEventLine(c.line), c.whole);
-    }
-}
-
-// Where the lines break is not signed: every other way to cut the same signed text into the same number of
-// lines must leave a line that is not one whole event.
-TEST(SignedLayout, WholeEventLinesCutTheSignedTextOneWayOnly) {
-    const std::vector<std::string> events = {"2026-12-01T07:00:03Z/1/1/after 2026-12-01T08", "2026-12-01T07:00:04.5-0100/2/61/",
-                                             "2026-12-01T07:00:05Z/3/84/2026-12-01T07:00:06Z"};
-    std::string joined;
-    for (const std::string &event : events)
-        joined += event;
-    int ways = 0;
-    for (std::size_t first = 1; first < joined.size(); ++first)
-        for (std::size_t second = first + 1; second < joined.size(); ++second)
-            if (isWholeEventLine(joined.substr(0, first)) &&
-                isWholeEventLine(joined.substr(first, second - first)) && isWholeEventLine(joined.substr(second))) {
-                ++ways;
-                EXPECT_EQ(first, events[0].size());
-                EXPECT_EQ(second, events[0].size() + events[1].size());
-            }
-    EXPECT_EQ(ways, 1);
-}
-
 TEST(SignedLayout, EventsHiddenOrMovedBetweenLines) {
     const std::string key = "KEY,";
     const std::string a = "2026-12-01T07:00:03Z/1/1/a";
     const std::string b = "2026-12-01T07:00:04Z/2/3/clock set back";
     const std::string c = "2026-12-01T07:00:05Z/3/63/after 2962 Wh";
+    using Kind = EventLineFault::Kind;
     const struct {
         const char *name;
         Lines loaded;
+        EventLineFault fault;
     } cases[] = {
-        {"last event appended to the line before", {"E", key, a, b + c, ",SIG"}},
-        {"middle event appended, an empty line left", {"E", key, a + b, "", c, ",SIG"}},
-        {"a line break moved", {"E", key, a, b + "2", "026-12-01T07:00:05Z/3/63/after 2962 Wh", ",SIG"}},
-        {"a line of blanks", {"E", key, a, "  ", ",SIG"}},
+        {"last event appended to the line before", {"E", key, a, b + c, ",SIG"}, {Kind::FurtherEvent, 2}},
+        {"middle event appended, an empty line left", {"E", key, a + b, "", c, ",SIG"}, {Kind::FurtherEvent, 1}},
+        // The next event's first byte on this line: it holds that event's start.
+        {"a line break moved forward", {"E", key, a, b + "2", "026-12-01T07:00:05Z/3/63/after 2962 Wh", ",SIG"},
+         {Kind::FurtherEvent, 2}},
+        // This event's last bytes on the next line: they are the end of this one.
+        {"a line break moved back", {"E", key, a, "2026-12-01T07:00:04Z/2/3/clock set b", "ack" + c, ",SIG"},
+         {Kind::EndOfLineBefore, 3, 2}},
+        {"a line of other control bytes", {"E", key, a, "\x0b ", ",SIG"}, {Kind::EndOfLineBefore, 2, 1}},
     };
     for (const auto &cs : cases) {
         SCOPED_TRACE(cs.name);
-        EXPECT_EQ(eventLayoutProblem(cs.loaded), LayoutProblem::EventNotWhole);
+        const EventLayout layout = eventLayout(cs.loaded);
+        EXPECT_EQ(layout.problem, LayoutProblem::EventNotWhole);
+        ASSERT_TRUE(layout.lineFault);
+        EXPECT_EQ(layout.lineFault->kind, cs.fault.kind);
+        EXPECT_EQ(layout.lineFault->line, cs.fault.line);
+        EXPECT_EQ(layout.lineFault->otherLine, cs.fault.otherLine);
     }
+    // Empty and blank lines hold no byte of an event.
     EXPECT_EQ(eventLayoutProblem(Lines{"E", key, a, b, "", c, ",SIG"}), std::nullopt);
+    EXPECT_EQ(eventLayoutProblem(Lines{"E", key, " \t", a, "  ", b, "\t", c, " ", ",SIG"}), std::nullopt);
 }
 
 // A copy is told by the number the verifier recorded, not by the cell: "16x" and "18 " both show 0, yet the
