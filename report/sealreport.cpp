@@ -17,6 +17,7 @@
 
 #include "keyinfo/KeyDescription.h"
 #include "keyinfo/KeyMatch.h"
+#include "label/LabelPhoto.h"
 #include "launch/VerifierLaunch.h"
 #include "process/ProcessRun.h"
 #include "register/RegisterError.h"
@@ -75,6 +76,10 @@ constexpr char registerHelp[] = N_(
     "(exit status 2), and a record dated outside the key's valid_from to valid_to is a problem to review. A key no\n"
     "register lists stands as without one. A register with a bad line is refused with the numbers of its bad\n"
     "lines (exit status 1). The JSON report's \"keyRegister\" and the evidence report say the same.\n"
+    "\n"
+    "Label photos: --key also takes a PNG or JPEG photo of the charger's label (at most 32 MiB): the text of its QR\n"
+    "code is the key or fingerprint. A photo with no QR code, with codes that differ, or with one that holds no key\n"
+    "is a wrong command line that says so.\n"
     "\n"
     "Folder audit: --summary FILE.csv checks every log under the folders given (recursively, regular files only,\n"
     "symbolic links never followed) and the logs given, on all cores, and writes one line per log to FILE.csv\n"
@@ -272,12 +277,19 @@ std::string readKeyFile(const std::string &path) {
     // Read past the limit, so that a file that grew after fstat is told from one that fits.
     std::string bytes;
     try {
-        bytes = readDescriptorBytes(fd, keyFileByteLimit);
+        bytes = readDescriptorBytes(fd, labelPhotoByteLimit);
     } catch (...) {
         ::close(fd);
         throw;
     }
     ::close(fd);
+    // A photo of the charger's label: the key is the text of its one QR code.
+    if (looksLikeLabelPhoto(bytes)) {
+        const LabelReading reading = readLabelPhoto(bytes);
+        if (reading.outcome != LabelReading::Outcome::Key)
+            throw std::runtime_error(path + ": " + labelReadingText(reading));
+        return reading.text;
+    }
     if (bytes.size() > keyFileByteLimit)
         throw std::runtime_error(path + " is larger than 64 KiB: not a key file");
     if (!readsAsKeyEntry(bytes))
