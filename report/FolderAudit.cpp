@@ -1,6 +1,9 @@
 #include "FolderAudit.h"
 
 #include "AuditStop.h"
+#include "SummaryLine.h"
+
+#include "audit/FolderLogs.h"
 
 #include "language/Language.h"
 
@@ -19,8 +22,6 @@
 using namespace logcheck;
 
 namespace {
-
-namespace fs = std::filesystem;
 
 int badness(int status) {
     switch (status) {
@@ -74,50 +75,23 @@ private:
 
 } // namespace
 
-std::vector<std::string> logsUnder(const std::vector<std::string> &roots) {
-    std::vector<std::string> logs;
-    std::size_t linksLeft = 0;
-    std::size_t othersLeft = 0;
-    for (const std::string &root : roots) {
-        std::error_code error;
-        const fs::file_status status = fs::symlink_status(root, error);
-        if (fs::is_symlink(status)) {
-            std::fputs(fill(tr("sealreport: %1 is a symbolic link and is not followed\n"), {root}).c_str(), stderr);
-            continue;
-        }
-        if (fs::is_regular_file(status) || !fs::is_directory(status)) {
-            // A file given by name is checked as it is; one that is missing says so in its summary line.
-            logs.push_back(root);
-            continue;
-        }
-        std::vector<std::string> found;
-        fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, error);
-        for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-            const fs::file_status entry = walk->symlink_status(error);
-            if (error)
-                break;
-            if (fs::is_regular_file(entry))
-                found.push_back(walk->path().string());
-            else if (fs::is_symlink(entry))
-                ++linksLeft;
-            else if (!fs::is_directory(entry))
-                ++othersLeft;
-        }
-        if (error)
-            std::fputs(fill(tr("sealreport: %1 cannot be read whole: %2\n"), {root, error.message()}).c_str(), stderr);
-        std::sort(found.begin(), found.end());
-        logs.insert(logs.end(), found.begin(), found.end());
-    }
-    if (linksLeft + othersLeft > 0)
+// What the folders give, with what was left out said on standard error.
+std::vector<std::string> foundLogs(const std::vector<std::string> &roots) {
+    FolderLogs found = logsUnder(roots);
+    for (const std::string &root : found.linkedRoots)
+        std::fputs(fill(tr("sealreport: %1 is a symbolic link and is not followed\n"), {root}).c_str(), stderr);
+    for (const auto &[root, why] : found.unreadable)
+        std::fputs(fill(tr("sealreport: %1 cannot be read whole: %2\n"), {root, why}).c_str(), stderr);
+    if (found.linksLeft + found.othersLeft > 0)
         std::fputs(fill(tr("sealreport: left out: %1 symbolic links and %2 other files that are not regular files\n"),
-                        {std::to_string(linksLeft), std::to_string(othersLeft)})
+                        {std::to_string(found.linksLeft), std::to_string(found.othersLeft)})
                        .c_str(),
                    stderr);
-    return logs;
+    return std::move(found.logs);
 }
 
-int runFolderAudit(const std::vector<std::string> &roots, const AuditSettings &settings, const AuditOutputs &outputs) {
-    const std::vector<std::string> logs = logsUnder(roots);
+int runFolderAudit(const std::vector<std::string> &roots, AuditSettings settings, const AuditOutputs &outputs) {
+    const std::vector<std::string> logs = foundLogs(roots);
     std::optional<Output> summary;
     std::optional<Output> json;
     try {
@@ -140,13 +114,16 @@ int runFolderAudit(const std::vector<std::string> &roots, const AuditSettings &s
     bool writeFailed = false;
     {
         const AuditStop stop;
+        settings.stopRequested = [] { return AuditStop::requested(); };
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const std::size_t workers = std::min<std::size_t>(cores, std::max<std::size_t>(logs.size(), 1));
         std::vector<std::thread> pool;
         for (std::size_t w = 0; w < workers; ++w)
-            pool.emplace_back([&] {
+            pool.emplace_back([&, w] {
+                AuditSettings mine = settings;
+                mine.verifierRunning = [w](pid_t pid) { AuditStop::running(static_cast<int>(w), pid); };
                 for (std::size_t i; !AuditStop::requested() && (i = next++) < logs.size();) {
-                    LogSummary line = summarizeLog(logs[i], settings);
+                    LogSummary line = summarizeLog(logs[i], mine);
                     const std::lock_guard guard(lock);
                     done[i] = std::move(line);
                     ready.notify_one();

@@ -1,6 +1,4 @@
-#include "LogSummary.h"
-
-#include "AuditStop.h"
+#include "audit/LogSummary.h"
 
 #include "files/LogFile.h"
 #include "files/PrivateFolder.h"
@@ -9,35 +7,33 @@
 #include "register/UnitRecords.h"
 #include "verdict/CheckVerdict.h"
 
-#include <csv.h>
-
-#include <atomic>
+#include <algorithm>
 #include <filesystem>
 
-using namespace logcheck;
+namespace logcheck {
 
 namespace {
 
-// Each worker thread of an audit has its number, by which a stop finds the verifier it waits for.
-std::atomic<int> workersNumbered{0};
-thread_local const int workerNumber = workersNumbered++;
-
 class AuditView : public ProcessView {
 public:
-    explicit AuditView(const PlausibilityLimits &limits) : m_limits(limits) {}
-    PlausibilityLimits plausibilityLimits() const override { return m_limits; }
+    explicit AuditView(const AuditSettings &settings) : m_settings(settings) {}
+    PlausibilityLimits plausibilityLimits() const override { return m_settings.limits; }
 
     void followVerifier(VerifierRun &run) override {
-        AuditStop::running(workerNumber, run.pid());
-        if (AuditStop::requested())
+        if (m_settings.verifierRunning)
+            m_settings.verifierRunning(run.pid());
+        if (stopped())
             run.cancel(0);
         else
             run.wait();
-        AuditStop::running(workerNumber, 0);
+        if (m_settings.verifierRunning)
+            m_settings.verifierRunning(0);
     }
 
+    bool stopped() const { return m_settings.stopRequested && m_settings.stopRequested(); }
+
 private:
-    PlausibilityLimits m_limits;
+    const AuditSettings &m_settings;
 };
 
 const char *kindName(std::optional<LogKind> kind) {
@@ -99,20 +95,6 @@ std::string joined(const std::vector<std::string> &values) {
     return text;
 }
 
-// A field as the CSV holds it: in double quotes when it holds the delimiter, a quote or a line end (libcsv writes
-// the quoted form). A field a spreadsheet would take as a formula (a file named "=cmd|..." in the folder) gets a
-// leading apostrophe there; the JSON keeps every name as it is.
-std::string csvField(std::string value) {
-    if (!value.empty() && (value[0] == '=' || value[0] == '+' || value[0] == '-' || value[0] == '@'))
-        value.insert(0, 1, '\'');
-    if (value.find_first_of(";\"\r\n") == std::string::npos && value.find_first_of(" \t") != 0 &&
-        (value.empty() || (value.back() != ' ' && value.back() != '\t')))
-        return value;
-    std::string quoted(value.size() * 2 + 2, '\0');
-    quoted.resize(csv_write(quoted.data(), quoted.size(), value.data(), value.size()));
-    return quoted;
-}
-
 } // namespace
 
 LogSummary summarizeLog(const std::string &path, const AuditSettings &settings) {
@@ -123,7 +105,7 @@ LogSummary summarizeLog(const std::string &path, const AuditSettings &settings) 
     try {
         FileDigest digest;
         LineStore lines = loadLogFile(std::filesystem::absolute(path).string(), &digest);
-        AuditView view(settings.limits);
+        AuditView view(settings);
         CheckOutcome outcome = [&] {
             const PrivateFolder folder("sealreport");
             return processLoadedLog(lines, view, folder.path(), {path, digest});
@@ -162,7 +144,7 @@ LogSummary summarizeLog(const std::string &path, const AuditSettings &settings) 
         summary.problems = verdict.problems;
         summary.firstProblem = firstProblemOf(outcome, standing, verdict);
         summary.status = statusOf(verdict, settings.strict);
-        if (outcome.cancelled || AuditStop::requested())
+        if (outcome.cancelled || view.stopped())
             summary.verdict = "INCOMPLETE";
     } catch (const std::exception &error) {
         summary.firstProblem = error.what();
@@ -171,40 +153,4 @@ LogSummary summarizeLog(const std::string &path, const AuditSettings &settings) 
     return summary;
 }
 
-std::string summaryCsvHeader() {
-    return "file;kind;unit_ids;key_fingerprint;key_standing;key_label;verdict;rows_passed;rows_failed;problems;"
-           "first_problem\n";
-}
-
-std::string summaryCsvLine(const LogSummary &s) {
-    const std::vector<std::string> fields = {s.file,
-                                             s.kind,
-                                             joined(s.unitIds),
-                                             s.keyFingerprint,
-                                             s.keyStanding.value_or(""),
-                                             s.keyLabel,
-                                             s.verdict,
-                                             std::to_string(s.rowsPassed),
-                                             std::to_string(s.rowsFailed),
-                                             std::to_string(s.problems),
-                                             s.firstProblem};
-    std::string line;
-    for (const std::string &field : fields)
-        line += (line.empty() ? "" : ";") + csvField(field);
-    return line + "\n";
-}
-
-nlohmann::json summaryJson(const LogSummary &s) {
-    return {{"file", s.file},
-            {"kind", s.kind},
-            {"unitIds", s.unitIds},
-            {"keyFingerprint", s.keyFingerprint.empty() ? nlohmann::json(nullptr) : nlohmann::json(s.keyFingerprint)},
-            {"keyStanding", s.keyStanding ? nlohmann::json(*s.keyStanding) : nlohmann::json(nullptr)},
-            {"keyLabel", s.keyLabel},
-            {"verdict", s.verdict},
-            {"rowsPassed", s.rowsPassed},
-            {"rowsFailed", s.rowsFailed},
-            {"problems", s.problems},
-            {"firstProblem", s.firstProblem.empty() ? nlohmann::json(nullptr) : nlohmann::json(s.firstProblem)},
-            {"status", s.status}};
-}
+} // namespace logcheck

@@ -3,12 +3,15 @@
 #include "register/KeyRegister.h"
 #include "transactions/Plausibility.h"
 
-#include <nlohmann/json.hpp>
+#include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace logcheck {
 
 // One log of a folder audit in one line: what was checked, whose key signed it and what the check says. A log that
 // cannot be checked at all (unreadable, too large, the verifier not started) has the verdict "ERROR" and its reason
@@ -30,18 +33,17 @@ struct LogSummary {
 
 // What every log of an audit is checked with.
 struct AuditSettings {
-    std::vector<logcheck::KeyRegister> registers;
-    logcheck::PlausibilityLimits limits;
+    std::vector<KeyRegister> registers;
+    PlausibilityLimits limits;
     bool strict = false;
+    // Asked before each verifier run and while it runs: a stop leaves the log INCOMPLETE. None: never.
+    std::function<bool()> stopRequested = {};
+    // Told the verifier a worker waits for (its process id, 0 once reaped), so that a stop can end it.
+    std::function<void(pid_t)> verifierRunning = {};
 };
 
 // Checks one log as a single sealreport call checks it, in a private exchange folder of its own that is removed
 // afterwards, and sums it up; never throws for the log's sake, so that many may run side by side on threads.
-// stop, when set meanwhile, ends the log's verifier (see AuditStop).
 LogSummary summarizeLog(const std::string &path, const AuditSettings &settings);
 
-// The CSV header and one line, ';' between the fields as in the grid export, a field quoted when it must be.
-std::string summaryCsvHeader();
-std::string summaryCsvLine(const LogSummary &summary);
-// One JSON Lines object, fields named as the CSV's columns in camel case.
-nlohmann::json summaryJson(const LogSummary &summary);
+} // namespace logcheck
