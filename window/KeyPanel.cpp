@@ -5,7 +5,10 @@
 
 #include "keyinfo/IntegrityNotice.h"
 #include "keyinfo/KeyMatch.h"
+#include "label/LabelPhoto.h"
+#include "files/FileBytes.h"
 
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +17,8 @@ using namespace logcheck;
 
 KeyPanel::KeyPanel(QWidget *parent)
     : QWidget(parent), m_description(new Label(this)), m_notice(new Label(this)), m_entry(new QLineEdit(this)),
-      m_confirm(new QPushButton(qtr("Confirm key"), this)), m_verdict(new Label(this)) {
+      m_confirm(new QPushButton(qtr("Confirm key"), this)), m_photo(new QPushButton(qtr("Label photo\u2026"), this)),
+      m_verdict(new Label(this)) {
     setObjectName(QStringLiteral("KeyPanel1"));
     setFixedHeight(stripHeight);
     // The strip's layout places its labels; they do not size themselves to their captions.
@@ -33,7 +37,8 @@ KeyPanel::KeyPanel(QWidget *parent)
     layout->addWidget(m_notice, 1, 0);
     layout->addWidget(m_entry, 0, 1);
     layout->addWidget(m_confirm, 0, 2);
-    layout->addWidget(m_verdict, 1, 1, 1, 2);
+    layout->addWidget(m_photo, 0, 3);
+    layout->addWidget(m_verdict, 1, 1, 1, 3);
     // The key's texts keep their whole width while the window has room for it, and the entry takes the rest; on
     // a narrow window the texts give way too, cut with "…", rather than push the window out of the screen.
     layout->setColumnStretch(0, 0);
@@ -41,6 +46,13 @@ KeyPanel::KeyPanel(QWidget *parent)
 
     connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(m_entry->text().toStdString()); });
     connect(m_entry, &QLineEdit::returnPressed, this, [this] { confirm(m_entry->text().toStdString()); });
+    m_photo->setObjectName(QStringLiteral("LabelPhotoButton"));
+    connect(m_photo, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, qtr("A photo of the charger's label"), QString(),
+                                                          qtr("Photos (*.png *.jpg *.jpeg)"));
+        if (!path.isEmpty())
+            confirmPhoto(path.toStdString());
+    });
     setKeyLine(std::nullopt);
 }
 
@@ -55,6 +67,7 @@ void KeyPanel::setKeyLine(const std::optional<std::string> &keyLine) {
         m_description->setCaption(::tr("Charger key: none"));
     m_notice->setCaption(::tr(integrityNotice(false).c_str()));
     m_confirm->setEnabled(m_key.has_value());
+    m_photo->setEnabled(m_key.has_value());
     // A verdict belongs to the key it was given for.
     m_verdict->setCaption("");
     m_verdict->setFontColor(palette().color(QPalette::WindowText));
@@ -63,12 +76,48 @@ void KeyPanel::setKeyLine(const std::optional<std::string> &keyLine) {
 void KeyPanel::confirm(const std::string &userInput) {
     if (!m_key)
         return;
+    // A pasted path of a photo: the entry is not itself a key, so nothing else could read it.
+    if (!readsAsKeyEntry(userInput) && fileExists(userInput)) {
+        confirmPhoto(userInput);
+        return;
+    }
     m_confirmation = confirmKey(*m_key, userInput);
     const KeyMatch match = m_confirmation->match;
     m_notice->setCaption(::tr(integrityNotice(match == KeyMatch::Same).c_str()));
     m_verdict->setCaption(::tr(keyMatchText(match).c_str()));
     m_verdict->setFontColor(match == KeyMatch::Same ? clGreen : clRed);
     emit confirmed();
+}
+
+void KeyPanel::confirmPhoto(const std::string &path) {
+    if (!m_key)
+        return;
+    std::optional<LabelReading> reading;
+    std::string problem;
+    try {
+        const std::string bytes = readFileBytes(path);
+        if (!looksLikeLabelPhoto(bytes))
+            problem = ::tr("the file is no PNG or JPEG photo");
+        else
+            reading = readLabelPhoto(bytes);
+    } catch (const std::exception &error) {
+        problem = error.what();
+    }
+    if (reading && reading->outcome == LabelReading::Outcome::Key) {
+        confirm(reading->text);
+        return;
+    }
+    m_verdict->setCaption(reading ? labelReadingText(*reading) : problem);
+    m_verdict->setFontColor(clRed);
+}
+
+void KeyPanel::setRegisterWord(const std::optional<std::string> &word, bool confirms, bool denies) {
+    if (!word || m_confirmation)
+        return;
+    m_verdict->setCaption(fill(::tr("Key register: %1"), {*word}));
+    m_verdict->setFontColor(confirms ? clGreen : denies ? clRed : palette().color(QPalette::WindowText));
+    if (confirms)
+        m_notice->setCaption(::tr(integrityNotice(true).c_str()));
 }
 
 std::string KeyPanel::descriptionText() const {

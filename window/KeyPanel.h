@@ -27,8 +27,15 @@ public:
     // The key line of the last Process run, or none when the run ended before one.
     void setKeyLine(const std::optional<std::string> &keyLine);
 
-    // Checks the text as if the user had pasted it and pressed Confirm.
+    // Checks the text as if the user had pasted it and pressed Confirm. A path to a PNG or JPEG photo of the
+    // charger's label (pasted, or picked with "Label photo…") is read for its QR code instead.
     void confirm(const std::string &userInput);
+    // Confirms with the QR code of the photo at path; says so when it holds none, or several that differ.
+    void confirmPhoto(const std::string &path);
+
+    // What the key register says of the key (its words, and whether it confirms or denies it), shown until the
+    // user confirms the key by hand; none without a register.
+    void setRegisterWord(const std::optional<std::string> &word, bool confirms, bool denies);
 
     // How the user confirmed the key shown, if they did.
     const std::optional<logcheck::KeyConfirmation> &confirmation() const { return m_confirmation; }
@@ -50,5 +57,6 @@ private:
     Label *m_notice;
     QLineEdit *m_entry;
     QPushButton *m_confirm;
+    QPushButton *m_photo;
     Label *m_verdict;
 };

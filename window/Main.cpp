@@ -201,6 +201,7 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
             showStatus(::tr(languageChangedText));
         });
     }
+    addKeyRegisterActions(settingsMenu);
     settingsButton->setMenu(settingsMenu);
     m_statusLine->addPermanentWidget(settingsButton);
     connect(transactionsButton, &QToolButton::clicked, this, [this] { showTransactionsView(); });
@@ -274,8 +275,13 @@ void TPTBValidate::refreshVerdict() {
         return;
     }
     const std::optional<KeyConfirmation> &confirmation = keyPanel()->confirmation();
-    verdictLine()->setVerdict(checkVerdict(*m_verdictCaption, m_findings,
-                                           confirmation ? std::optional(confirmation->match) : std::nullopt));
+    std::optional<KeyMatch> keyMatch = confirmation ? std::optional(confirmation->match) : std::nullopt;
+    // A register that names another key or unit leaves the log untrusted, whatever was entered by hand.
+    if (m_registerStanding && m_registerStanding->notTrusted())
+        keyMatch = KeyMatch::Different;
+    else if (!keyMatch && m_registerStanding && m_registerStanding->trusted())
+        keyMatch = KeyMatch::Same;
+    verdictLine()->setVerdict(checkVerdict(*m_verdictCaption, m_findings, keyMatch));
 }
 
 FindingsPanel *TPTBValidate::findingsPanel() const {
@@ -428,6 +434,7 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     const std::time_t checkedAt = std::time(nullptr);
     WindowView view(*this);
     CheckOutcome outcome = processLoadedLog(lines, view, exchangeFolder(), {fileName, file});
+    standAgainstRegister(outcome);
     showOutcome(outcome);
     const bool cancelled = outcome.cancelled;
     setLastCheck(CheckedLog{checkedAt, std::move(outcome)});
@@ -533,7 +540,9 @@ void TPTBValidate::saveReport() {
                              .fileName = check.outcome.file.name,
                              .outcome = check.outcome,
                              .keyConfirmation = keyPanel()->confirmation(),
-                             .paper = m_paper};
+                             .paper = m_paper,
+                             .keyRegisterLines = registerLineTexts(m_registerStanding),
+                             .keyRegisterDenies = m_registerStanding && m_registerStanding->notTrusted()};
     // A report of every row of a large log takes a while: it is written on a thread of its own while the window
     // repaints and takes no input, so nothing the report reads changes meanwhile, and the person may cancel.
     ReportProgress progress;

@@ -139,13 +139,16 @@ LogSummary summarizeLog(const std::string &path, const AuditSettings &settings) 
             summary.keyLabel = joined(labels);
         }
         summary.verdict = verdict.word();
+        summary.verdictKind = verdict.kind;
         summary.rowsPassed = outcome.passedRows();
         summary.rowsFailed = outcome.filledRows() - summary.rowsPassed;
         summary.problems = verdict.problems;
         summary.firstProblem = firstProblemOf(outcome, standing, verdict);
         summary.status = statusOf(verdict, settings.strict);
-        if (outcome.cancelled || view.stopped())
+        if (outcome.cancelled || view.stopped()) {
             summary.verdict = "INCOMPLETE";
+            summary.verdictKind = VerdictKind::Incomplete;
+        }
     } catch (const std::exception &error) {
         summary.firstProblem = error.what();
         summary.status = 1;

@@ -2,6 +2,7 @@
 
 #include "register/KeyRegister.h"
 #include "transactions/Plausibility.h"
+#include "verdict/CheckVerdict.h"
 
 #include <sys/types.h>
 
@@ -24,6 +25,7 @@ struct LogSummary {
     std::optional<std::string> keyStanding; // "confirmed", ... (see standingCode); none without a register
     std::string keyLabel;                   // the register's label(s) of the key that decided, comma-separated
     std::string verdict;                    // the verdict word, or "ERROR"
+    std::optional<VerdictKind> verdictKind; // none for "ERROR"
     int rowsPassed = 0;
     int rowsFailed = 0;
     std::size_t problems = 0;
