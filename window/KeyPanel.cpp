@@ -3,10 +3,10 @@
 #include "ui/Colors.h"
 #include "ui/WindowText.h"
 
-#include "keyinfo/IntegrityNotice.h"
+#include "files/FileBytes.h"
 #include "keyinfo/KeyMatch.h"
 #include "label/LabelPhoto.h"
-#include "files/FileBytes.h"
+#include "present/KeyText.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -53,44 +53,39 @@ KeyPanel::KeyPanel(QWidget *parent)
         if (!path.isEmpty())
             confirmPhoto(path.toStdString());
     });
-    setKeyLine(std::nullopt);
+    showKey(false, std::nullopt);
 }
 
-void KeyPanel::setKeyLine(const std::optional<std::string> &keyLine) {
-    m_key = keyLine ? describeKeyLine(*keyLine) : std::nullopt;
-    m_confirmation.reset();
-    if (m_key)
-        m_description->setCaption(fill(::tr("Charger key: %1, SHA-256 %2"), {m_key->kind, m_key->fingerprint}));
+void KeyPanel::showKey(bool keyLine, const std::optional<KeyDescription> &key) {
+    m_hasKey = key.has_value();
+    if (key)
+        m_description->setCaption(fill(::tr("Charger key: %1, SHA-256 %2"), {key->kind, key->fingerprint}));
     else if (keyLine)
         m_description->setCaption(::tr("Charger key: not a readable public key"));
     else
         m_description->setCaption(::tr("Charger key: none"));
-    m_notice->setCaption(::tr(integrityNotice(false).c_str()));
-    m_confirm->setEnabled(m_key.has_value());
-    m_photo->setEnabled(m_key.has_value());
+    m_notice->setCaption(integrityNoticeText(false));
+    m_confirm->setEnabled(m_hasKey);
+    m_photo->setEnabled(m_hasKey);
+    m_confirmedByHand = false;
     // A verdict belongs to the key it was given for.
     m_verdict->setCaption("");
     m_verdict->setFontColor(palette().color(QPalette::WindowText));
 }
 
 void KeyPanel::confirm(const std::string &userInput) {
-    if (!m_key)
+    if (!m_hasKey)
         return;
     // A pasted path of a photo: the entry is not itself a key, so nothing else could read it.
     if (!readsAsKeyEntry(userInput) && fileExists(userInput)) {
         confirmPhoto(userInput);
         return;
     }
-    m_confirmation = confirmKey(*m_key, userInput);
-    const KeyMatch match = m_confirmation->match;
-    m_notice->setCaption(::tr(integrityNotice(match == KeyMatch::Same).c_str()));
-    m_verdict->setCaption(::tr(keyMatchText(match).c_str()));
-    m_verdict->setFontColor(match == KeyMatch::Same ? clGreen : clRed);
-    emit confirmed();
+    emit entered(userInput);
 }
 
 void KeyPanel::confirmPhoto(const std::string &path) {
-    if (!m_key)
+    if (!m_hasKey)
         return;
     std::optional<LabelReading> reading;
     std::string problem;
@@ -104,20 +99,30 @@ void KeyPanel::confirmPhoto(const std::string &path) {
         problem = error.what();
     }
     if (reading && reading->outcome == LabelReading::Outcome::Key) {
-        confirm(reading->text);
+        emit entered(reading->text);
         return;
     }
     m_verdict->setCaption(reading ? labelReadingText(*reading) : problem);
     m_verdict->setFontColor(clRed);
 }
 
-void KeyPanel::setRegisterWord(const std::optional<std::string> &word, bool confirms, bool denies) {
-    if (!word || m_confirmation)
+void KeyPanel::setRegisterWord(const std::optional<std::string> &word, bool trusts, bool denies) {
+    if (!word || m_confirmedByHand)
         return;
     m_verdict->setCaption(fill(::tr("Key register: %1"), {*word}));
-    m_verdict->setFontColor(confirms ? clGreen : denies ? clRed : palette().color(QPalette::WindowText));
-    if (confirms)
-        m_notice->setCaption(::tr(integrityNotice(true).c_str()));
+    m_verdict->setFontColor(trusts ? clGreen : denies ? clRed : palette().color(QPalette::WindowText));
+    if (trusts)
+        m_notice->setCaption(integrityNoticeText(true));
+}
+
+void KeyPanel::showConfirmation(const std::optional<KeyConfirmation> &confirmation) {
+    if (!confirmation)
+        return;
+    m_confirmedByHand = true;
+    const KeyMatch match = confirmation->match;
+    m_notice->setCaption(integrityNoticeText(match == KeyMatch::Same));
+    m_verdict->setCaption(keyMatchWords(match));
+    m_verdict->setFontColor(match == KeyMatch::Same ? clGreen : clRed);
 }
 
 std::string KeyPanel::descriptionText() const {

@@ -24,21 +24,20 @@ public:
 
     explicit KeyPanel(QWidget *parent = nullptr);
 
-    // The key line of the last Process run, or none when the run ended before one.
-    void setKeyLine(const std::optional<std::string> &keyLine);
+    // The key of the last Process run: whether it reached a key line, and the key that line holds if any.
+    void showKey(bool keyLine, const std::optional<logcheck::KeyDescription> &key);
 
-    // Checks the text as if the user had pasted it and pressed Confirm. A path to a PNG or JPEG photo of the
-    // charger's label (pasted, or picked with "Label photo…") is read for its QR code instead.
+    // As if the user had pasted the text and pressed Confirm: the window confirms it against its outcome.
     void confirm(const std::string &userInput);
-    // Confirms with the QR code of the photo at path; says so when it holds none, or several that differ.
+    // How the outcome compares the entry with the log's key (none: no entry, or no key to compare).
+    void showConfirmation(const std::optional<logcheck::KeyConfirmation> &confirmation);
+    // Enters the key in the QR code of the photo of the charger's label at path (also what confirm does with a
+    // pasted path of a PNG or JPEG photo); says so when the photo holds none, or several that differ.
     void confirmPhoto(const std::string &path);
 
-    // What the key register says of the key (its words, and whether it confirms or denies it), shown until the
+    // What the key register says of the key (its words, and whether it trusts or denies it), shown until the
     // user confirms the key by hand; none without a register.
-    void setRegisterWord(const std::optional<std::string> &word, bool confirms, bool denies);
-
-    // How the user confirmed the key shown, if they did.
-    const std::optional<logcheck::KeyConfirmation> &confirmation() const { return m_confirmation; }
+    void setRegisterWord(const std::optional<std::string> &word, bool trusts, bool denies);
 
     std::string descriptionText() const;
     std::string noticeText() const;
@@ -47,16 +46,16 @@ public:
     QLineEdit *entry() const { return m_entry; }
 
 signals:
-    // The user checked the key shown against one they entered.
-    void confirmed();
+    // The user entered a key or fingerprint to check the key shown against.
+    void entered(const std::string &userInput);
 
 private:
-    std::optional<logcheck::KeyDescription> m_key;
-    std::optional<logcheck::KeyConfirmation> m_confirmation;
+    bool m_hasKey = false;
     Label *m_description;
     Label *m_notice;
     QLineEdit *m_entry;
     QPushButton *m_confirm;
     QPushButton *m_photo;
     Label *m_verdict;
+    bool m_confirmedByHand = false;
 };

@@ -104,9 +104,6 @@ public:
 
     // The line under the result label with the check's overall verdict.
     VerdictLine *verdictLine() const;
-    // The caption a run ended with, or none while a run is under way: the verdict line follows it, the
-    // findings and the key the user confirms.
-    void showVerdict(const std::optional<logcheck::ResultCaption> &caption);
 
     // A Process run's reasons and findings, once its rows are in the grid; cleared when a run starts.
     void showFindings(logcheck::RowReasons reasons, std::vector<logcheck::Finding> findings);
@@ -153,19 +150,20 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    FormHandlers handlers();
-    void showCurrentRowDetail();
-    RowMark rowMark(int row) const;
-
-    void refreshVerdict();
     void addKeyRegisterActions(class QMenu *settingsMenu);
-    // The register's standing of a finished run's key, with a problem added for records outside the key's dates.
+    // The register's standing of a finished run's key: the verdict follows it, and a problem joins the findings
+    // for records outside the key's dates.
     void standAgainstRegister(logcheck::CheckOutcome &outcome);
     KeyRegisterSetting m_keyRegister;
     std::optional<logcheck::KeyStanding> m_registerStanding;
     class FolderAuditView *m_folderAudit = nullptr;
+    FormHandlers handlers();
+    void showCurrentRowDetail();
+    RowMark rowMark(int row) const;
 
-    std::optional<logcheck::ResultCaption> m_verdictCaption;
+    // The key the person entered, confirmed against the last check's outcome.
+    void confirmEntry(const std::string &entry);
+
     logcheck::RowReasons m_reasons;
     std::vector<logcheck::Finding> m_findings;
     std::vector<int> m_problemRows;

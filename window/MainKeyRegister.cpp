@@ -67,14 +67,12 @@ void TPTBValidate::useKeyRegister(const std::string &path) {
 }
 
 void TPTBValidate::standAgainstRegister(CheckOutcome &outcome) {
-    m_registerStanding = m_keyRegister.standing(outcome);
-    if (m_registerStanding)
-        if (std::optional<Finding> finding = validityFinding(*m_registerStanding))
-            outcome.findings.push_back(std::move(*finding));
+    m_registerStanding = standByKeyRegisters(outcome, m_keyRegister.registers());
     // The key strip has the run's key by now; the register's word goes beside it.
-    keyPanel()->setRegisterWord(
-        m_registerStanding ? std::optional(standingWord(*m_registerStanding).local()) : std::nullopt,
-        m_registerStanding && m_registerStanding->trusted(), m_registerStanding && m_registerStanding->notTrusted());
+    keyPanel()->setRegisterWord(m_registerStanding ? std::optional(standingWord(*m_registerStanding).local())
+                                                   : std::nullopt,
+                                m_registerStanding && m_registerStanding->trusted(),
+                                m_registerStanding && m_registerStanding->notTrusted());
 }
 
 FolderAuditView *TPTBValidate::checkFolder(const std::string &folder) {

@@ -3,6 +3,7 @@
 #include "files/LogFile.h"
 #include "files/PrivateFolder.h"
 #include "launch/VerifierLaunch.h"
+#include "present/VerdictText.h"
 #include "process/ProcessRun.h"
 #include "register/UnitRecords.h"
 #include "verdict/CheckVerdict.h"
@@ -17,7 +18,6 @@ namespace {
 class AuditView : public ProcessView {
 public:
     explicit AuditView(const AuditSettings &settings) : m_settings(settings) {}
-    PlausibilityLimits plausibilityLimits() const override { return m_settings.limits; }
 
     void followVerifier(VerifierRun &run) override {
         if (m_settings.verifierRunning)
@@ -80,7 +80,7 @@ std::string firstProblemOf(const CheckOutcome &outcome, const std::optional<KeyS
         for (int row = 1; row < outcome.cells.rowCount(); ++row)
             if (outcome.isFilled(row) && outcome.flags.get(row) != 0)
                 return "row " + std::to_string(row) + ": " + outcome.reasons.englishOf(row);
-        return outcome.caption.text;
+        return outcome.caption.text();
     }
     for (const Finding &finding : outcome.findings)
         if (finding.kind == Finding::Kind::Problem)
@@ -108,18 +108,12 @@ LogSummary summarizeLog(const std::string &path, const AuditSettings &settings) 
         AuditView view(settings);
         CheckOutcome outcome = [&] {
             const PrivateFolder folder("sealreport");
-            return processLoadedLog(lines, view, folder.path(), {path, digest});
+            return processLoadedLog(lines, view, folder.path(), {path, digest}, RunOptions{.limits = settings.limits});
         }();
-        const std::optional<KeyStanding> standing = registerStanding(outcome, settings.registers);
-        if (standing)
-            if (std::optional<Finding> finding = validityFinding(*standing))
-                outcome.findings.push_back(std::move(*finding));
-        std::optional<KeyMatch> keyMatch;
-        if (standing && standing->notTrusted())
-            keyMatch = KeyMatch::Different;
-        else if (standing && standing->trusted())
-            keyMatch = KeyMatch::Same;
-        const CheckVerdict verdict = checkVerdict(outcome.caption, outcome.findings, keyMatch);
+        // The verdict follows what the registers say, and a problem joins the findings for records outside the
+        // key's dates.
+        const std::optional<KeyStanding> standing = standByKeyRegisters(outcome, settings.registers);
+        const CheckVerdict &verdict = outcome.verdict;
 
         summary.kind = kindName(outcome.kind);
         for (const UnitRecord &record : unitRecords(outcome))
@@ -138,10 +132,10 @@ LogSummary summarizeLog(const std::string &path, const AuditSettings &settings) 
                             labels.push_back(label);
             summary.keyLabel = joined(labels);
         }
-        summary.verdict = verdict.word();
+        summary.verdict = verdictWordText(verdict, Wording::English);
         summary.verdictKind = verdict.kind;
-        summary.rowsPassed = outcome.passedRows();
-        summary.rowsFailed = outcome.filledRows() - summary.rowsPassed;
+        summary.rowsPassed = outcome.counts.passed;
+        summary.rowsFailed = outcome.counts.failed();
         summary.problems = verdict.problems;
         summary.firstProblem = firstProblemOf(outcome, standing, verdict);
         summary.status = statusOf(verdict, settings.strict);

@@ -7,6 +7,7 @@
 #include "WindowFixture.h"
 
 #include "files/FileBytes.h"
+#include "present/VerdictText.h"
 
 #include "sealsign/ChargerLog.h"
 #include "sealsign/SampleLogs.h"
@@ -113,7 +114,7 @@ void KeyRegisterWindowTest::sameVerdictAsSealreport() {
     window.useKeyRegister(path("fleet.csv").toStdString());
     window.openLogFile(path("charger.log").toStdString());
     QVERIFY(window.verdictLine()->verdict().has_value());
-    QCOMPARE(QString::fromStdString(window.verdictLine()->verdict()->word()), word);
+    QCOMPARE(QString::fromStdString(verdictWordText(*window.verdictLine()->verdict(), Wording::English)), word);
     QVERIFY2(window.keyPanel()->verdictText().starts_with(strip.toStdString()),
              window.keyPanel()->verdictText().c_str());
 
@@ -171,7 +172,8 @@ void KeyRegisterWindowTest::folderTableSortsAndOpensALog() {
     table->setCurrentCell(2, 1);
     QTest::keyClick(table, Qt::Key_Return);
     QVERIFY(window.verdictLine()->verdict().has_value());
-    QCOMPARE(QString::fromStdString(window.verdictLine()->verdict()->word()), table->item(2, 0)->text());
+    QCOMPARE(QString::fromStdString(verdictWordText(*window.verdictLine()->verdict(), Wording::English)),
+             table->item(2, 0)->text());
 }
 
 // "Label photo…" and a pasted path of a photo confirm the key from its QR code; a photo without one says so and
@@ -195,17 +197,20 @@ void KeyRegisterWindowTest::confirmKeyFromALabelPhoto() {
     window.openLogFile(path("charger.log").toStdString());
 
     window.keyPanel()->confirmPhoto(path("blank.png").toStdString());
-    QVERIFY(!window.keyPanel()->confirmation().has_value());
     QCOMPARE(QString::fromStdString(window.keyPanel()->verdictText()), QStringLiteral("the picture holds no QR code"));
+    QCOMPARE(QString::fromStdString(verdictWordText(*window.verdictLine()->verdict(), Wording::English)),
+             QStringLiteral("PASSED"));
 
     window.keyPanel()->confirmPhoto(path("label.png").toStdString());
-    QVERIFY(window.keyPanel()->confirmation().has_value());
-    QCOMPARE(window.keyPanel()->confirmation()->match, KeyMatch::Different);
-    QCOMPARE(QString::fromStdString(window.verdictLine()->verdict()->word()), QStringLiteral("NOT TRUSTED"));
+    QCOMPARE(QString::fromStdString(window.keyPanel()->verdictText()),
+             QStringLiteral("the key differs from the one you entered"));
+    QCOMPARE(QString::fromStdString(verdictWordText(*window.verdictLine()->verdict(), Wording::English)),
+             QStringLiteral("NOT TRUSTED"));
 
     window.keyPanel()->confirm(path("own.jpg").toStdString());
-    QCOMPARE(window.keyPanel()->confirmation()->match, KeyMatch::Same);
-    QCOMPARE(QString::fromStdString(window.verdictLine()->verdict()->word()), QStringLiteral("PASSED"));
+    QCOMPARE(QString::fromStdString(window.keyPanel()->verdictText()), QStringLiteral("key confirmed"));
+    QCOMPARE(QString::fromStdString(verdictWordText(*window.verdictLine()->verdict(), Wording::English)),
+             QStringLiteral("PASSED"));
 }
 
 QTEST_MAIN(KeyRegisterWindowTest)

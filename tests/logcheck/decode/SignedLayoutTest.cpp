@@ -1,6 +1,7 @@
 // Which logs put text outside what a signature covers, from their lines alone; and what such a log, or a
 // record written twice, does to the transaction rows.
 #include "decode/SignedLayout.h"
+#include "ShownCaption.h"
 #include "decode/EventLog.h"
 #include "decode/TransactionLog.h"
 
@@ -57,7 +58,9 @@ TEST(SignedLayout, EventRowsAreExactlyTheSignedData) {
         Lines loaded;
         bool passes;
     } cases[] = {
-        {"key, events, signature", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", "2026-12-01T07:00:03Z/2/1/b", ",SIG"}, true},
+        {"key, events, signature",
+         {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", "2026-12-01T07:00:03Z/2/1/b", ",SIG"},
+         true},
         {"blank event line", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", "", ",SIG"}, true},
         {"blanks after the signature", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG \t"}, true},
         {"no event line", {"E", "KEY,", ",SIG"}, true},
@@ -65,8 +68,12 @@ TEST(SignedLayout, EventRowsAreExactlyTheSignedData) {
         {"blank after the key line's comma", {"E", "KEY, ", "2026-12-01T07:00:03Z/1/1/a", ",SIG"}, false},
         {"no key", {"E", ",", "2026-12-01T07:00:03Z/1/1/a", ",SIG"}, false},
         {"record on the key line", {"E", "KEY,d/1/1/a,SIG,", "2026-12-01T07:00:03Z/1/1/forged", ""}, false},
-        {"comma after the signature, rows appended", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG,", "2026-12-01T07:00:03Z/2/1/forged", ""}, false},
-        {"blanks after that comma", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG, ", "2026-12-01T07:00:03Z/2/1/forged", ""}, false},
+        {"comma after the signature, rows appended",
+         {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG,", "2026-12-01T07:00:03Z/2/1/forged", ""},
+         false},
+        {"blanks after that comma",
+         {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG, ", "2026-12-01T07:00:03Z/2/1/forged", ""},
+         false},
         {"empty line after the signature", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG", ""}, false},
         {"comma in an event", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a,b", ",SIG"}, false},
         {"NUL in an event", {"E", "KEY,", std::string("2026-12-01T07:00:03Z/1/1/a\0b", 28), ",SIG"}, false},
@@ -89,12 +96,12 @@ TEST(SignedLayout, EventRunFailsWholeUnlessTheSignatureFailedFirst) {
     EXPECT_EQ(rows.verdict(1), 1);
     EXPECT_EQ(rows.verdict(2), 1);
 
-    const ResultCaption outside{"Result: Log holds text outside the signed record", CaptionColour::Red};
+    const ShownCaption outside{"Result: Log holds text outside the signed record", CaptionColour::Red};
     EXPECT_EQ(eventCaption(0, 0, false, LayoutProblem::TextOutsideRecord), outside);
     EXPECT_EQ(eventCaption(0, 3, false, LayoutProblem::TextOutsideRecord), outside);
-    EXPECT_EQ(eventCaption(154, 0, false, LayoutProblem::TextOutsideRecord).text,
+    EXPECT_EQ(eventCaption(154, 0, false, LayoutProblem::TextOutsideRecord).text(),
               "Result: Digital signature verification failed [154]");
-    EXPECT_EQ(eventCaption(0, 0, true, LayoutProblem::TextOutsideRecord).text, "Log is empty!");
+    EXPECT_EQ(eventCaption(0, 0, true, LayoutProblem::TextOutsideRecord).text(), "Log is empty!");
 }
 
 TEST(SignedLayout, RecordWrittenTwiceFailsWithCodeSeven) {
@@ -115,7 +122,7 @@ TEST(SignedLayout, RecordWrittenTwiceFailsWithCodeSeven) {
     }
     EXPECT_EQ(results.rows.cell(10, 3), "No(7)");
     EXPECT_EQ(results.errorCount, 5);
-    EXPECT_EQ(transactionCaption(results).text, "Result: 5 Errors");
+    EXPECT_EQ(transactionCaption(results).text(), "Result: 5 Errors");
 }
 
 TEST(SignedLayout, TransactionLayoutProblemPassesNoRow) {
@@ -125,8 +132,8 @@ TEST(SignedLayout, TransactionLayoutProblemPassesNoRow) {
     EXPECT_EQ(results.rows.cell(10, 1), "No(8)");
     EXPECT_EQ(results.rows.verdict(2), 5);
     EXPECT_EQ(results.rows.verdict(3), std::nullopt);
-    EXPECT_EQ(transactionCaption(results), (ResultCaption{"Result: Key line holds no key", CaptionColour::Red}));
-    EXPECT_EQ(transactionCaption(decodeTransactionResults({}, LayoutProblem::NoKey)).text, "Log is empty!");
+    EXPECT_EQ(transactionCaption(results), (ShownCaption{"Result: Key line holds no key", CaptionColour::Red}));
+    EXPECT_EQ(transactionCaption(decodeTransactionResults({}, LayoutProblem::NoKey)).text(), "Log is empty!");
 }
 
 // A NUL byte ends the verifier's line: before the key it sees an empty line and checks nothing, and exits 0.
@@ -140,8 +147,7 @@ TEST(SignedLayout, NulInTheKeyLineOfEitherKind) {
     }
     // The verifier wrote nothing for the records it never saw; the log still has them and is not empty.
     const TransactionResults results = decodeTransactionResults(Lines{}, LayoutProblem::NulInKeyLine);
-    EXPECT_EQ(transactionCaption(results),
-              (ResultCaption{"Result: Key line holds a NUL byte", CaptionColour::Red}));
+    EXPECT_EQ(transactionCaption(results), (ShownCaption{"Result: Key line holds a NUL byte", CaptionColour::Red}));
 }
 
 TEST(SignedLayout, EventsHiddenOrMovedBetweenLines) {
@@ -183,8 +189,8 @@ TEST(SignedLayout, EventsHiddenOrMovedBetweenLines) {
 // verifier recorded 16 and 18.
 TEST(SignedLayout, CopiesToldByTheVerifiersOwnNumber) {
     const Lines outLog = {
-        "1/d/u/c/i/t/1000Wh/16x/0,OK", "2/d/u/c/i/t/1500Wh/18 /0,OK", "///////17/,MISSING SEQUENCE",
-        "2/d/u/c/i/t/1600Wh/2x/0,OK",  "2/d/u/c/i/t/1600Wh/02/0,OK", // both recorded as 2
+        "1/d/u/c/i/t/1000Wh/16x/0,OK",  "2/d/u/c/i/t/1500Wh/18 /0,OK",   "///////17/,MISSING SEQUENCE",
+        "2/d/u/c/i/t/1600Wh/2x/0,OK",   "2/d/u/c/i/t/1600Wh/02/0,OK",    // both recorded as 2
         "2/d/u/c/i/t/1700Wh/0/0,ERROR", "2/d/u/c/i/t/1700Wh/0x/0,ERROR", // no number: never a copy
     };
     const TransactionResults results = decodeTransactionResults(outLog);
