@@ -108,7 +108,8 @@ LogSummary summarizeLog(const std::string &path, const AuditSettings &settings) 
         AuditView view(settings);
         CheckOutcome outcome = [&] {
             const PrivateFolder folder("sealreport");
-            return processLoadedLog(lines, view, folder.path(), {path, digest}, RunOptions{.limits = settings.limits});
+            return processLoadedLog(lines, view, folder.path(), {path, digest},
+                                    RunOptions{.limits = settings.limits, .keyEntry = std::nullopt});
         }();
         // The verdict follows what the registers say, and a problem joins the findings for records outside the
         // key's dates.
