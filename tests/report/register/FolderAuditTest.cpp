@@ -147,3 +147,33 @@ TEST(FolderAudit, RefusesWhatItCannotTake) {
     EXPECT_EQ(link.exitStatus, 3);
     EXPECT_NE(link.standardError.find("is a symbolic link and is not followed"), std::string::npos);
 }
+
+// A folder audit ended by SIGTERM while its verifiers run: they are ended, every exchange folder is removed, and
+// sealreport ends by the signal itself. The stand-in verifier writes its lines slowly and its process id into its
+// exchange folder, by which the script knows that the audit is under way before it sends the signal.
+TEST(FolderAudit, AStopLeavesNoExchangeFolder) {
+    const Fleet fleet;
+    const std::string programs = fleet.dir.file("programs");
+    const std::string temporary = fleet.dir.file("tmp");
+    fs::create_directories(programs);
+    fs::create_directories(temporary);
+    fs::copy_file(sealreport(), programs + "/sealreport");
+    fs::copy_file(STANDIN_PROGRAM, programs + "/sealcheck_file");
+    const ProgramResult run = testsupport::runProgram(
+        "/bin/sh",
+        {"-c",
+         "TMPDIR=\"$1\" STANDIN_PLAN=lines:100000:100:exit:0 \"$0\" --summary summary.csv fleet & audit=$!\n"
+         "tries=0\n"
+         "until find \"$1\" -name standin.pid | grep -q . || [ $tries -ge 600 ]; do sleep 0.1; tries=$((tries+1)); "
+         "done\n"
+         "kill -TERM $audit\n"
+         "wait $audit\n"
+         "echo \"status $?\"\n"
+         "ls -A \"$1\"",
+         programs + "/sealreport", temporary},
+        fleet.dir.path());
+    EXPECT_EQ(run.standardOutput, "status 143\n") << run.standardError;
+    EXPECT_TRUE(fs::is_empty(temporary));
+    // The lines written before the stop stay: at least the header.
+    EXPECT_EQ(testsupport::readFile(fleet.dir.file("summary.csv")).rfind("file;kind;", 0), 0u);
+}
