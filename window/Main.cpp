@@ -219,6 +219,7 @@ void TPTBValidate::addStatusLineButtons() {
             showStatus(::tr(languageChangedText));
         });
     }
+    addKeyRegisterActions(settingsMenu);
     settingsButton->setMenu(settingsMenu);
     m_statusLine->addPermanentWidget(settingsButton);
     connect(transactionsButton, &QToolButton::clicked, this, [this] { showTransactionsView(); });
@@ -481,6 +482,7 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
         RowError.view(nullptr);
         throw;
     }
+    standAgainstRegister(*outcome);
     setLastCheck(CheckedLog{checkedAt, std::move(*outcome)});
     showOutcome(m_lastCheck->outcome);
     const bool cancelled = m_lastCheck->outcome.cancelled;
@@ -583,7 +585,8 @@ void TPTBValidate::saveReport() {
                              .checkedAt = check.checkedAt,
                              .fileName = check.outcome.file.name,
                              .outcome = check.outcome,
-                             .paper = m_paper};
+                             .paper = m_paper,
+                             .keyRegisterLines = registerLineTexts(m_registerStanding)};
     // A report of every row of a large log takes a while: it is written on a thread of its own while the window
     // repaints and takes no input, so nothing the report reads changes meanwhile, and the person may cancel.
     ReportProgress progress;
