@@ -16,22 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-const char *kindName(std::optional<LogKind> kind) {
-    if (!kind)
-        return "unknown";
-    switch (*kind) {
-    case LogKind::Transactions:
-        return "transactions";
-    case LogKind::Events:
-        return "events";
-    case LogKind::Empty:
-        return "empty";
-    case LogKind::Unknown:
-        break;
-    }
-    return "unknown";
-}
-
 json optionalNumber(const std::optional<std::int64_t> &value) {
     return value ? json(*value) : json(nullptr);
 }
@@ -142,7 +126,7 @@ nlohmann::json jsonReport(const CheckOutcome &outcome) {
         report["file"]["size"] = digest->size;
         report["file"]["sha256"] = digest->sha256;
     }
-    report["kind"] = kindName(outcome.kind);
+    report["kind"] = logKindCode(outcome.kind);
 
     report["key"] = nullptr;
     if (outcome.key)

@@ -294,24 +294,6 @@ std::string readKeyFile(const std::string &path) {
     return bytes;
 }
 
-int statusFor(const CheckVerdict &verdict, bool strict) {
-    switch (verdict.kind) {
-    case VerdictKind::Passed:
-        return statusOk;
-    case VerdictKind::PassedWithProblems:
-        return strict ? statusFailed : statusOk;
-    case VerdictKind::Failed:
-    case VerdictKind::NotTrusted:
-        return statusFailed;
-    case VerdictKind::Incomplete:
-        // A check that did not finish proves nothing either way: a technical failure, not a result.
-        return statusTechnical;
-    case VerdictKind::NothingChecked:
-        break;
-    }
-    return statusNothingToCheck;
-}
-
 // From best to worst, for a run over several logs: the worst log's status is the run's. A log that could not be
 // checked at all says less than one that failed, and so counts worst.
 int badness(int status) {
@@ -443,7 +425,7 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
                        .c_str(),
                    stderr);
     }
-    const int status = statusFor(outcome.verdict, arguments.strict);
+    const int status = verdictExitStatus(outcome.verdict, arguments.strict);
     // The grid names no log, so of several it is not written; standard output may carry the JSON instead.
     if (several || (outputs.jsonToStandardOutput && !outputs.outputFile))
         return status;
