@@ -3,6 +3,7 @@
 // caption and the counts go to standard error.
 
 #include "JsonReport.h"
+#include "RegisterReport.h"
 #include "ReportFolder.h"
 #include "evidence/EvidencePdf.h"
 #include "evidence/EvidenceText.h"
@@ -17,6 +18,8 @@
 #include "keyinfo/KeyMatch.h"
 #include "launch/VerifierLaunch.h"
 #include "process/ProcessRun.h"
+#include "register/RegisterError.h"
+#include "register/UnitRecords.h"
 #include "verdict/CheckVerdict.h"
 
 #include <algorithm>
@@ -54,6 +57,20 @@ constexpr char usage[] = N_(
     "       sealreport [--json FILE] [--key KEYFILE] [--strict] [--max-power KW] [--] LOGFILE LOGFILE...\n"
     "       sealreport --help | --version\n"
     "       sealreport --lang de|en ...\n");
+
+// Beside every form above: the operator's key registers.
+constexpr char registerUsage[] = N_("       sealreport --keys REGISTER [--keys REGISTER]... [other options] [--] LOGFILE...\n");
+
+constexpr char registerHelp[] = N_(
+    "Key registers: --keys REGISTER (given once or more) checks each log's key against an operator's key\n"
+    "register, for each unit id its records name. A register is a CSV file (';' or ',' between the fields, a\n"
+    "header line naming the columns label, key, valid_from, valid_to and note, the key as a PEM block, in base64 or\n"
+    "as its SHA-256 fingerprint, the dates as 2026-11-30 or 2026-11-30T08:00:00Z) or PEM public key blocks, each\n"
+    "after a line '# LABEL'. The key is confirmed when a register lists it for the unit (the label, the register's\n"
+    "name and SHA-256 are said), NOT TRUSTED when one lists another key for the unit or the key for another unit\n"
+    "(exit status 2), and a record dated outside the key's valid_from to valid_to is a problem to review. A key no\n"
+    "register lists stands as without one. A register with a bad line is refused with the numbers of its bad\n"
+    "lines (exit status 1). The JSON report's \"keyRegister\" and the evidence report say the same.\n");
 
 // The help names the log limits as they are.
 static_assert(logLineLimit == 2'000'000 && logByteLimit == std::size_t{512} << 20);
@@ -104,6 +121,7 @@ struct Arguments {
     std::optional<std::string> jsonFile;
     std::optional<std::string> pdfFile;
     std::optional<std::string> keyFile;
+    std::vector<std::string> keyRegisters; // --keys, in the order given
     bool strict = false; // problems to review fail the run
 };
 
@@ -161,6 +179,11 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
             }
             arguments.paper = name == "letter" ? Paper::Letter : Paper::A4;
             ++i;
+        } else if (arg == "--keys") {
+            std::optional<std::string> name;
+            if (!takeFileName(argc, argv, i, name, "--keys"))
+                return std::nullopt;
+            arguments.keyRegisters.push_back(*name);
         } else if (arg == "-o" || arg == "--json" || arg == "--pdf" || arg == "--key") {
             std::optional<std::string> &name = arg == "-o"       ? arguments.outputFile
                                                : arg == "--json" ? arguments.jsonFile
@@ -282,6 +305,7 @@ struct Outputs {
     bool jsonToStandardOutput = false;
     std::optional<std::string> pdfFile;
     std::optional<std::string> keyEntry;
+    std::vector<KeyRegister> registers;
 };
 
 std::optional<std::string> absoluteName(const std::optional<std::string> &name) {
@@ -291,6 +315,16 @@ std::optional<std::string> absoluteName(const std::optional<std::string> &name) 
 void writeStandardOutput(const std::string &bytes) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
         throw std::runtime_error("Stream write error");
+}
+
+// What the verdict takes of the key: a register that names another key or unit makes it untrusted as a key file
+// that differs does; a register's confirmation stands for an entered key that matches.
+std::optional<KeyMatch> combinedKeyMatch(std::optional<KeyMatch> keyCheck, const std::optional<KeyStanding> &standing) {
+    if (standing && standing->notTrusted())
+        return KeyMatch::Different;
+    if (!keyCheck && standing && standing->trusted())
+        return KeyMatch::Same;
+    return keyCheck;
 }
 
 // Checks one log and writes what is asked for; returns the log's exit status. Of several logs, each gives one
@@ -304,9 +338,9 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
                                      : loadLogFile(fs::absolute(logFile).string(), &digest);
     const std::time_t checkedAt = std::time(nullptr);
     ReportView view({arguments.maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds});
-    const CheckOutcome outcome = [&] {
+    CheckOutcome outcome = [&] {
         const ReportFolder folder;
-        return processLoadedLog(lines, view, folder.path(), {logFile, digest});
+        return processLoadedLog(lines, view, folder.exchange(), {logFile, digest});
     }();
 
     const ResultCaption &caption = outcome.caption;
@@ -336,7 +370,14 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
     std::optional<KeyMatch> keyCheck = confirmation ? std::optional(confirmation->match) : std::nullopt;
     if (outputs.keyEntry && outcome.keyLine && !confirmation)
         keyCheck = KeyMatch::Different;
-    const CheckVerdict verdict = checkVerdict(caption, outcome.findings, keyCheck);
+    const std::optional<KeyStanding> standing = registerStanding(outcome, outputs.registers);
+    if (standing && !several)
+        for (const std::string &line : registerLines(*standing))
+            std::fputs(fill(tr("key register: %1\n"), {line}).c_str(), stderr);
+    if (standing)
+        if (std::optional<Finding> finding = validityFinding(*standing))
+            outcome.findings.push_back(std::move(*finding));
+    const CheckVerdict verdict = checkVerdict(caption, outcome.findings, combinedKeyMatch(keyCheck, standing));
     // Each count walks the whole grid: once each.
     const int passedRows = outcome.passedRows();
     const std::string passed = std::to_string(passedRows);
@@ -357,7 +398,9 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
                        stderr);
     }
     if (outputs.jsonFile || outputs.jsonToStandardOutput) {
-        const nlohmann::json report = jsonReport(outcome, verdict, keyCheck);
+        nlohmann::json report = jsonReport(outcome, verdict, keyCheck);
+        if (!outputs.registers.empty())
+            report["keyRegister"] = registerJson(standing);
         // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, as in the PDF.
         constexpr auto replace = nlohmann::json::error_handler_t::replace;
         const std::string text = (several ? report.dump(-1, ' ', false, replace) : report.dump(2, ' ', false, replace)) + "\n";
@@ -374,7 +417,9 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
                                      .fileName = logFile == "-" ? "standard input" : logFile,
                                      .outcome = outcome,
                                      .keyConfirmation = confirmation,
-                                     .paper = arguments.paper},
+                                     .paper = arguments.paper,
+                                     .keyRegisterLines = standing ? registerLines(*standing) : std::vector<std::string>{},
+                                     .keyRegisterDenies = standing && standing->notTrusted()},
                          *outputs.pdfFile);
         // A filed paper copy is matched to its file by this digest.
         std::fputs(fill(tr("report: %1, SHA-256 %2\n"), {*arguments.pdfFile, digestFile(*outputs.pdfFile).sha256})
@@ -436,8 +481,11 @@ int main(int argc, char *argv[]) {
     const std::optional<Arguments> arguments = parseArguments(argc, argv, wantsHelp, wantsVersion);
     if (wantsHelp) {
         std::fputs(tr(usage), stdout);
+        std::fputs(tr(registerUsage), stdout);
         std::fputs("\n", stdout);
         std::fputs(tr(help), stdout);
+        std::fputs("\n", stdout);
+        std::fputs(tr(registerHelp), stdout);
         return statusOk;
     }
     if (wantsVersion) {
@@ -459,6 +507,9 @@ int main(int argc, char *argv[]) {
         outputs.pdfFile = absoluteName(arguments->pdfFile);
         outputs.keyEntry =
             arguments->keyFile ? std::optional<std::string>(readKeyFile(*arguments->keyFile)) : std::nullopt;
+        // Registers are read whole before any log: a register with a bad line stops the run.
+        for (const std::string &path : arguments->keyRegisters)
+            outputs.registers.push_back(KeyRegister::read(path));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "sealreport: %s\n", error.what());
         return statusTechnical;

@@ -5,6 +5,7 @@
 #include "sealsign/LogOptions.h"
 #include "sealsign/SampleLogs.h"
 #include "sealsign/TestKey.h"
+#include "sealsign/UnusualKeys.h"
 
 #include <charconv>
 #include <exception>
@@ -56,6 +57,7 @@ enum Option : unsigned {
     OptMerge = 1u << 21,
     OptMergeBlank = 1u << 22,
     OptMoveBreak = 1u << 23,
+    OptExplicitParameters = 1u << 24,
 };
 
 struct OptionInfo {
@@ -90,6 +92,7 @@ constexpr OptionInfo kOptionInfos[] = {
     {OptMerge, "--merge", true, true},
     {OptMergeBlank, "--merge-blank", true, true},
     {OptMoveBreak, "--move-break", true, true},
+    {OptExplicitParameters, "--explicit-parameters", true, false},
 };
 
 constexpr unsigned kLogOptions = OptKey | OptUpper | OptCount | OptFlip | OptDrop | OptWrongKey | OptLineEnds |
@@ -113,6 +116,8 @@ struct Options {
     std::string inputPath; // --records, --events or --signed; "-" is standard input
     int count = 0;
     sealsign::LogOptions log;
+    // pubkey --explicit-parameters: whether the base point is written compressed.
+    bool compressedGenerator = false;
 };
 
 struct Command {
@@ -143,6 +148,13 @@ int runLines(const Options &options) {
 }
 
 int runPubkey(const Options &options) {
+    if ((options.given & OptExplicitParameters) != 0) {
+        if (!sealsign::isEllipticCurve(options.key)) {
+            throw UsageError("--explicit-parameters needs an EC key");
+        }
+        std::cout << sealsign::explicitParametersKeyBase64(options.key, options.compressedGenerator) << '\n';
+        return kExitOk;
+    }
     std::cout << sealsign::TestKey::load(options.key).publicKeyBase64() << '\n';
     return kExitOk;
 }
@@ -258,7 +270,10 @@ const std::vector<Command> &commands() {
          "sign each line of standard input (LF or CR LF ends) and write one KEY,DATA,SIGHEX line\n"
          "      per input line; an empty line stays empty",
          OptKey, OptKey | OptUpper, runLines},
-        {"pubkey", "--key NAME", "print the KEY field (base64 DER public key)", OptKey, OptKey, runPubkey},
+        {"pubkey", "--key NAME [--explicit-parameters uncompressed|compressed]",
+         "print the KEY field (base64 DER public key); an EC key with its curve written out as explicit\n"
+         "      parameters, the base point in the form given, instead of named",
+         OptKey, OptKey | OptExplicitParameters, runPubkey},
         {"genkey", "--key NAME --seed TEXT",
          "print a new PEM private key drawn only from TEXT (how the built-in keys were made)", OptKey | OptSeed,
          OptKey | OptSeed, runGenkey},
@@ -446,6 +461,13 @@ Options parseOptions(const Command &command, const std::vector<std::string_view>
             break;
         case OptSeed:
             options.seed = value;
+            break;
+        case OptExplicitParameters:
+            if (value != "uncompressed" && value != "compressed") {
+                throw UsageError("--explicit-parameters takes uncompressed or compressed, not '" + std::string(value) +
+                                 "'");
+            }
+            options.compressedGenerator = value == "compressed";
             break;
         case OptUpper:
             options.upperCase = true;

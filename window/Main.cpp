@@ -296,7 +296,8 @@ void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> finding
     }
     m_problemRows.clear();
     for (int row = 1; row < Grid1->rowCount(); ++row)
-        if (const RowMark mark = rowMark(row); mark == RowMark::Failed || mark == RowMark::Finding)
+        if (const RowMark mark = rowMark(row);
+            mark == RowMark::Failed || (mark != RowMark::None && m_findingOfRow.contains(row)))
             m_problemRows.push_back(row);
     findingsPanel()->setFindings(entries);
     Grid1->refreshRowMarks();
@@ -319,6 +320,8 @@ RowMark TPTBValidate::rowMark(int row) const {
         return RowMark::None;
     if (RowError.get(row) != 0)
         return RowMark::Failed;
+    if (!m_rowsChecked)
+        return RowMark::NotChecked;
     return m_findingOfRow.contains(row) ? RowMark::Finding : RowMark::Passed;
 }
 
@@ -334,6 +337,8 @@ void TPTBValidate::showCurrentRowDetail() {
             detail = fill(::tr("Row %1: %2"), {countText(row), m_findings[finding->second].text});
         else if (rowMark(row) == RowMark::Passed)
             detail = fill(::tr("Row %1 passed."), {countText(row)});
+        else if (rowMark(row) == RowMark::NotChecked)
+            detail = fill(::tr("Row %1 not checked: the check did not finish."), {countText(row)});
     }
     findingsPanel()->setDetail(detail);
 }
@@ -383,7 +388,16 @@ void TPTBValidate::FormCreate(QObject *) {
 void TPTBValidate::Grid1PrepareCanvas(QObject *, int aCol, int aRow, GridDrawState) {
     if (aRow <= 0 || aCol <= 0)
         return;
-    Grid1->canvas().setFontColor(RowError.get(aRow) != 0 ? clRed : clGreen);
+    if (RowError.get(aRow) == 0 && !m_rowsChecked)
+        Grid1->canvas().setFontColor(clGray);
+    else
+        Grid1->canvas().setFontColor(RowError.get(aRow) != 0 ? clRed : clGreen);
+}
+
+void TPTBValidate::setRowsChecked(bool checked) {
+    m_rowsChecked = checked;
+    Grid1->refreshRowMarks();
+    Grid1->viewport()->update();
 }
 
 KeyPanel *TPTBValidate::keyPanel() const {
@@ -413,7 +427,7 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     setLastCheck(std::nullopt);
     const std::time_t checkedAt = std::time(nullptr);
     WindowView view(*this);
-    CheckOutcome outcome = processLoadedLog(lines, view, m_exchangeFolder, {fileName, file});
+    CheckOutcome outcome = processLoadedLog(lines, view, exchangeFolder(), {fileName, file});
     showOutcome(outcome);
     const bool cancelled = outcome.cancelled;
     setLastCheck(CheckedLog{checkedAt, std::move(outcome)});
@@ -427,6 +441,7 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
 }
 
 void TPTBValidate::showOutcome(const CheckOutcome &outcome) {
+    setRowsChecked(!outcome.incomplete());
     showFindings(outcome.reasons, outcome.findings);
     ResultInfo->setFontColor(outcome.caption.colour == CaptionColour::Green ? clGreen : clRed);
     ResultInfo->setCaption(captionText(outcome.caption.text));

@@ -30,6 +30,8 @@ PlausibilityLimits WindowView::plausibilityLimits() const {
 
 void WindowView::cutToTitleRow() {
     m_window.Grid1->setRowCount(1);
+    // Rows shown while the verifier runs are not yet checked.
+    m_window.setRowsChecked(false);
     m_window.clearFindings();
     m_window.showVerdict(std::nullopt);
 }

@@ -71,6 +71,11 @@ done
 { printf 'V'; cat "$samples/records.log"; } > "$here/verifier_run/records-two-threads"
 { printf 'T'; cat "$samples/records.log"; } > "$here/verifier_run/records"
 { printf 'G'; head -c 300 "$samples/records.log"; } > "$here/verifier_run/records-cut-two-threads-evl"
+# Records under a key with explicit curve parameters: the signed lines with the named key swapped for it.
+named=$("$sign" pubkey --key secp256r1)
+explicit=$("$sign" pubkey --key secp256r1 --explicit-parameters uncompressed)
+{ printf 'T'; "$sign" lines --key secp256r1 < "$work/records.txt" | sed "s|^$named|$explicit|"; } \
+    > "$here/verifier_run/records-explicit-curve-key"
 
 # fuzz_key_info: a key line, then what a person pastes: the fingerprint, base64 or a PEM block.
 for key in secp256r1 rsa2048 brainpoolP256r1 secp521r1; do
@@ -83,3 +88,11 @@ pub=$("$sign" pubkey --key secp256r1)
 printf '%s,\n%s\n' "$pub" "$(printf '%s' "$pub" | base64 -d | sha256sum | cut -c1-64 | tr a-f A-F | sed 's/..../& /g')" \
     > "$here/key_info/secp256r1-fingerprint"
 printf '%s,\n%s\n' "${pub:0:40}" "$pub" > "$here/key_info/key-cut-short"
+# Keys whose curve is written out as explicit parameters, read as the curve named; the base point in both forms.
+for form in secp256r1:uncompressed secp256k1:compressed brainpoolP512r1:uncompressed secp384r1:compressed; do
+    key=${form%%:*} point=${form#*:}
+    pub=$("$sign" pubkey --key "$key" --explicit-parameters "$point")
+    printf '%s,\n%s\n' "$pub" "$pub" > "$here/key_info/$key-explicit-$point"
+    # The whole input is also described as DER: the parameters' structure itself, for the fuzzer to change.
+    printf '%s' "$pub" | base64 -d > "$here/key_info/$key-explicit-$point-der"
+done

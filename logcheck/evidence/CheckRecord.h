@@ -7,6 +7,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace logcheck {
 
@@ -19,6 +20,10 @@ struct CheckRecord {
     const CheckOutcome &outcome;
     std::optional<KeyConfirmation> keyConfirmation;
     Paper paper = Paper::A4;
+    // What the operator's key registers say of the key, one line per unit id, when registers were given; denied
+    // when they list another key for a unit or the key for another unit.
+    std::vector<std::string> keyRegisterLines = {};
+    bool keyRegisterDenies = false;
 };
 
 } // namespace logcheck

@@ -217,12 +217,18 @@ void keySection(PdfFlow &flow, const CheckRecord &record) {
     const bool differs = record.keyConfirmation && record.keyConfirmation->match == KeyMatch::Different;
     flow.setInk(differs ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
     flow.field(tr("Standing"), keyStandingText(record.keyConfirmation));
+    flow.setInk(record.keyRegisterDenies ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
+    for (const std::string &line : record.keyRegisterLines)
+        flow.field(tr("Key register"), displayText(line, paragraphBytes));
     flow.setInk(PdfFlow::Ink::Black);
 }
 
 CheckVerdict verdictOf(const CheckRecord &record) {
-    return checkVerdict(record.outcome.caption, record.outcome.findings,
-                        record.keyConfirmation ? std::optional(record.keyConfirmation->match) : std::nullopt);
+    std::optional<KeyMatch> keyMatch =
+        record.keyConfirmation ? std::optional(record.keyConfirmation->match) : std::nullopt;
+    if (record.keyRegisterDenies)
+        keyMatch = KeyMatch::Different;
+    return checkVerdict(record.outcome.caption, record.outcome.findings, keyMatch);
 }
 
 void resultSection(PdfFlow &flow, const CheckRecord &record, const Content &content) {
@@ -249,6 +255,10 @@ void findingsSection(PdfFlow &flow, const CheckRecord &record, Finding::Kind kin
     flow.setInk(problems ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
     if (problems && record.keyConfirmation && record.keyConfirmation->match == KeyMatch::Different) {
         flow.field(tr("Problem"), tr("Signed with another key than the one the user entered (see \"The key\")."));
+        any = true;
+    }
+    if (problems && record.keyRegisterDenies) {
+        flow.field(tr("Problem"), tr("The key register names another key or another unit (see \"The key\")."));
         any = true;
     }
     for (const Finding &finding : record.outcome.findings) {

@@ -1,9 +1,7 @@
 #include "process/ProcessRun.h"
 
 #include "errors/AppError.h"
-#include "files/FileBytes.h"
 #include "files/LogFile.h"
-#include "files/PrivateFolder.h"
 #include "launch/VerifierLaunch.h"
 #include "process/InLogFile.h"
 
@@ -34,7 +32,7 @@ std::optional<LayoutProblem> keyProblem(const VerifierKey &key) {
 struct Run {
     CheckOutcome outcome;
     ProcessView &view;
-    const std::string &folder;
+    const ExchangeFolder &folder;
 
     void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
                    std::span<const ColumnWidthSample> widthSamples) {
@@ -71,18 +69,22 @@ void processEventLog(LineStore &lines, Run &run);
 
 } // namespace
 
-VerifierEnd ProcessView::runVerifier(const std::string &folder, std::optional<std::size_t> resultLines) {
+VerifierEnd ProcessView::runVerifier(const ExchangeFolder &folder, std::optional<std::size_t> resultLines) {
     VerifierRun run = startVerifierBesideProgram(folder, resultLines);
     followVerifier(run);
     return {run.exitStatus(), run.cancelled()};
 }
 
-void removeExchangeFiles(const std::string &folder) {
-    removeFileIfExists(pathInFolder(folder, exchange::in_log_name));
-    removeFileIfExists(pathInFolder(folder, exchange::out_log_name));
+void removeExchangeFiles(const ExchangeFolder &folder) {
+    folder.removeFile(exchange::in_log_name);
+    folder.removeFile(exchange::out_log_name);
 }
 
 CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file) {
+    return processLoadedLog(lines, view, ExchangeFolder::open(folder), std::move(file));
+}
+
+CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const ExchangeFolder &folder, CheckedFile file) {
     const LogKind kind = logKind(lines);
     if (kind == LogKind::Transactions && transactionInLogBytes(lines) > inLogByteLimit)
         throw AppError("Log too large: its key line, once for each of its records, would take more than " +
@@ -122,7 +124,7 @@ namespace {
 
 void processTransactionLog(LineStore &lines, Run &run) {
     ProcessView &view = run.view;
-    const std::string &folder = run.folder;
+    const ExchangeFolder &folder = run.folder;
     CheckOutcome &outcome = run.outcome;
     // Checked before the lines are used up: a log that lets records be checked with anything but the key
     // line's key passes no row.
@@ -133,7 +135,7 @@ void processTransactionLog(LineStore &lines, Run &run) {
     const int keyParseCode = key.parseCode;
 
     // Every record line becomes a signed record line: the key line with the record appended.
-    const std::size_t resultLines = saveTransactionInLog(pathInFolder(folder, exchange::in_log_name), lines);
+    const std::size_t resultLines = saveTransactionInLog(folder, lines);
     lines = LineStore();
     const VerifierEnd end = view.runVerifier(folder, resultLines);
     const int status = end.exitStatus;
@@ -142,8 +144,9 @@ void processTransactionLog(LineStore &lines, Run &run) {
     // A verifier that was cancelled or killed may have left no out.log; one that ran to its end always
     // leaves one, and its absence is an error.
     const bool endedByItself = status >= 0 && !end.cancelled;
-    const std::string outLogPath = pathInFolder(folder, exchange::out_log_name);
-    const LineStore outLog = endedByItself || fileExists(outLogPath) ? loadLineStore(outLogPath) : LineStore();
+    const LineStore outLog = endedByItself || folder.holds(exchange::out_log_name)
+                                 ? folder.readResultFile(exchange::out_log_name)
+                                 : LineStore();
 
     // The grid shows what out.log holds, each line judged by its own text.
     TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
@@ -174,7 +177,7 @@ void processTransactionLog(LineStore &lines, Run &run) {
 
 void processEventLog(LineStore &lines, Run &run) {
     ProcessView &view = run.view;
-    const std::string &folder = run.folder;
+    const ExchangeFolder &folder = run.folder;
     CheckOutcome &outcome = run.outcome;
     if (const std::optional<ResultCaption> empty = eventStartCaption(lines)) {
         outcome.caption = *empty;
@@ -196,7 +199,7 @@ void processEventLog(LineStore &lines, Run &run) {
     run.showRows(results.rows);
 
     // The lines are used up: in.log holds the one signed record they make.
-    const bool recordEmpty = saveEventInLog(pathInFolder(folder, exchange::in_log_name), lines);
+    const bool recordEmpty = saveEventInLog(folder, lines);
     lines = LineStore();
     const VerifierEnd end = view.runVerifier(folder, std::nullopt);
     const int status = end.exitStatus;
@@ -206,7 +209,7 @@ void processEventLog(LineStore &lines, Run &run) {
     // The verifier's word on the signature holds for the rows only when it checked exactly one record, the
     // one the rows were joined into: its exit status alone would also be 0 had it skipped the line.
     if (verdictGiven && status == exchange::exit_success && eventData && !recordEmpty &&
-        !outLogIsOneResultFor(pathInFolder(folder, exchange::out_log_name), *eventData))
+        !outLogIsOneResultFor(folder, *eventData))
         layoutProblem = LayoutProblem::OtherRecordChecked;
 
     // A rejected signature, or rows the signature does not cover, turn every event row red, whatever the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decode/GridLayout.h"
+#include "files/ExchangeFolder.h"
 #include "files/LineStore.h"
 #include "launch/VerifierLaunch.h"
 #include "process/CheckOutcome.h"
@@ -59,7 +60,7 @@ public:
     // Runs the verifier beside the program on in.log of folder and follows it (followVerifier) until it ends.
     // resultLines is what a finished run writes to out.log before its missing-sequence lines, for showing
     // progress; none for an event log, whose one signature is checked in one step.
-    virtual VerifierEnd runVerifier(const std::string &folder, std::optional<std::size_t> resultLines);
+    virtual VerifierEnd runVerifier(const ExchangeFolder &folder, std::optional<std::size_t> resultLines);
     // Waits for the running verifier while showing how far it is; a view may let the person cancel it
     // (run.cancel()). By default it waits and shows nothing.
     virtual void followVerifier(VerifierRun &run) { run.wait(); }
@@ -71,9 +72,14 @@ public:
 // cut to its title row, in.log and out.log removed, and the branch for the log's kind; the lines are used up,
 // and their memory is given back once in.log holds them. file names the log in the outcome. A transaction log
 // whose in.log would take more than inLogByteLimit is refused first, with "Log too large" and why.
+// Every exchange file is reached through the folder's descriptor, and out.log is read only when it is a regular
+// file of this user's with no other name (ExchangeFolder::readResultFile).
+CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const ExchangeFolder &folder,
+                              CheckedFile file = {});
+// The same with the folder opened by its path for this run alone.
 CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file = {});
 
 // in.log and out.log of an exchange folder removed, as before a run and after one that was ended half way.
-void removeExchangeFiles(const std::string &folder);
+void removeExchangeFiles(const ExchangeFolder &folder);
 
 } // namespace logcheck

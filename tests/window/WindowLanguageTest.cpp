@@ -280,7 +280,7 @@ void WindowLanguageTest::checkedLogShowsItsResultInGerman() {
     speak(Language::German);
     QTemporaryDir exchange;
     TPTBValidate window;
-    window.setExchangeFolder(exchange.path().toStdString());
+    window.setExchangeFolder(ExchangeFolder::open(exchange.path().toStdString()));
     window.openLogFile(std::string(SEAL_SAMPLES_DIR) + "/transactions.log");
     QCOMPARE(text(window.ResultInfo->caption()), QString("Ergebnis: OK!"));
 }
