@@ -80,7 +80,11 @@ void enterPrivateFolder(int *argc, char ***argv) {
         const std::string_view arg = (*argv)[i];
         artifactPrefixGiven =
             artifactPrefixGiven || arg.starts_with("-artifact_prefix=") || arg.starts_with("-exact_artifact_path=");
-        rewritten.push_back(i == 0 ? std::string(arg) : absoluteArgument(start, arg));
+        // libFuzzer's -fork and -jobs start the program again by argv[0], from this process's folder, which is
+        // about to change: a path to it must not be relative. A bare name was found on PATH and stays.
+        const bool programPath = i == 0 && arg.find('/') != std::string_view::npos;
+        rewritten.push_back(i == 0 ? (programPath ? absolute(start, arg) : std::string(arg))
+                                   : absoluteArgument(start, arg));
     }
     if (!artifactPrefixGiven)
         rewritten.push_back("-artifact_prefix=" + start + "/");
