@@ -1,5 +1,7 @@
 #include "JsonReport.h"
 
+#include "JsonText.h"
+
 #include "decode/CellFormat.h"
 #include "decode/TransactionRow.h"
 #include "keyinfo/KeyDescription.h"
@@ -47,7 +49,7 @@ json optionalNumber(const std::optional<std::int64_t> &value) {
 }
 
 json transactionJson(const TransactionSummary &t) {
-    return {{"id", t.id},
+    json object = {{"id", t.id},
             {"channel", t.channel},
             {"identification", t.identification},
             {"rows", t.rows},
@@ -64,6 +66,11 @@ json transactionJson(const TransactionSummary &t) {
             {"averagePowerW", t.averagePowerW ? json(*t.averagePowerW) : json(nullptr)},
             {"complete", t.complete},
             {"energyFromOtherStart", t.borrowedStartRow.has_value()}};
+    for (const auto &[key, value] : {std::pair{"startReadingWh", t.startReadingWh}, std::pair{"endReadingWh", t.endReadingWh},
+                                     std::pair{"energyWh", t.energyWh}})
+        if (value)
+            putInteger(object, key, *value);
+    return object;
 }
 
 } // namespace
@@ -72,7 +79,8 @@ nlohmann::json jsonReport(const CheckOutcome &view, const CheckVerdict &verdict,
     json report;
     report["format"] = "sealreport";
     report["version"] = 2;
-    report["file"] = {{"name", view.file.name}, {"size", nullptr}, {"sha256", nullptr}};
+    report["file"] = {{"size", nullptr}, {"sha256", nullptr}};
+    putText(report["file"], "name", view.file.name);
     // A log read from standard input has no file to name with a digest.
     const std::optional<FileDigest> &digest = view.file.digest;
     if (digest && view.file.name != "-") {
@@ -139,12 +147,19 @@ nlohmann::json jsonReport(const CheckOutcome &view, const CheckVerdict &verdict,
                                {"channel", std::string(cells.cell(4, row))},
                                {"identification", std::string(cells.cell(5, row))},
                                {"transactionId", std::string(cells.cell(6, row))},
-                               {"readingWh", fact.readingWh >= 0 ? json(fact.readingWh) : json(nullptr)},
+                               {"readingWh", nullptr},
                                {"energyWh", energy},
                                {"sequence", static_cast<std::uint32_t>(fact.sequence)},
                                {"errorCode", numberCell(cells.cell(9, row))},
                                // A transaction row's flag is its validity code.
                                {"validity", view.flags.get(row)}};
+            if (fact.readingWh >= 0)
+                putInteger(entry["fields"], "readingWh", fact.readingWh);
+            if (energy.is_number_integer())
+                putInteger(entry["fields"], "energyWh", energy.get<std::int64_t>());
+            else if (energy.is_number_float())
+                putInteger(entry["fields"], "energyWh",
+                           static_cast<std::uint64_t>(fact.readingWh) - static_cast<std::uint64_t>(startReading));
         } else if (view.kind == LogKind::Events) {
             entry["fields"] = {{"number", numberCell(cells.cell(0, row))},
                                {"time", std::string(cells.cell(1, row))},
@@ -153,6 +168,8 @@ nlohmann::json jsonReport(const CheckOutcome &view, const CheckVerdict &verdict,
         }
         if (!passed)
             entry["reason"] = view.reasons.englishOf(row);
+        if (const std::optional<RowRecord> record = view.records.row(row))
+            entry["record"] = recordJson(*record, verdictColumn);
         rows.push_back(std::move(entry));
     }
     report["rows"] = std::move(rows);

@@ -17,6 +17,7 @@
 #include "keyinfo/KeyDescription.h"
 #include "keyinfo/KeyMatch.h"
 #include "launch/VerifierLaunch.h"
+#include "marks/VisibleText.h"
 #include "process/ProcessRun.h"
 #include "register/RegisterError.h"
 #include "register/UnitRecords.h"
@@ -345,7 +346,7 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
 
     const ResultCaption &caption = outcome.caption;
     if (!several)
-        std::fprintf(stderr, "%s\n", caption.text.c_str());
+        std::fprintf(stderr, "%s\n", visibleText(caption.text).c_str());
     std::optional<KeyConfirmation> confirmation;
     if (outcome.keyLine) {
         // The key is told apart, never judged: only the user can tell whether it is the charger's.
@@ -384,7 +385,8 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
     const std::string failed = std::to_string(outcome.filledRows() - passedRows);
     if (several) {
         std::fputs(
-            fill(tr("%1: %2; rows: %3 passed, %4 failed\n"), {logFile, verdictHeadlineText(verdict), passed, failed})
+            fill(tr("%1: %2; rows: %3 passed, %4 failed\n"),
+                 {visibleText(logFile), verdictHeadlineText(verdict), passed, failed})
                 .c_str(),
             stderr);
     } else {
@@ -393,7 +395,7 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         // Each finding's text names its rows.
         for (const Finding &finding : outcome.findings)
             std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),
-                            {finding.text})
+                            {visibleText(finding.text)})
                            .c_str(),
                        stderr);
     }
@@ -401,7 +403,8 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         nlohmann::json report = jsonReport(outcome, verdict, keyCheck);
         if (!outputs.registers.empty())
             report["keyRegister"] = registerJson(standing);
-        // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, as in the PDF.
+        // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, and the texts that
+        // hold any carry their bytes in hex beside them.
         constexpr auto replace = nlohmann::json::error_handler_t::replace;
         const std::string text = (several ? report.dump(-1, ' ', false, replace) : report.dump(2, ' ', false, replace)) + "\n";
         if (outputs.jsonToStandardOutput)
@@ -422,7 +425,8 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
                                      .keyRegisterDenies = standing && standing->notTrusted()},
                          *outputs.pdfFile);
         // A filed paper copy is matched to its file by this digest.
-        std::fputs(fill(tr("report: %1, SHA-256 %2\n"), {*arguments.pdfFile, digestFile(*outputs.pdfFile).sha256})
+        std::fputs(fill(tr("report: %1, SHA-256 %2\n"),
+                        {visibleText(*arguments.pdfFile), digestFile(*outputs.pdfFile).sha256})
                        .c_str(),
                    stderr);
     }
@@ -436,7 +440,13 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         std::fputs(tr("No records to export\n"), stderr);
         return status;
     }
-    const std::string exported = joinLines(gridExportLines(outcome.cells));
+    std::vector<std::string> exportLines = gridExportLines(outcome.cells);
+    // On a terminal the grid is read, not kept: nothing in it may drive the terminal. A file or a pipe gets
+    // the export's bytes as they are.
+    if (!outputs.outputFile && ::isatty(STDOUT_FILENO) != 0)
+        for (std::string &line : exportLines)
+            line = visibleText(line);
+    const std::string exported = joinLines(exportLines);
     if (outputs.outputFile)
         writeFileBytes(*outputs.outputFile, exported);
     else
@@ -511,7 +521,7 @@ int main(int argc, char *argv[]) {
         for (const std::string &path : arguments->keyRegisters)
             outputs.registers.push_back(KeyRegister::read(path));
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "sealreport: %s\n", error.what());
+        std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
         return statusTechnical;
     }
 
@@ -524,9 +534,10 @@ int main(int argc, char *argv[]) {
             status = checkLog(*arguments, logFile, outputs, several, jsonLines);
         } catch (const std::exception &error) {
             if (several)
-                std::fprintf(stderr, "sealreport: %s: %s\n", logFile.c_str(), error.what());
+                std::fprintf(stderr, "sealreport: %s: %s\n", visibleText(logFile).c_str(),
+                             visibleText(error.what()).c_str());
             else
-                std::fprintf(stderr, "sealreport: %s\n", error.what());
+                std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
         }
         if (badness(status) > badness(worst))
             worst = status;

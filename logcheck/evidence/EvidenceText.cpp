@@ -1,8 +1,9 @@
 #include "evidence/EvidenceText.h"
 
+#include "marks/VisibleText.h"
+
 #include "language/Language.h"
 
-#include <glib.h>
 
 #include <array>
 
@@ -182,30 +183,10 @@ std::string keyStandingText(const std::optional<KeyConfirmation> &confirmation) 
 }
 
 std::string displayText(std::string_view bytes, std::size_t maxBytes) {
-    // An empty view may point nowhere, which glib refuses.
-    if (bytes.empty())
-        return {};
     const bool cut = bytes.size() > maxBytes;
     if (cut)
-        bytes = bytes.substr(0, maxBytes);
-    gchar *valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
-    std::string text;
-    text.reserve(bytes.size());
-    for (const gchar *at = valid; *at != '\0'; at = g_utf8_next_char(at)) {
-        const gunichar c = g_utf8_get_char(at);
-        // A cut in the middle of a character leaves a replacement character at the end; it goes with the cut.
-        if (cut && c == 0xFFFD && *g_utf8_next_char(at) == '\0')
-            break;
-        if (g_unichar_iscntrl(c)) {
-            text += "\uFFFD";
-            continue;
-        }
-        text.append(at, static_cast<std::size_t>(g_utf8_next_char(at) - at));
-    }
-    g_free(valid);
-    if (cut)
-        text += "\u2026";
-    return text;
+        bytes = cutAtCharacter(bytes, maxBytes);
+    return cut ? visibleText(bytes) + "\u2026" : visibleText(bytes);
 }
 
 } // namespace logcheck

@@ -33,8 +33,8 @@ std::string logKindText(const std::optional<LogKind> &kind);
 // confirmed at all ("integrity only: the key came with the log").
 std::string keyStandingText(const std::optional<KeyConfirmation> &confirmation);
 
-// Any bytes as text a page can show: invalid UTF-8 and control characters become U+FFFD, and text beyond
-// maxBytes is cut at a character and ends in "…".
+// Any bytes as text a page can show, with marks for what would reorder or hide text and for bytes that are no
+// UTF-8 (marks/VisibleText.h); text beyond maxBytes is cut at a character and ends in "…".
 std::string displayText(std::string_view bytes, std::size_t maxBytes);
 
 // The verdict as a person reads it in the current language; in English the verdict's own words, byte for byte.

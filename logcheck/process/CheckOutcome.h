@@ -8,6 +8,7 @@
 #include "files/FileDigest.h"
 #include "findings/Findings.h"
 #include "keyinfo/KeyDescription.h"
+#include "marks/SignedRecords.h"
 #include "table/CellTable.h"
 #include "table/RowFlags.h"
 #include "transactions/Transactions.h"
@@ -47,6 +48,8 @@ struct CheckOutcome {
     std::vector<Finding> findings;
     // One per transaction of a transaction log.
     std::vector<TransactionSummary> transactions;
+    // Each row's record byte for byte, with what the grid does not show of it.
+    SignedRecords records;
 
     // The result label's text and colour.
     ResultCaption caption{"", CaptionColour::Red};

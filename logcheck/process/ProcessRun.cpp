@@ -10,6 +10,7 @@
 #include "decode/TransactionLog.h"
 #include "keyinfo/KeyDescription.h"
 #include "keyinfo/KeyParseCode.h"
+#include "marks/MarkFindings.h"
 
 #include "verifier_exchange.h"
 
@@ -136,6 +137,7 @@ void processTransactionLog(LineStore &lines, Run &run) {
 
     // Every record line becomes a signed record line: the key line with the record appended.
     const std::size_t resultLines = saveTransactionInLog(folder, lines);
+    LineStore log = std::move(lines);
     lines = LineStore();
     const VerifierEnd end = view.runVerifier(folder, resultLines);
     const int status = end.exitStatus;
@@ -144,9 +146,9 @@ void processTransactionLog(LineStore &lines, Run &run) {
     // A verifier that was cancelled or killed may have left no out.log; one that ran to its end always
     // leaves one, and its absence is an error.
     const bool endedByItself = status >= 0 && !end.cancelled;
-    const LineStore outLog = endedByItself || folder.holds(exchange::out_log_name)
-                                 ? folder.readResultFile(exchange::out_log_name)
-                                 : LineStore();
+    LineStore outLog = endedByItself || folder.holds(exchange::out_log_name)
+                           ? folder.readResultFile(exchange::out_log_name)
+                           : LineStore();
 
     // The grid shows what out.log holds, each line judged by its own text.
     TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
@@ -158,6 +160,10 @@ void processTransactionLog(LineStore &lines, Run &run) {
     std::vector<Finding> implausible = plausibilityFindings(results, transactions, view.plausibilityLimits());
     findings.insert(findings.end(), std::make_move_iterator(implausible.begin()),
                     std::make_move_iterator(implausible.end()));
+    const std::size_t outLogLines = outLog.size();
+    outcome.records.setTransactionLog(std::move(log), std::move(outLog));
+    std::vector<Finding> marked = markFindings(LogKind::Transactions, outcome.cells, outcome.records);
+    findings.insert(findings.end(), std::make_move_iterator(marked.begin()), std::make_move_iterator(marked.end()));
     outcome.transactionFacts = std::move(results.facts);
     outcome.transactions = std::move(transactions);
     outcome.reasons = std::move(results.reasons);
@@ -169,8 +175,8 @@ void processTransactionLog(LineStore &lines, Run &run) {
     std::string why;
     if (!endedByItself || status == exchange::exit_file_error)
         why = verifierEndText(status, end.cancelled);
-    if (outLog.size() < resultLines)
-        why += (why.empty() ? "" : "; ") + std::to_string(outLog.size()) + " of " + std::to_string(resultLines) +
+    if (outLogLines < resultLines)
+        why += (why.empty() ? "" : "; ") + std::to_string(outLogLines) + " of " + std::to_string(resultLines) +
                " records checked";
     outcome.caption = why.empty() ? transactionCaption(results) : incompleteCaption(why);
 }
@@ -200,6 +206,7 @@ void processEventLog(LineStore &lines, Run &run) {
 
     // The lines are used up: in.log holds the one signed record they make.
     const bool recordEmpty = saveEventInLog(folder, lines);
+    outcome.records.setEventLog(std::move(lines));
     lines = LineStore();
     const VerifierEnd end = view.runVerifier(folder, std::nullopt);
     const int status = end.exitStatus;
@@ -224,6 +231,8 @@ void processEventLog(LineStore &lines, Run &run) {
         applyLineFault(results, *layout.lineFault);
         findings.insert(findings.begin(), eventLineFaultFinding(*layout.lineFault));
     }
+    std::vector<Finding> marked = markFindings(LogKind::Events, outcome.cells, outcome.records);
+    findings.insert(findings.end(), std::make_move_iterator(marked.begin()), std::make_move_iterator(marked.end()));
     // The caption gives the verifier's status as a number only; the finding says what it means.
     if (status > 0 && !end.cancelled)
         findings.insert(findings.begin(), rejectedSignatureFinding(status, results));
