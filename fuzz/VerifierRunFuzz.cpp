@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string aloneOut = outLog();
     const int several = run(events, threads);
     if (several != alone || outLog() != aloneOut) {
-        std::fprintf(stderr, "one thread and %u threads differ: result %d and %d, out.log %s\n", threads, alone, several,
-                     outLog() == aloneOut ? "the same" : "different");
+        std::fprintf(stderr, "one thread and %u threads differ: result %d and %d, out.log %s\n", threads, alone,
+                     several, outLog() == aloneOut ? "the same" : "different");
         std::abort();
     }
     return 0;

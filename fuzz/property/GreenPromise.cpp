@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cctype>
-#include <map>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -111,7 +111,7 @@ std::optional<std::string> brokenTransactionPromise(const ShownCheck &view, Line
             }
             const std::string type(trimmed(fields[0]));
             const std::pair<std::string, std::string> transaction{std::string(trimmed(fields[5])),
-                                                                   std::string(trimmed(fields[3]))};
+                                                                  std::string(trimmed(fields[3]))};
             const std::optional<std::int64_t> reading = plainWattHours(fields[6]);
             std::optional<std::string> expected;
             if (type == "1" && reading) {
@@ -123,7 +123,8 @@ std::optional<std::string> brokenTransactionPromise(const ShownCheck &view, Line
             }
             if ((!expected || view.cell(7, row) != *expected) && !view.problemNames(row))
                 return rowText(row) + " shows the energy \"" + view.cell(7, row) + "\", not " +
-                       (expected ? "\"" + *expected + "\"" : "one that follows from a signed start of its transaction") +
+                       (expected ? "\"" + *expected + "\""
+                                 : "one that follows from a signed start of its transaction") +
                        ", and no problem names the row";
         }
 
@@ -275,12 +276,12 @@ std::optional<std::string> brokenEventPromise(const ShownCheck &view, LineSpan l
         sameLines = sameLines || (texts[k] == joined && signersEvents((*signer.lines)[k]) == shownLines);
     if (!sameLines)
         return "the event rows are the signed text broken into other lines than the signer's (an event hidden on "
-               "the line before, or a line break moved): " + joined.substr(0, 200);
+               "the line before, or a line break moved): " +
+               joined.substr(0, 200);
 
     // The verifier's one result line is about exactly the joined rows; an exit status of 0 alone is also what
     // a verifier gives that skipped the line.
-    if (outLogLines.size() != 1 ||
-        (outLogLines[0] != joined + ",OK" && outLogLines[0] != joined + ",ERROR"))
+    if (outLogLines.size() != 1 || (outLogLines[0] != joined + ",OK" && outLogLines[0] != joined + ",ERROR"))
         return "out.log does not hold one result line about the joined event rows (" +
                std::to_string(outLogLines.size()) + " lines)";
     return std::nullopt;

@@ -69,8 +69,7 @@ TEST(GreenPromiseOracle, CleanLogThatIsNotGreenIsReported) {
     static const LogTemplateSigner signer;
     for (const char *name : {"transactions", "transactions-crlf", "events"}) {
         SCOPED_TRACE(name);
-        const std::string logTemplate =
-            testsupport::readFile(std::string(SEAL_GREEN_SEED_DIR) + "/" + name + ".tmpl");
+        const std::string logTemplate = testsupport::readFile(std::string(SEAL_GREEN_SEED_DIR) + "/" + name + ".tmpl");
         const SignedLog log = signer.expand(logTemplate, false);
         const std::vector<std::string> lines = splitLines(log.bytes);
         const LogKind kind = logKind(lines);

@@ -32,8 +32,8 @@ Checked checkWithSealreport(const std::string &log) {
     TempDir dir;
     writeFile(dir.file("events.log"), log);
     Checked checked;
-    checked.run = runProgram(binDir() + "/sealreport", {"--lang", "en", "--json", "report.json", "events.log"},
-                             dir.path());
+    checked.run =
+        runProgram(binDir() + "/sealreport", {"--lang", "en", "--json", "report.json", "events.log"}, dir.path());
     if (fileExists(dir.file("report.json")))
         checked.report = nlohmann::json::parse(readFile(dir.file("report.json")));
     return checked;
@@ -68,10 +68,20 @@ const GenuineForm genuineForms[] = {
     {"EmptyCode", {d1 + "/1//a", d2 + "/2/"}},
     {"TwoSlashesNoText", {d1 + "/1/60", d2 + "/2/61"}},
     {"CodesWithLetters", {d1 + "/1/6x/a", d2 + "/2/AB/b"}},
-    {"LowerCase", {"2018-01-29t14:30:00z/1/60/charge started", d2 + "/2/61/stopped by user"}, sealsign::LineEnd::Lf,
-     1, "CHARGE STARTED"},
-    {"TabAnd0x01InText", {d1 + "/1/60/a\tb", d2 + "/2/61/c\x01" "d"}},
-    {"Utf8AndLatin1", {" " + d1 + "/1/60/Gr\xc3\xbc\xc3\x9f" "e/\xe4", d2 + "/\t2/61/caf\xe9 "}, sealsign::LineEnd::CrLf},
+    {"LowerCase",
+     {"2018-01-29t14:30:00z/1/60/charge started", d2 + "/2/61/stopped by user"},
+     sealsign::LineEnd::Lf,
+     1,
+     "CHARGE STARTED"},
+    {"TabAnd0x01InText",
+     {d1 + "/1/60/a\tb", d2 + "/2/61/c\x01"
+                              "d"}},
+    {"Utf8AndLatin1",
+     {" " + d1 +
+          "/1/60/Gr\xc3\xbc\xc3\x9f"
+          "e/\xe4",
+      d2 + "/\t2/61/caf\xe9 "},
+     sealsign::LineEnd::CrLf},
 };
 
 class GenuineEventForm : public ::testing::TestWithParam<GenuineForm> {};
@@ -114,13 +124,29 @@ struct Forgery {
 };
 
 const Forgery forgeries[] = {
-    {"BreakMovedBack", {{4, 3}}, {}, sealsign::LineEnd::Lf, {5, 6},
+    {"BreakMovedBack",
+     {{4, 3}},
+     {},
+     sealsign::LineEnd::Lf,
+     {5, 6},
      "Line 6 could also be read as the end of line 5: where one event ends is not signed"},
-    {"BreakMovedBackCrLf", {{1, 4}}, {}, sealsign::LineEnd::CrLf, {2, 3},
+    {"BreakMovedBackCrLf",
+     {{1, 4}},
+     {},
+     sealsign::LineEnd::CrLf,
+     {2, 3},
      "Line 3 could also be read as the end of line 2: where one event ends is not signed"},
-    {"LastEventOnTheLineBefore", {}, {{7, false}}, sealsign::LineEnd::Lf, {7},
+    {"LastEventOnTheLineBefore",
+     {},
+     {{7, false}},
+     sealsign::LineEnd::Lf,
+     {7},
      "Line 7 holds the start of another event: where one event ends is not signed"},
-    {"MiddleEventHidden", {}, {{2, true}}, sealsign::LineEnd::CrLf, {2},
+    {"MiddleEventHidden",
+     {},
+     {{2, true}},
+     sealsign::LineEnd::CrLf,
+     {2},
      "Line 2 holds the start of another event: where one event ends is not signed"},
 };
 
