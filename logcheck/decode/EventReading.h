@@ -29,9 +29,15 @@ struct EventLineFault {
         FurtherEvent,    // the one way to cut the bytes starts an event inside this line
         TwoWays,         // the bytes can be cut in more than one way from this line on
         HiddenEnd,       // the line ends in a control byte (other than a blank or tab), which the row trims away
+        // The signed record's own layout, ahead of the cut into events:
+        CommaInLine,               // a comma, at which the verifier splits the record
+        NulInLine,                 // a NUL byte, at which the verifier's line ends
+        KeyLineNotKey,             // the key line is not the key and the one comma that ends it (line 0)
+        NulInKeyLine,              // the key line holds a NUL byte (line 0)
+        SignatureLineNotSignature, // the last line is not one comma and the signature (line 0)
     };
     Kind kind;
-    int line;          // the event line at fault, from 1: the grid row
+    int line;          // the event line at fault, from 1: the grid row; 0 for the key line or the signature line
     int otherLine = 0; // for EndOfLineBefore: the line whose end it could be
 };
 

@@ -57,7 +57,9 @@ TEST(SignedLayout, EventRowsAreExactlyTheSignedData) {
         Lines loaded;
         bool passes;
     } cases[] = {
-        {"key, events, signature", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", "2026-12-01T07:00:03Z/2/1/b", ",SIG"}, true},
+        {"key, events, signature",
+         {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", "2026-12-01T07:00:03Z/2/1/b", ",SIG"},
+         true},
         {"blank event line", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", "", ",SIG"}, true},
         {"blanks after the signature", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG \t"}, true},
         {"no event line", {"E", "KEY,", ",SIG"}, true},
@@ -65,8 +67,12 @@ TEST(SignedLayout, EventRowsAreExactlyTheSignedData) {
         {"blank after the key line's comma", {"E", "KEY, ", "2026-12-01T07:00:03Z/1/1/a", ",SIG"}, false},
         {"no key", {"E", ",", "2026-12-01T07:00:03Z/1/1/a", ",SIG"}, false},
         {"record on the key line", {"E", "KEY,d/1/1/a,SIG,", "2026-12-01T07:00:03Z/1/1/forged", ""}, false},
-        {"comma after the signature, rows appended", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG,", "2026-12-01T07:00:03Z/2/1/forged", ""}, false},
-        {"blanks after that comma", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG, ", "2026-12-01T07:00:03Z/2/1/forged", ""}, false},
+        {"comma after the signature, rows appended",
+         {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG,", "2026-12-01T07:00:03Z/2/1/forged", ""},
+         false},
+        {"blanks after that comma",
+         {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG, ", "2026-12-01T07:00:03Z/2/1/forged", ""},
+         false},
         {"empty line after the signature", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG", ""}, false},
         {"comma in an event", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a,b", ",SIG"}, false},
         {"NUL in an event", {"E", "KEY,", std::string("2026-12-01T07:00:03Z/1/1/a\0b", 28), ",SIG"}, false},
@@ -78,6 +84,60 @@ TEST(SignedLayout, EventRowsAreExactlyTheSignedData) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(eventLayoutProblem(c.loaded),
                   c.passes ? std::nullopt : std::optional<LayoutProblem>(LayoutProblem::TextOutsideRecord));
+    }
+}
+
+// A refused record's layout names where: an event line by its row, the key line and the signature line by name.
+TEST(SignedLayout, EventRecordLayoutNamesItsLine) {
+    using Kind = EventLineFault::Kind;
+    const std::string a = "2026-12-01T07:00:03Z/1/1/a";
+    const struct {
+        const char *name;
+        Lines loaded;
+        LayoutProblem problem;
+        Kind kind;
+        int line;
+    } cases[] = {
+        {"key line without its comma",
+         {"E", "KEY", a, ",SIG"},
+         LayoutProblem::TextOutsideRecord,
+         Kind::KeyLineNotKey,
+         0},
+        {"NUL in the key line",
+         {"E", std::string("K\0EY,", 5), a, ",SIG"},
+         LayoutProblem::NulInKeyLine,
+         Kind::NulInKeyLine,
+         0},
+        {"comma in the second event",
+         {"E", "KEY,", a, a + ",b", ",SIG"},
+         LayoutProblem::TextOutsideRecord,
+         Kind::CommaInLine,
+         2},
+        {"NUL in the first event",
+         {"E", "KEY,", std::string("a\0b", 3), a, ",SIG"},
+         LayoutProblem::TextOutsideRecord,
+         Kind::NulInLine,
+         1},
+        // The signature line then stands among the events, a row of its own, and its comma is that row's.
+        {"empty line after the signature",
+         {"E", "KEY,", a, ",SIG", ""},
+         LayoutProblem::TextOutsideRecord,
+         Kind::CommaInLine,
+         2},
+        {"text after the signature",
+         {"E", "KEY,", a, ",SIG,more"},
+         LayoutProblem::TextOutsideRecord,
+         Kind::SignatureLineNotSignature,
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const EventLayout layout = eventLayout(c.loaded);
+        EXPECT_EQ(layout.problem, c.problem);
+        ASSERT_TRUE(layout.lineFault);
+        EXPECT_EQ(layout.lineFault->kind, c.kind);
+        EXPECT_EQ(layout.lineFault->line, c.line);
+        EXPECT_EQ(eventLineFaultRows(*layout.lineFault).empty(), c.line == 0);
     }
 }
 
@@ -140,8 +200,7 @@ TEST(SignedLayout, NulInTheKeyLineOfEitherKind) {
     }
     // The verifier wrote nothing for the records it never saw; the log still has them and is not empty.
     const TransactionResults results = decodeTransactionResults(Lines{}, LayoutProblem::NulInKeyLine);
-    EXPECT_EQ(transactionCaption(results),
-              (ResultCaption{"Result: Key line holds a NUL byte", CaptionColour::Red}));
+    EXPECT_EQ(transactionCaption(results), (ResultCaption{"Result: Key line holds a NUL byte", CaptionColour::Red}));
 }
 
 TEST(SignedLayout, EventsHiddenOrMovedBetweenLines) {
@@ -158,10 +217,12 @@ TEST(SignedLayout, EventsHiddenOrMovedBetweenLines) {
         {"last event appended to the line before", {"E", key, a, b + c, ",SIG"}, {Kind::FurtherEvent, 2}},
         {"middle event appended, an empty line left", {"E", key, a + b, "", c, ",SIG"}, {Kind::FurtherEvent, 1}},
         // The next event's first byte on this line: it holds that event's start.
-        {"a line break moved forward", {"E", key, a, b + "2", "026-12-01T07:00:05Z/3/63/after 2962 Wh", ",SIG"},
+        {"a line break moved forward",
+         {"E", key, a, b + "2", "026-12-01T07:00:05Z/3/63/after 2962 Wh", ",SIG"},
          {Kind::FurtherEvent, 2}},
         // This event's last bytes on the next line: they are the end of this one.
-        {"a line break moved back", {"E", key, a, "2026-12-01T07:00:04Z/2/3/clock set b", "ack" + c, ",SIG"},
+        {"a line break moved back",
+         {"E", key, a, "2026-12-01T07:00:04Z/2/3/clock set b", "ack" + c, ",SIG"},
          {Kind::EndOfLineBefore, 3, 2}},
         {"a line of other control bytes", {"E", key, a, "\x0b ", ",SIG"}, {Kind::EndOfLineBefore, 2, 1}},
     };
@@ -183,8 +244,8 @@ TEST(SignedLayout, EventsHiddenOrMovedBetweenLines) {
 // verifier recorded 16 and 18.
 TEST(SignedLayout, CopiesToldByTheVerifiersOwnNumber) {
     const Lines outLog = {
-        "1/d/u/c/i/t/1000Wh/16x/0,OK", "2/d/u/c/i/t/1500Wh/18 /0,OK", "///////17/,MISSING SEQUENCE",
-        "2/d/u/c/i/t/1600Wh/2x/0,OK",  "2/d/u/c/i/t/1600Wh/02/0,OK", // both recorded as 2
+        "1/d/u/c/i/t/1000Wh/16x/0,OK",  "2/d/u/c/i/t/1500Wh/18 /0,OK",   "///////17/,MISSING SEQUENCE",
+        "2/d/u/c/i/t/1600Wh/2x/0,OK",   "2/d/u/c/i/t/1600Wh/02/0,OK",    // both recorded as 2
         "2/d/u/c/i/t/1700Wh/0/0,ERROR", "2/d/u/c/i/t/1700Wh/0x/0,ERROR", // no number: never a copy
     };
     const TransactionResults results = decodeTransactionResults(outLog);
