@@ -1,5 +1,7 @@
 #include "GreenPromise.h"
 
+#include "decode/FieldNumber.h"
+#include "decode/LineFields.h"
 #include "decode/TransactionRow.h"
 #include "sequence_token.h"
 
@@ -50,14 +52,26 @@ struct TransactionStart {
     std::int64_t wattHours;
 };
 
+// A reading as a charger writes one: digits and "Wh" in any case, with blanks, tabs or a "+" before them and the
+// bytes the row trims around it; none for anything else, whose energy this check leaves alone.
 std::optional<std::int64_t> plainWattHours(std::string_view field) {
-    field = trimmed(field);
-    if (field.size() < 3 || (field.substr(field.size() - 2) != "Wh" && field.substr(field.size() - 2) != "WH" &&
-                             field.substr(field.size() - 2) != "wh" && field.substr(field.size() - 2) != "wH"))
+    while (!field.empty() && static_cast<unsigned char>(field.front()) <= 0x20)
+        field.remove_prefix(1);
+    while (!field.empty() && static_cast<unsigned char>(field.back()) <= 0x20)
+        field.remove_suffix(1);
+    if (field.size() < 3 || (field[field.size() - 2] != 'W' && field[field.size() - 2] != 'w') ||
+        (field.back() != 'H' && field.back() != 'h'))
+        return std::nullopt;
+    field.remove_suffix(2);
+    while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
+        field.remove_prefix(1);
+    if (!field.empty() && field.front() == '+')
+        field.remove_prefix(1);
+    if (field.empty() || field.size() > 18)
         return std::nullopt;
     std::int64_t value = 0;
-    for (const char c : field.substr(0, field.size() - 2)) {
-        if (c < '0' || c > '9' || value > 1'000'000'000'000)
+    for (const char c : field) {
+        if (c < '0' || c > '9')
             return std::nullopt;
         value = value * 10 + (c - '0');
     }
@@ -103,25 +117,31 @@ std::optional<std::string> brokenTransactionPromise(const ShownCheck &view, Line
         // or one nobody signed, must not set what this row shows.
         {
             std::array<std::string_view, 9> fields{};
-            std::string_view rest = data;
+            std::string_view rest = trimControlBytes(data);
             for (std::size_t k = 0; k < fields.size(); ++k) {
                 const std::size_t slash = rest.find('/');
                 fields[k] = rest.substr(0, slash);
                 rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
             }
-            const std::string type(trimmed(fields[0]));
+            const std::int32_t number = fieldInt32Or(fields[0], -1);
+            const std::string type = number >= 1 && number <= 3 ? std::to_string(number) : std::string();
             const std::pair<std::string, std::string> transaction{std::string(trimmed(fields[5])),
                                                                   std::string(trimmed(fields[3]))};
-            const std::optional<std::int64_t> reading = plainWattHours(fields[6]);
+            const std::optional<std::int64_t> reading = plainWattHours(upToComma(fields[6]));
             std::optional<std::string> expected;
+            bool judged = reading.has_value();
             if (type == "1" && reading) {
                 starts[transaction] = {*reading};
                 expected = energyText(0);
+            } else if (type == "1") {
+                starts.erase(transaction);
             } else if ((type == "2" || type == "3") && reading) {
                 if (const auto start = starts.find(transaction); start != starts.end())
                     expected = energyText(*reading - start->second.wattHours);
+            } else {
+                judged = false;
             }
-            if ((!expected || view.cell(7, row) != *expected) && !view.problemNames(row))
+            if (judged && (!expected || view.cell(7, row) != *expected) && !view.problemNames(row))
                 return rowText(row) + " shows the energy \"" + view.cell(7, row) + "\", not " +
                        (expected ? "\"" + *expected + "\""
                                  : "one that follows from a signed start of its transaction") +
