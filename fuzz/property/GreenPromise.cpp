@@ -46,7 +46,7 @@ std::string rowText(int row) {
 }
 
 // The energy a record's cell must show: 0.00 kWh for a start, else its reading less the reading of the latest
-// start above it that shows a signed text of the same transaction (ID and channel); none when there is no such
+// start above it that shows a signed text of the same transaction ID; none when there is no such
 // start or a reading is no plain number of Wh.
 struct TransactionStart {
     std::int64_t wattHours;
@@ -88,7 +88,7 @@ std::optional<std::string> brokenTransactionPromise(const ShownCheck &view, Line
                                                     const std::multiset<std::string> &signedTexts) {
     std::map<std::string, int> shownTexts;
     std::map<std::string, int> shownSequences;
-    std::map<std::pair<std::string, std::string>, TransactionStart> starts; // by transaction ID and channel
+    std::map<std::string, TransactionStart> starts; // by transaction ID
     for (int row = 1; row <= view.rowCount(); ++row) {
         if (!showsText(view, row, 11))
             continue;
@@ -125,8 +125,7 @@ std::optional<std::string> brokenTransactionPromise(const ShownCheck &view, Line
             }
             const std::int32_t number = fieldInt32Or(fields[0], -1);
             const std::string type = number >= 1 && number <= 3 ? std::to_string(number) : std::string();
-            const std::pair<std::string, std::string> transaction{std::string(trimmed(fields[5])),
-                                                                  std::string(trimmed(fields[3]))};
+            const std::string transaction(trimmed(fields[5]));
             const std::optional<std::int64_t> reading = plainWattHours(upToComma(fields[6]));
             std::optional<std::string> expected;
             bool judged = reading.has_value();
