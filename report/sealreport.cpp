@@ -6,7 +6,6 @@
 #include "RegisterReport.h"
 #include "ReportFolder.h"
 #include "evidence/EvidencePdf.h"
-#include "evidence/EvidenceText.h"
 #include "files/FileBytes.h"
 #include "files/FileDigest.h"
 #include "files/LineList.h"
@@ -18,6 +17,8 @@
 #include "keyinfo/KeyMatch.h"
 #include "launch/VerifierLaunch.h"
 #include "marks/VisibleText.h"
+#include "present/KeyText.h"
+#include "present/VerdictText.h"
 #include "process/ProcessRun.h"
 #include "register/RegisterError.h"
 #include "register/UnitRecords.h"
@@ -217,9 +218,6 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
 // file nothing extra is written.
 class ReportView : public ProcessView {
 public:
-    explicit ReportView(const PlausibilityLimits &limits) : m_limits(limits) {}
-    PlausibilityLimits plausibilityLimits() const override { return m_limits; }
-
     void followVerifier(VerifierRun &run) override {
         // A signal that ends this program ends the verifier first, so that its folder can go.
         ReportFolder::setRunningVerifier(run.pid());
@@ -229,9 +227,6 @@ public:
             std::fputs("\r\033[K", stderr);
         ReportFolder::setRunningVerifier(0);
     }
-
-private:
-    PlausibilityLimits m_limits;
 };
 
 // A key file holds a key or a fingerprint, a few lines at most; more is not a key file.
@@ -318,14 +313,45 @@ void writeStandardOutput(const std::string &bytes) {
         throw std::runtime_error("Stream write error");
 }
 
-// What the verdict takes of the key: a register that names another key or unit makes it untrusted as a key file
-// that differs does; a register's confirmation stands for an entered key that matches.
-std::optional<KeyMatch> combinedKeyMatch(std::optional<KeyMatch> keyCheck, const std::optional<KeyStanding> &standing) {
-    if (standing && standing->notTrusted())
-        return KeyMatch::Different;
-    if (!keyCheck && standing && standing->trusted())
-        return KeyMatch::Same;
-    return keyCheck;
+// Of several logs, one line on standard error: the log's name, its verdict and its counts.
+void writeLogLine(const std::string &logFile, const CheckOutcome &outcome) {
+    std::fputs(fill(tr("%1: %2; rows: %3 passed, %4 failed\n"),
+                    {visibleText(logFile), verdictHeadlineText(outcome.verdict), std::to_string(outcome.counts.passed),
+                     std::to_string(outcome.counts.failed())})
+                   .c_str(),
+               stderr);
+}
+
+// Of one log, on standard error: the caption, the key, its check and its standing in the registers, the verdict,
+// the counts and the findings.
+void writeSummary(const CheckOutcome &outcome, const std::optional<KeyStanding> &standing) {
+    std::fprintf(stderr, "%s\n", visibleText(outcome.caption.text()).c_str());
+    if (outcome.keyLine) {
+        // The key is told apart, never judged: only the user can tell whether it is the charger's.
+        if (const std::optional<KeyDescription> &key = outcome.key)
+            std::fputs(fill(tr("key: %1, SHA-256 %2\n"), {key->kind, key->fingerprint}).c_str(), stderr);
+        else
+            std::fputs(tr("key: not a readable public key\n"), stderr);
+    }
+    if (outcome.keyEntry)
+        std::fputs(fill(tr("key check: %1\n"), {outcome.keyConfirmation ? keyMatchWords(outcome.keyConfirmation->match)
+                                                                        : tr("the log has no key to compare")})
+                       .c_str(),
+                   stderr);
+    if (standing)
+        for (const std::string &line : registerLines(*standing))
+            std::fputs(fill(tr("key register: %1\n"), {line}).c_str(), stderr);
+    std::fputs(fill(tr("verdict: %1\n"), {verdictHeadlineText(outcome.verdict)}).c_str(), stderr);
+    std::fputs(fill(tr("rows: %1 passed, %2 failed\n"),
+                    {std::to_string(outcome.counts.passed), std::to_string(outcome.counts.failed())})
+                   .c_str(),
+               stderr);
+    // Each finding's text names its rows.
+    for (const Finding &finding : outcome.findings)
+        std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),
+                        {visibleText(finding.text)})
+                       .c_str(),
+                   stderr);
 }
 
 // Checks one log and writes what is asked for; returns the log's exit status. Of several logs, each gives one
@@ -338,69 +364,21 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
     LineStore lines = logFile == "-" ? readLogStream(STDIN_FILENO, "standard input", &digest)
                                      : loadLogFile(fs::absolute(logFile).string(), &digest);
     const std::time_t checkedAt = std::time(nullptr);
-    ReportView view({arguments.maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds});
+    ReportView view;
+    const RunOptions options{.limits = {arguments.maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds},
+                             .keyEntry = outputs.keyEntry};
     CheckOutcome outcome = [&] {
         const ReportFolder folder;
-        return processLoadedLog(lines, view, folder.exchange(), {logFile, digest});
+        return processLoadedLog(lines, view, folder.exchange(), {logFile, digest}, options);
     }();
+    const std::optional<KeyStanding> standing = standByKeyRegisters(outcome, outputs.registers);
 
-    const ResultCaption &caption = outcome.caption;
-    if (!several)
-        std::fprintf(stderr, "%s\n", visibleText(caption.text).c_str());
-    std::optional<KeyConfirmation> confirmation;
-    if (outcome.keyLine) {
-        // The key is told apart, never judged: only the user can tell whether it is the charger's.
-        if (const std::optional<KeyDescription> &key = outcome.key) {
-            if (!several)
-                std::fputs(fill(tr("key: %1, SHA-256 %2\n"), {key->kind, key->fingerprint}).c_str(), stderr);
-            if (outputs.keyEntry)
-                confirmation = confirmKey(*key, *outputs.keyEntry);
-        } else if (!several) {
-            std::fputs(tr("key: not a readable public key\n"), stderr);
-        }
-    }
-    if (outputs.keyEntry) {
-        if (!several)
-            std::fputs(fill(tr("key check: %1\n"), {confirmation ? keyMatchWords(confirmation->match)
-                                                                : tr("the log has no key to compare")})
-                           .c_str(),
-                       stderr);
-    }
-    // A key line from which no key can be named leaves nothing to compare with the charger's key: as
-    // untrusted as a key that differs.
-    std::optional<KeyMatch> keyCheck = confirmation ? std::optional(confirmation->match) : std::nullopt;
-    if (outputs.keyEntry && outcome.keyLine && !confirmation)
-        keyCheck = KeyMatch::Different;
-    const std::optional<KeyStanding> standing = registerStanding(outcome, outputs.registers);
-    if (standing && !several)
-        for (const std::string &line : registerLines(*standing))
-            std::fputs(fill(tr("key register: %1\n"), {line}).c_str(), stderr);
-    if (standing)
-        if (std::optional<Finding> finding = validityFinding(*standing))
-            outcome.findings.push_back(std::move(*finding));
-    const CheckVerdict verdict = checkVerdict(caption, outcome.findings, combinedKeyMatch(keyCheck, standing));
-    // Each count walks the whole grid: once each.
-    const int passedRows = outcome.passedRows();
-    const std::string passed = std::to_string(passedRows);
-    const std::string failed = std::to_string(outcome.filledRows() - passedRows);
-    if (several) {
-        std::fputs(
-            fill(tr("%1: %2; rows: %3 passed, %4 failed\n"),
-                 {visibleText(logFile), verdictHeadlineText(verdict), passed, failed})
-                .c_str(),
-            stderr);
-    } else {
-        std::fputs(fill(tr("verdict: %1\n"), {verdictHeadlineText(verdict)}).c_str(), stderr);
-        std::fputs(fill(tr("rows: %1 passed, %2 failed\n"), {passed, failed}).c_str(), stderr);
-        // Each finding's text names its rows.
-        for (const Finding &finding : outcome.findings)
-            std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),
-                            {visibleText(finding.text)})
-                           .c_str(),
-                       stderr);
-    }
+    if (several)
+        writeLogLine(logFile, outcome);
+    else
+        writeSummary(outcome, standing);
     if (outputs.jsonFile || outputs.jsonToStandardOutput) {
-        nlohmann::json report = jsonReport(outcome, verdict, keyCheck);
+        nlohmann::json report = jsonReport(outcome);
         if (!outputs.registers.empty())
             report["keyRegister"] = registerJson(standing);
         // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, and the texts that
@@ -419,10 +397,8 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
                                      .checkedAt = checkedAt,
                                      .fileName = logFile == "-" ? "standard input" : logFile,
                                      .outcome = outcome,
-                                     .keyConfirmation = confirmation,
                                      .paper = arguments.paper,
-                                     .keyRegisterLines = standing ? registerLines(*standing) : std::vector<std::string>{},
-                                     .keyRegisterDenies = standing && standing->notTrusted()},
+                                     .keyRegisterLines = standing ? registerLines(*standing) : std::vector<std::string>{}},
                          *outputs.pdfFile);
         // A filed paper copy is matched to its file by this digest.
         std::fputs(fill(tr("report: %1, SHA-256 %2\n"),
@@ -430,7 +406,7 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
                        .c_str(),
                    stderr);
     }
-    const int status = statusFor(verdict, arguments.strict);
+    const int status = statusFor(outcome.verdict, arguments.strict);
     // The grid names no log, so of several it is not written; standard output may carry the JSON instead.
     if (several || (outputs.jsonToStandardOutput && !outputs.outputFile))
         return status;

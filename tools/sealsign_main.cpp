@@ -148,11 +148,8 @@ int runLines(const Options &options) {
 }
 
 int runPubkey(const Options &options) {
-    if ((options.given & OptExplicitParameters) != 0) {
-        if (!sealsign::isEllipticCurve(options.key)) {
-            throw UsageError("--explicit-parameters needs an EC key");
-        }
-        std::cout << sealsign::explicitParametersKeyBase64(options.key, options.compressedGenerator) << '\n';
+    if (options.log.keyText) {
+        std::cout << *options.log.keyText << '\n';
         return kExitOk;
     }
     std::cout << sealsign::TestKey::load(options.key).publicKeyBase64() << '\n';
@@ -284,7 +281,8 @@ const std::vector<Command> &commands() {
          "write a transaction log: header line, key line \"KEY,\", one \"DATA,SIGHEX\" line per record;\n"
          "      records come one per line from FILE (- for standard input), or signed already as the\n"
          "      DATA,SIGHEX lines of another log (--signed), or are made up (--count)",
-         OptKey, kLogOptions | OptRecords | OptSigned | OptKeyOnEveryRecord | OptCopy, runTransactionLog},
+         OptKey, kLogOptions | OptRecords | OptSigned | OptKeyOnEveryRecord | OptCopy | OptExplicitParameters,
+         runTransactionLog},
         {"event-log",
          "--key NAME (--events FILE|- | --count N) [--flip INDEX]... [--drop INDEX]...\n"
          "      [--wrong-key NAME] [--line-ends lf|crlf|cr] [--no-final-newline] [--header TEXT] [--upper]\n"
@@ -292,7 +290,8 @@ const std::vector<Command> &commands() {
          "write an event log: header line, key line \"KEY,\", the event lines, then \",SIGHEX\" signing\n"
          "      all event lines joined; events come one per line from FILE (- for standard input) or are\n"
          "      made up (--count)",
-         OptKey, kLogOptions | OptEvents | OptMerge | OptMergeBlank | OptMoveBreak, runEventLog},
+         OptKey, kLogOptions | OptEvents | OptMerge | OptMergeBlank | OptMoveBreak | OptExplicitParameters,
+         runEventLog},
     };
     return all;
 }
@@ -330,6 +329,9 @@ void printHelp(std::ostream &out) {
            "                line ends of the file (default lf)\n"
            "  --no-final-newline\n"
            "                no line end after the last line\n"
+           "  --explicit-parameters uncompressed|compressed\n"
+           "                write the key line's EC key with its curve as explicit parameters, the base\n"
+           "                point in the form given, instead of named (also for pubkey)\n"
            "  --header TEXT line 1 of the file (default \""
         << sealsign::kTransactionLogHeader << "\" or \"" << sealsign::kEventLogHeader
         << "\")\n\n"
@@ -557,6 +559,12 @@ Options parseOptions(const Command &command, const std::vector<std::string_view>
         if ((command.required & info.option) != 0 && (options.given & info.option) == 0) {
             throw UsageError(std::string(command.name) + " needs " + std::string(info.name));
         }
+    }
+    if ((options.given & OptExplicitParameters) != 0) {
+        if (!sealsign::isEllipticCurve(options.key)) {
+            throw UsageError("--explicit-parameters needs an EC key");
+        }
+        options.log.keyText = sealsign::explicitParametersKeyBase64(options.key, options.compressedGenerator);
     }
     return options;
 }

@@ -103,9 +103,6 @@ public:
 
     // The line under the result label with the check's overall verdict.
     VerdictLine *verdictLine() const;
-    // The caption a run ended with, or none while a run is under way: the verdict line follows it, the
-    // findings and the key the user confirms.
-    void showVerdict(const std::optional<logcheck::ResultCaption> &caption);
 
     // A Process run's reasons and findings, once its rows are in the grid; cleared when a run starts.
     void showFindings(logcheck::RowReasons reasons, std::vector<logcheck::Finding> findings);
@@ -147,9 +144,9 @@ private:
     void showCurrentRowDetail();
     RowMark rowMark(int row) const;
 
-    void refreshVerdict();
+    // The key the person entered, confirmed against the last check's outcome.
+    void confirmEntry(const std::string &entry);
 
-    std::optional<logcheck::ResultCaption> m_verdictCaption;
     logcheck::RowReasons m_reasons;
     std::vector<logcheck::Finding> m_findings;
     std::vector<int> m_problemRows;

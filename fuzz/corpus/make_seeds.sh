@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes the seeds of fuzz_verifier_run, fuzz_log_decode, fuzz_key_info and fuzz_line_read from the samples and
+# Writes the seeds of fuzz_verifier_run, fuzz_log_decode, fuzz_key_info, fuzz_line_read and fuzz_public_key from the samples and
 # from logs the test signer writes (good ones, damaged ones and the forgeries), with the programs of a build:
 #   fuzz/corpus/make_seeds.sh build/bin
 # The seeds of fuzz_green_means_signed are templates written by hand (green_means_signed/README.md).
@@ -12,7 +12,7 @@ sign=$bin/sealsign
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mkdir -p "$here"/{verifier_run,log_decode,key_info,line_read}
+mkdir -p "$here"/{verifier_run,log_decode,key_info,line_read,public_key}
 head -4 "$samples/transactions.txt" > "$work/records.txt"
 head -3 "$samples/events.txt" > "$work/events.txt"
 
@@ -47,6 +47,8 @@ ev forged-events-break-moved --move-break 0:4
 tx forged-transactions-key-before-pem-footer --wrong-key secp256k1 --footer-key
 "$sign" transaction-log --key secp256k1 --records "$work/records.txt" --key-prefix '\v' \
     > "$logs/forged-transactions-key-after-vertical-tab.log"
+tx transactions-explicit-curve-key --explicit-parameters uncompressed
+ev events-explicit-curve-key-compressed --explicit-parameters compressed
 tx transactions-sequence-fields-shown-alike --set '0:8=1x' --set '1:8=2 '
 
 # What the window hands the verifier: in.log of each log, and the verifier's out.log for it.
@@ -71,11 +73,6 @@ done
 { printf 'V'; cat "$samples/records.log"; } > "$here/verifier_run/records-two-threads"
 { printf 'T'; cat "$samples/records.log"; } > "$here/verifier_run/records"
 { printf 'G'; head -c 300 "$samples/records.log"; } > "$here/verifier_run/records-cut-two-threads-evl"
-# Records under a key with explicit curve parameters: the signed lines with the named key swapped for it.
-named=$("$sign" pubkey --key secp256r1)
-explicit=$("$sign" pubkey --key secp256r1 --explicit-parameters uncompressed)
-{ printf 'T'; "$sign" lines --key secp256r1 < "$work/records.txt" | sed "s|^$named|$explicit|"; } \
-    > "$here/verifier_run/records-explicit-curve-key"
 
 # fuzz_key_info: a key line, then what a person pastes: the fingerprint, base64 or a PEM block.
 for key in secp256r1 rsa2048 brainpoolP256r1 secp521r1; do
@@ -95,4 +92,13 @@ for form in secp256r1:uncompressed secp256k1:compressed brainpoolP512r1:uncompre
     printf '%s,\n%s\n' "$pub" "$pub" > "$here/key_info/$key-explicit-$point"
     # The whole input is also described as DER: the parameters' structure itself, for the fuzzer to change.
     printf '%s' "$pub" | base64 -d > "$here/key_info/$key-explicit-$point-der"
+done
+
+# fuzz_public_key: keys as DER, named and with their curve written out as explicit parameters.
+for key in rsa2048 secp256r1 secp521r1 secp256k1 brainpoolP384r1; do
+    "$sign" pubkey --key "$key" | base64 -d > "$here/public_key/$key"
+done
+for form in secp256r1:uncompressed secp224k1:compressed brainpoolP256r1:uncompressed secp521r1:compressed; do
+    key=${form%%:*} point=${form#*:}
+    "$sign" pubkey --key "$key" --explicit-parameters "$point" | base64 -d > "$here/public_key/$key-explicit-$point"
 done

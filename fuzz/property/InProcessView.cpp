@@ -21,7 +21,7 @@ std::string ShownCheck::cell(int col, int row) const {
 }
 
 bool ShownCheck::green() const {
-    if (m_outcome.caption != okCaption())
+    if (m_outcome.caption.kind != CaptionKind::Ok)
         return false;
     for (int row = 1; row < m_outcome.cells.rowCount(); ++row)
         if (m_outcome.flags.get(row) != 0)

@@ -97,30 +97,6 @@ EventLayout eventLayout(LineSpan loadedLines) {
     return {LayoutProblem::EventNotWhole, reading.fault};
 }
 
-ResultCaption layoutCaption(LayoutProblem problem) {
-    switch (problem) {
-    case LayoutProblem::NoKey:
-        return {"Result: Key line holds no key", CaptionColour::Red};
-    case LayoutProblem::TextAfterKey:
-        return {"Result: Key line holds text after the key", CaptionColour::Red};
-    case LayoutProblem::KeyRunsIntoRecord:
-        return {"Result: Record not separated from the key line's key", CaptionColour::Red};
-    case LayoutProblem::RecordTooLong:
-        return {"Result: Record line too long to be checked as one", CaptionColour::Red};
-    case LayoutProblem::NulInKeyLine:
-        return {"Result: Key line holds a NUL byte", CaptionColour::Red};
-    case LayoutProblem::KeyNotAsRead:
-        return {"Result: Key line is not exactly the key the verifier reads", CaptionColour::Red};
-    case LayoutProblem::EventNotWhole:
-        return {"Result: Event lines do not each hold one whole event", CaptionColour::Red};
-    case LayoutProblem::OtherRecordChecked:
-        return {"Result: Verifier did not check the record the rows show", CaptionColour::Red};
-    case LayoutProblem::TextOutsideRecord:
-        break;
-    }
-    return {"Result: Log holds text outside the signed record", CaptionColour::Red};
-}
-
 Phrase layoutReason(LayoutProblem problem) {
     switch (problem) {
     case LayoutProblem::NoKey:

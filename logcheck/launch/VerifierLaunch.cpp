@@ -66,16 +66,6 @@ int verifierStatusFromWait(int waitStatus) {
     return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -waitStatus;
 }
 
-std::string verifierEndText(int exitStatus, bool cancelled) {
-    if (cancelled)
-        return "cancelled";
-    if (exitStatus == -1)
-        return "waiting for the verifier failed";
-    if (exitStatus < -1 && WIFSIGNALED(-exitStatus))
-        return "the verifier was ended by signal " + std::to_string(WTERMSIG(-exitStatus));
-    return "the verifier's exit status " + std::to_string(exitStatus);
-}
-
 VerifierRun::VerifierRun(const std::string &executable, const std::string &argument, const ExchangeFolder &folder,
                          std::optional<std::size_t> resultLines)
     : m_child(startVerifier(executable, argument, folder.fd())), m_total(resultLines),

@@ -83,8 +83,4 @@ bool followVerifierRun(VerifierRun &run, const std::function<void(const std::str
 // The verifier's status from a raw wait status: the exit code, or the negated wait status of a signal.
 int verifierStatusFromWait(int waitStatus);
 
-// How a run that did not end by itself ended, for a person: "cancelled", "the verifier was ended by signal
-// 9", "the verifier's exit status N", "waiting for the verifier failed".
-std::string verifierEndText(int exitStatus, bool cancelled);
-
 } // namespace logcheck

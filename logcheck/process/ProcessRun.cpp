@@ -34,6 +34,7 @@ struct Run {
     CheckOutcome outcome;
     ProcessView &view;
     const ExchangeFolder &folder;
+    const RunOptions &options;
 
     void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
                    std::span<const ColumnWidthSample> widthSamples) {
@@ -81,17 +82,19 @@ void removeExchangeFiles(const ExchangeFolder &folder) {
     folder.removeFile(exchange::out_log_name);
 }
 
-CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file) {
-    return processLoadedLog(lines, view, ExchangeFolder::open(folder), std::move(file));
+CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file,
+                              const RunOptions &options) {
+    return processLoadedLog(lines, view, ExchangeFolder::open(folder), std::move(file), options);
 }
 
-CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const ExchangeFolder &folder, CheckedFile file) {
+CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const ExchangeFolder &folder, CheckedFile file,
+                              const RunOptions &options) {
     const LogKind kind = logKind(lines);
     if (kind == LogKind::Transactions && transactionInLogBytes(lines) > inLogByteLimit)
         throw AppError("Log too large: its key line, once for each of its records, would take more than " +
                        std::to_string(inLogByteLimit >> 30) + " GiB");
 
-    Run run{CheckOutcome{}, view, folder};
+    Run run{CheckOutcome{}, view, folder, options};
     run.outcome.file = std::move(file);
     // The grid as the window shows it before any log: the transaction titles' columns and the title row alone.
     run.outcome.cells.setColCount(static_cast<int>(transactionTitles.size()));
@@ -105,7 +108,7 @@ CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const Exchang
         run.outcome.keyLine = std::string(lines[1]);
         run.outcome.key = describeKeyLine(*run.outcome.keyLine);
     }
-    view.showKeyLine(run.outcome.keyLine);
+    view.showKey(run.outcome.keyLine, run.outcome.key);
     switch (kind) {
     case LogKind::Transactions:
         processTransactionLog(lines, run);
@@ -118,6 +121,8 @@ CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const Exchang
         run.outcome.caption = startCaption(kind).value();
         break;
     }
+    run.outcome.counts = countRows(run.outcome.cells, run.outcome.flags);
+    confirmEnteredKey(run.outcome, options.keyEntry);
     return std::move(run.outcome);
 }
 
@@ -157,7 +162,7 @@ void processTransactionLog(LineStore &lines, Run &run) {
     run.showRows(results.rows);
     std::vector<Finding> findings = transactionFindings(results);
     std::vector<TransactionSummary> transactions = summarizeTransactions(results);
-    std::vector<Finding> implausible = plausibilityFindings(results, transactions, view.plausibilityLimits());
+    std::vector<Finding> implausible = plausibilityFindings(results, transactions, run.options.limits);
     findings.insert(findings.end(), std::make_move_iterator(implausible.begin()),
                     std::make_move_iterator(implausible.end()));
     const std::size_t outLogLines = outLog.size();
@@ -172,13 +177,14 @@ void processTransactionLog(LineStore &lines, Run &run) {
     // A run that did not finish is never a pass: a verifier that was ended, that could not read all of
     // in.log or write all of out.log, or whose out.log stops short of the records, checked only part of the
     // log, and the missing-sequence check may never have run.
-    std::string why;
+    IncompleteReason why;
     if (!endedByItself || status == exchange::exit_file_error)
-        why = verifierEndText(status, end.cancelled);
-    if (outLogLines < resultLines)
-        why += (why.empty() ? "" : "; ") + std::to_string(outLogLines) + " of " + std::to_string(resultLines) +
-               " records checked";
-    outcome.caption = why.empty() ? transactionCaption(results) : incompleteCaption(why);
+        why = verifierEnd(status, end.cancelled);
+    if (outLogLines < resultLines) {
+        why.recordsChecked = outLogLines;
+        why.records = resultLines;
+    }
+    outcome.caption = why == IncompleteReason{} ? transactionCaption(results) : incompleteCaption(why);
 }
 
 void processEventLog(LineStore &lines, Run &run) {
@@ -243,25 +249,11 @@ void processEventLog(LineStore &lines, Run &run) {
     outcome.findings = std::move(findings);
     // A verifier that was cancelled or ended by a signal gave no verdict on the signature.
     if (!verdictGiven)
-        outcome.caption = incompleteCaption(verifierEndText(status, end.cancelled));
+        outcome.caption = incompleteCaption(verifierEnd(status, end.cancelled));
     else
         outcome.caption = eventCaption(status, results.errorCount, recordEmpty, layoutProblem);
 }
 
 } // namespace
-
-int CheckOutcome::filledRows() const {
-    int count = 0;
-    for (int row = 1; row < cells.rowCount(); ++row)
-        count += isFilled(row) ? 1 : 0;
-    return count;
-}
-
-int CheckOutcome::passedRows() const {
-    int count = 0;
-    for (int row = 1; row < cells.rowCount(); ++row)
-        count += isFilled(row) && flags.get(row) == 0 ? 1 : 0;
-    return count;
-}
 
 } // namespace logcheck

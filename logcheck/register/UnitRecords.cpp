@@ -8,15 +8,13 @@ std::vector<UnitRecord> unitRecords(const CheckOutcome &outcome) {
     std::vector<UnitRecord> records;
     if (outcome.kind != LogKind::Transactions)
         return records;
-    const int unitColumn = static_cast<int>(TransactionField::UnitId);
-    const int dateColumn = static_cast<int>(TransactionField::Date);
     for (std::size_t i = 0; i < outcome.transactionFacts.size(); ++i) {
         const TransactionFacts &facts = outcome.transactionFacts[i];
         const int row = static_cast<int>(i) + 1;
         if (!facts.signatureVerified || facts.missingLine || row >= outcome.cells.rowCount())
             continue;
-        records.push_back(
-            {row, std::string(outcome.cells.cell(unitColumn, row)), std::string(outcome.cells.cell(dateColumn, row))});
+        records.push_back({row, std::string(outcome.field(TransactionField::UnitId, row)),
+                           std::string(outcome.field(TransactionField::Date, row))});
     }
     return records;
 }
@@ -37,6 +35,17 @@ std::optional<Finding> validityFinding(const KeyStanding &standing) {
                    .count = 1,
                    .code = "key-validity",
                    .english = text.english()};
+}
+
+std::optional<KeyStanding> standByKeyRegisters(CheckOutcome &outcome, const std::vector<KeyRegister> &registers) {
+    std::optional<KeyStanding> standing = registerStanding(outcome, registers);
+    if (!standing)
+        return std::nullopt;
+    const RegisterJudgement judgement = standing->notTrusted() ? RegisterJudgement::Denies
+                                        : standing->trusted()  ? RegisterJudgement::Trusts
+                                                               : RegisterJudgement::NotListed;
+    judgeByKeyRegisters(outcome, judgement, validityFinding(*standing));
+    return standing;
 }
 
 } // namespace logcheck

@@ -19,4 +19,8 @@ std::optional<KeyStanding> registerStanding(const CheckOutcome &outcome, const s
 // none otherwise.
 std::optional<Finding> validityFinding(const KeyStanding &standing);
 
+// The outcome held against the registers: its key's standing, which the outcome's verdict and findings then take
+// (judgeByKeyRegisters). Nothing changes, and none comes back, when no register is given or the log has no key.
+std::optional<KeyStanding> standByKeyRegisters(CheckOutcome &outcome, const std::vector<KeyRegister> &registers);
+
 } // namespace logcheck

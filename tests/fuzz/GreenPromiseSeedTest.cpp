@@ -76,7 +76,7 @@ TEST(GreenPromiseOracle, CleanLogThatIsNotGreenIsReported) {
         const SignedFacts facts{{signer.logKeyBase64(), &log.signedWithLogKey, &log.signedLinesWithLogKey},
                                 {signer.forgerKeyBase64(), &log.signedWithForgerKey, &log.signedLinesWithForgerKey}};
         CheckOutcome red;
-        red.caption = ResultCaption{"Result: 1 Errors", CaptionColour::Red};
+        red.caption = errorCountCaption(1);
         EXPECT_TRUE(cleanLogNotGreen(ShownCheck(red), kind, lines, facts, false));
         // Any forger's signature in the template, or one changed byte, and the log is no longer the charger's.
         EXPECT_FALSE(cleanLogNotGreen(ShownCheck(red), kind, lines, facts, true));

@@ -82,8 +82,10 @@ doc=$unpacked/usr/share/doc/sealcheck
 [[ $(head -n1 "$doc/copyright") == 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ]] ||
     fail "the copyright file is not in the machine-readable format: $(head -n1 "$doc/copyright")"
 zcat "$doc/changelog.Debian.gz" > "$work/changelog" || fail "changelog.Debian.gz is no gzip file"
-changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version) || fail "dpkg-parsechangelog cannot read the changelog"
-[[ $changelog_version == "${version}-1" ]] || fail "the changelog's latest version is $changelog_version, not ${version}-1"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version) ||
+    fail "dpkg-parsechangelog cannot read the changelog"
+[[ $changelog_version == "${version}-1" ]] ||
+    fail "the changelog's latest version is $changelog_version, not ${version}-1"
 
 # Built as Debian builds its programs: position-independent, the GOT read-only and bound at start, a stack
 # protector, glibc's checked functions; stripped, and without the sections that name the build tools.
@@ -101,19 +103,22 @@ for program in "$unpacked"/usr/bin/*; do
         grep -qE "${check%%|*}" <<< "$headers" || fail "$name is built ${check#*|}"
     done
     if grep -qE '\] \.(comment|note|symtab|debug_info) ' <<< "$headers"; then
-        fail "$name keeps a section a package strips: $(grep -oE '\] \.(comment|note|symtab|debug_info) ' <<< "$headers")"
+        fail "$name keeps sections a package strips: $(grep -oE '\] \.(comment|note|symtab|debug_info) ' <<< "$headers")"
     fi
 done
 
 # lintian, as Debian's archive runs it, pedantic included: no error and no warning. What it reports besides is
-# shown in the test's output.
+# shown in the test's output (the overrides and their reasons are in packaging/debian/lintian-overrides). It ends
+# with 2 for a finding at --fail-on's levels, with 1 when it could not check.
 need lintian lintian
-lintian --pedantic --display-info --display-experimental --show-overrides "$deb" > "$work/lintian.txt" 2> "$work/lintian.err" || true
+status=0
+lintian --pedantic --display-info --display-experimental --fail-on error,warning "$deb" \
+    > "$work/lintian.txt" 2> "$work/lintian.err" || status=$?
 grep -v 'running with root privileges' "$work/lintian.err" >&2 || true
 cat "$work/lintian.txt"
-if grep -qE '^[EW]: ' "$work/lintian.txt"; then
+[[ $status != 2 ]] && ! grep -qE '^[EW]: ' "$work/lintian.txt" ||
     fail "lintian reports errors or warnings on $(basename "$deb")"
-fi
+[[ $status == 0 ]] || fail "lintian could not check $(basename "$deb") (status $status)"
 
 # The desktop entry and the AppStream metadata as the package ships them.
 if [[ $window == yes ]]; then

@@ -38,11 +38,15 @@ for program in "$prefix"/bin/*; do
     fi
 done
 
-# The man pages render without a word from troff.
+# The man pages render without a word from troff, on a UTF-8 terminal and on the ASCII one of a machine with no
+# locale set, as a fresh one has.
 need man man-db
 for page in "$prefix"/share/man/man1/*; do
-    warnings=$(man --warnings -l "$page" 2>&1 > /dev/null) || fail "man cannot show $page: $warnings"
-    [[ -z $warnings ]] || fail "$page renders with warnings: $warnings"
+    for locale in C.UTF-8 C; do
+        warnings=$(LC_ALL=$locale man --warnings -l "$page" 2>&1 > /dev/null) ||
+            fail "man cannot show $page in the locale $locale: $warnings"
+        [[ -z $warnings ]] || fail "$page renders with warnings in the locale $locale: $warnings"
+    done
 done
 
 # The samples are installed as the documentation's examples, unchanged; the programs run on the installed copies.

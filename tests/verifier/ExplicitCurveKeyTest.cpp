@@ -13,9 +13,43 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
+
+// Readable parameters in the output of a failed case.
+namespace sealsign {
+
+static void PrintTo(KeyKind kind, std::ostream *out) {
+    *out << keyKindName(kind);
+}
+
+static const char *changeName(ParameterChange change) {
+    switch (change) {
+    case ParameterChange::None:
+        return "None";
+    case ParameterChange::Prime:
+        return "Prime";
+    case ParameterChange::A:
+        return "A";
+    case ParameterChange::B:
+        return "B";
+    case ParameterChange::Generator:
+        return "Generator";
+    case ParameterChange::Order:
+        return "Order";
+    case ParameterChange::Cofactor:
+        return "Cofactor";
+    }
+    return "?";
+}
+
+static void PrintTo(ParameterChange change, std::ostream *out) {
+    *out << changeName(change);
+}
+
+} // namespace sealsign
 
 using namespace testsupport;
 using sealsign::ExplicitParameters;
@@ -47,32 +81,16 @@ std::string encodingName(bool compressed) {
     return compressed ? "Compressed" : "Uncompressed";
 }
 
-std::string changeName(ParameterChange change) {
-    switch (change) {
-    case ParameterChange::None:
-        return "None";
-    case ParameterChange::Prime:
-        return "Prime";
-    case ParameterChange::A:
-        return "A";
-    case ParameterChange::B:
-        return "B";
-    case ParameterChange::Generator:
-        return "Generator";
-    case ParameterChange::Order:
-        return "Order";
-    case ParameterChange::Cofactor:
-        return "Cofactor";
-    }
-    return "?";
-}
-
 // How the parameters are written, beside the base point's encoding.
 struct Layout {
     const char *name;
     bool withCofactor;
     bool withSeed;
 };
+
+void PrintTo(const Layout &layout, std::ostream *out) {
+    *out << layout.name;
+}
 
 constexpr Layout kLayouts[] = {
     {"WithCofactor", true, false},
@@ -148,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(AllCurves, ExplicitCurveNearMiss,
                                                           ParameterChange::Order, ParameterChange::Cofactor)),
                          [](const testing::TestParamInfo<NearMiss> &info) {
                              return sealsign::keyKindName(std::get<0>(info.param)) +
-                                    encodingName(std::get<1>(info.param)) + changeName(std::get<2>(info.param));
+                                    encodingName(std::get<1>(info.param)) +
+                                    sealsign::changeName(std::get<2>(info.param));
                          });
 
 // The signed record lines of a log whose key has explicit parameters, through the built verifier: every record

@@ -1,6 +1,7 @@
 // Which logs put text outside what a signature covers, from their lines alone; and what such a log, or a
 // record written twice, does to the transaction rows.
 #include "decode/SignedLayout.h"
+#include "ShownCaption.h"
 #include "decode/EventLog.h"
 #include "decode/TransactionLog.h"
 
@@ -149,12 +150,12 @@ TEST(SignedLayout, EventRunFailsWholeUnlessTheSignatureFailedFirst) {
     EXPECT_EQ(rows.verdict(1), 1);
     EXPECT_EQ(rows.verdict(2), 1);
 
-    const ResultCaption outside{"Result: Log holds text outside the signed record", CaptionColour::Red};
+    const ShownCaption outside{"Result: Log holds text outside the signed record", CaptionColour::Red};
     EXPECT_EQ(eventCaption(0, 0, false, LayoutProblem::TextOutsideRecord), outside);
     EXPECT_EQ(eventCaption(0, 3, false, LayoutProblem::TextOutsideRecord), outside);
-    EXPECT_EQ(eventCaption(154, 0, false, LayoutProblem::TextOutsideRecord).text,
+    EXPECT_EQ(eventCaption(154, 0, false, LayoutProblem::TextOutsideRecord).text(),
               "Result: Digital signature verification failed [154]");
-    EXPECT_EQ(eventCaption(0, 0, true, LayoutProblem::TextOutsideRecord).text, "Log is empty!");
+    EXPECT_EQ(eventCaption(0, 0, true, LayoutProblem::TextOutsideRecord).text(), "Log is empty!");
 }
 
 TEST(SignedLayout, RecordWrittenTwiceFailsWithCodeSeven) {
@@ -175,7 +176,7 @@ TEST(SignedLayout, RecordWrittenTwiceFailsWithCodeSeven) {
     }
     EXPECT_EQ(results.rows.cell(10, 3), "No(7)");
     EXPECT_EQ(results.errorCount, 5);
-    EXPECT_EQ(transactionCaption(results).text, "Result: 5 Errors");
+    EXPECT_EQ(transactionCaption(results).text(), "Result: 5 Errors");
 }
 
 TEST(SignedLayout, TransactionLayoutProblemPassesNoRow) {
@@ -185,8 +186,8 @@ TEST(SignedLayout, TransactionLayoutProblemPassesNoRow) {
     EXPECT_EQ(results.rows.cell(10, 1), "No(8)");
     EXPECT_EQ(results.rows.verdict(2), 5);
     EXPECT_EQ(results.rows.verdict(3), std::nullopt);
-    EXPECT_EQ(transactionCaption(results), (ResultCaption{"Result: Key line holds no key", CaptionColour::Red}));
-    EXPECT_EQ(transactionCaption(decodeTransactionResults({}, LayoutProblem::NoKey)).text, "Log is empty!");
+    EXPECT_EQ(transactionCaption(results), (ShownCaption{"Result: Key line holds no key", CaptionColour::Red}));
+    EXPECT_EQ(transactionCaption(decodeTransactionResults({}, LayoutProblem::NoKey)).text(), "Log is empty!");
 }
 
 // A NUL byte ends the verifier's line: before the key it sees an empty line and checks nothing, and exits 0.
@@ -200,7 +201,7 @@ TEST(SignedLayout, NulInTheKeyLineOfEitherKind) {
     }
     // The verifier wrote nothing for the records it never saw; the log still has them and is not empty.
     const TransactionResults results = decodeTransactionResults(Lines{}, LayoutProblem::NulInKeyLine);
-    EXPECT_EQ(transactionCaption(results), (ResultCaption{"Result: Key line holds a NUL byte", CaptionColour::Red}));
+    EXPECT_EQ(transactionCaption(results), (ShownCaption{"Result: Key line holds a NUL byte", CaptionColour::Red}));
 }
 
 TEST(SignedLayout, EventsHiddenOrMovedBetweenLines) {

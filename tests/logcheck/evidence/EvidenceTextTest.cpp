@@ -1,22 +1,9 @@
-// The report's sentences that carry numbers and outside text: grouped row numbers and their ranges, and bytes
-// from a log made fit for a page.
+// Bytes from a log made fit for a page.
 #include "evidence/EvidenceText.h"
-#include "files/WindowFileNames.h"
 
 #include <gtest/gtest.h>
 
 using namespace logcheck;
-
-TEST(EvidenceText, NumbersAndRangesAreGroupedByThousands) {
-    EXPECT_EQ(groupedNumber(0), "0");
-    EXPECT_EQ(groupedNumber(999), "999");
-    EXPECT_EQ(groupedNumber(1000), "1,000");
-    EXPECT_EQ(groupedNumber(199996), "199,996");
-    EXPECT_EQ(groupedNumber(1234567), "1,234,567");
-    EXPECT_EQ(rowRanges({1, 2, 3, 5, 999, 1000, 1001, 199996}),
-              (std::vector<std::string>{"1–3", "5", "999–1,001", "199,996"}));
-    EXPECT_TRUE(rowRanges({}).empty());
-}
 
 TEST(EvidenceText, BytesFromALogBecomeText) {
     struct Case {
@@ -44,14 +31,4 @@ TEST(EvidenceText, BytesFromALogBecomeText) {
         EXPECT_EQ(displayText(c.bytes, c.maxBytes), c.text) << c.bytes;
     // An empty cell of a grid is a view of nothing.
     EXPECT_EQ(displayText(std::string_view(), 10), "");
-}
-
-TEST(EvidenceText, ReportFileNameFollowsTheLog) {
-    EXPECT_EQ(reportFileName("/logs/day.log"), "/logs/day-report.pdf");
-    EXPECT_EQ(reportFileName("/logs/day"), "/logs/day-report.pdf");
-    EXPECT_EQ(reportFileName("/logs.d/day"), "/logs.d/day-report.pdf");
-    EXPECT_EQ(reportFileName("/logs/.hidden"), "/logs/.hidden-report.pdf");
-    EXPECT_EQ(reportFileName("day.tar.log"), "day.tar-report.pdf");
-    EXPECT_EQ(reportFileName(""), "report.pdf");
-    EXPECT_EQ(reportFileName("/logs/"), "/logs/report.pdf");
 }

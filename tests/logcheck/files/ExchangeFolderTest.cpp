@@ -1,9 +1,9 @@
 // The exchange folder held by its descriptor: which folders no one else can write to, what is taken as the
 // verifier's result file, and that a folder renamed and replaced after it was opened changes nothing.
 
+#include "files/ExchangeFolder.h"
 #include "TestSupport.h"
 #include "errors/AppError.h"
-#include "files/ExchangeFolder.h"
 #include "files/LineWriter.h"
 
 #include <gtest/gtest.h>
@@ -51,16 +51,14 @@ TEST_P(FolderRule, OnlyTheUsersOwnFolderThatNoOneElseMayWriteTo) {
     EXPECT_EQ(ExchangeFolder::open(folder).othersCannotWrite(), c.othersCannotWrite);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FolderRule,
-                         testing::Values(FolderCase{"Private", 0700, false, true},
-                                         FolderCase{"ReadableByAll", 0755, false, true},
-                                         FolderCase{"GroupWritable", 0770, false, false},
-                                         FolderCase{"OthersWriteOnly", 0733, false, false},
-                                         FolderCase{"Shared", 0777, false, false},
-                                         FolderCase{"SharedSticky", 01777, false, false},
-                                         FolderCase{"AnotherUsersPrivateFolder", 0700, true, false},
-                                         FolderCase{"AnotherUsersReadableFolder", 0755, true, false}),
-                         [](const testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FolderRule,
+    testing::Values(FolderCase{"Private", 0700, false, true}, FolderCase{"ReadableByAll", 0755, false, true},
+                    FolderCase{"GroupWritable", 0770, false, false}, FolderCase{"OthersWriteOnly", 0733, false, false},
+                    FolderCase{"Shared", 0777, false, false}, FolderCase{"SharedSticky", 01777, false, false},
+                    FolderCase{"AnotherUsersPrivateFolder", 0700, true, false},
+                    FolderCase{"AnotherUsersReadableFolder", 0755, true, false}),
+    [](const testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.name); });
 
 struct ResultFileCase {
     const char *name;
