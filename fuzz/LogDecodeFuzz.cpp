@@ -50,9 +50,17 @@ void decodeAsEventLog(const LineStore &log, int verifierStatus) {
         return;
     const EventLayout layout = eventLayout(log);
     const std::optional<LayoutProblem> problem = layout.problem;
-    // A line fault is named only for a refused log, and names a line the log has.
-    if (layout.lineFault && (problem != LayoutProblem::EventNotWhole || layout.lineFault->line < 1 ||
-                             static_cast<std::size_t>(layout.lineFault->line) > log.size() - 3)) {
+    // A line fault is named only for a refused log, and names an event line the log has, or the key line or the
+    // signature line by name (line 0).
+    using Kind = EventLineFault::Kind;
+    const auto byName = [](Kind kind) {
+        return kind == Kind::KeyLineNotKey || kind == Kind::NulInKeyLine || kind == Kind::SignatureLineNotSignature;
+    };
+    if (layout.lineFault &&
+        (!problem ||
+         (byName(layout.lineFault->kind)
+              ? layout.lineFault->line != 0
+              : layout.lineFault->line < 1 || static_cast<std::size_t>(layout.lineFault->line) > log.size() - 3))) {
         std::fprintf(stderr, "a line fault at line %d of %zu event lines\n", layout.lineFault->line, log.size() - 3);
         std::abort();
     }
