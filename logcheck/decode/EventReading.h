@@ -18,6 +18,10 @@ namespace logcheck {
 // in them: nowhere after the number's "/" do a date, "/", a number and "/" follow each other, since otherwise every
 // two lines joined would also read as one. Cuts that differ only in which of two lines a run of blanks and tabs
 // belongs to are the same cut. A line that is empty or holds only blanks and tabs holds no event.
+//
+// Under this shape each event's beginning decides where the line before it ends, and no beginning starts inside
+// another's date or number, so the bytes are cut one way or none; the count is kept to two all the same, so that a
+// wider shape could not pass a second way unseen.
 
 struct EventLineFault {
     enum class Kind {
