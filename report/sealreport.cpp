@@ -214,7 +214,8 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
             if (!takeFileName(argc, argv, i, name, arg.c_str()))
                 return std::nullopt;
         } else {
-            std::fputs(fill(tr("sealreport: unknown option %1 (a log named so goes after --)\n"), {arg}).c_str(), stderr);
+            std::fputs(fill(tr("sealreport: unknown option %1 (a log named so goes after --)\n"), {visibleText(arg)}).c_str(),
+                       stderr);
             return std::nullopt;
         }
     }
@@ -372,7 +373,7 @@ void writeSummary(const CheckOutcome &outcome, const std::optional<KeyStanding> 
                    stderr);
     if (standing)
         for (const std::string &line : registerLines(*standing))
-            std::fputs(fill(tr("key register: %1\n"), {line}).c_str(), stderr);
+            std::fputs(fill(tr("key register: %1\n"), {visibleText(line)}).c_str(), stderr);
     std::fputs(fill(tr("verdict: %1\n"), {verdictHeadlineText(outcome.verdict)}).c_str(), stderr);
     std::fputs(fill(tr("rows: %1 passed, %2 failed\n"),
                     {std::to_string(outcome.counts.passed), std::to_string(outcome.counts.failed())})
@@ -416,7 +417,11 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, and the texts that
         // hold any carry their bytes in hex beside them.
         constexpr auto replace = nlohmann::json::error_handler_t::replace;
-        const std::string text = (several ? report.dump(-1, ' ', false, replace) : report.dump(2, ' ', false, replace)) + "\n";
+        // To a terminal, every character beyond ASCII is written as its \u escape: the same document, and nothing in
+        // it that a terminal could act on.
+        const bool ascii = outputs.jsonToStandardOutput && ::isatty(STDOUT_FILENO) != 0;
+        const std::string text =
+            (several ? report.dump(-1, ' ', ascii, replace) : report.dump(2, ' ', ascii, replace)) + "\n";
         if (outputs.jsonToStandardOutput)
             writeStandardOutput(text);
         else if (several)
@@ -561,7 +566,7 @@ int main(int argc, char *argv[]) {
         try {
             writeFileBytes(*outputs.jsonFile, jsonLines);
         } catch (const std::exception &error) {
-            std::fprintf(stderr, "sealreport: %s\n", error.what());
+            std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
             return statusTechnical;
         }
     }

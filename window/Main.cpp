@@ -1,9 +1,11 @@
 #include "Main.h"
+#include "marks/VisibleText.h"
 
 #include "ui_Main.h"
 
 #include "FindingsPanel.h"
 #include "KeyPanel.h"
+#include "SignedDataView.h"
 #include "RunProgress.h"
 #include "evidence/EvidencePdf.h"
 #include "files/LineList.h"
@@ -215,6 +217,11 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
             return m_lastCheck ? shownCellText(m_lastCheck->outcome, col, row) : std::string(cell);
         });
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrentRowDetail(); });
+    // Enter or a double click: the row's record exactly as signed.
+    connect(Grid1, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
+        if (m_lastCheck)
+            SignedDataView::of(*this).showRow(m_lastCheck->outcome, index.row() + 1);
+    });
     connect(findings, &FindingsPanel::nextProblem, this, [this] { goToNextProblem(); });
     connect(findings, &FindingsPanel::previousProblem, this, [this] { goToPreviousProblem(); });
     connect(keys, &KeyPanel::entered, this, [this](const std::string &entry) { confirmEntry(entry); });
@@ -421,8 +428,9 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     const bool cancelled = outcome.cancelled;
     setLastCheck(CheckedLog{checkedAt, std::move(outcome)});
     // The window names the file it shows; the status line gives its whole path.
-    const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
-    setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 ") + m_layoutTitle);
+    const std::size_t slash = fileName.rfind('/');
+    setWindowTitle(QString::fromStdString(visibleText(slash == std::string::npos ? fileName : fileName.substr(slash + 1))) +
+                   QStringLiteral(" \u2014 ") + m_layoutTitle);
     if (cancelled)
         showStatus(fill(::tr("Check of %1 cancelled: %2 shown"), {fileName, rowCountText(Grid1->rowCount() - 1)}));
     else
@@ -438,7 +446,7 @@ void TPTBValidate::showOutcome(const CheckOutcome &outcome) {
 }
 
 void TPTBValidate::showStatus(const std::string &text) {
-    m_statusLine->showMessage(QString::fromStdString(text));
+    m_statusLine->showMessage(QString::fromStdString(visibleText(text)));
 }
 
 void TPTBValidate::setLastCheck(std::optional<CheckedLog> check) {
