@@ -4,6 +4,7 @@
 #include "KeyPanel.h"
 #include "KeyRegisterSetting.h"
 #include "TransactionsView.h"
+#include "VerdictBanner.h"
 #include "VerdictLine.h"
 #include "decode/RowReason.h"
 #include "evidence/PdfFlow.h"
@@ -104,6 +105,8 @@ public:
 
     // The line under the result label with the check's overall verdict.
     VerdictLine *verdictLine() const;
+    // The strip above the grid with the verdict in lay words.
+    VerdictBanner *verdictBanner() const;
 
     // A Process run's reasons and findings, once its rows are in the grid; cleared when a run starts.
     void showFindings(logcheck::RowReasons reasons, std::vector<logcheck::Finding> findings);
@@ -163,6 +166,9 @@ private:
 
     // The key the person entered, confirmed against the last check's outcome.
     void confirmEntry(const std::string &entry);
+    // Runs action; an error that leaves it is named on the status line ("Not checked: %1") and goes on to the
+    // application's report.
+    template <class Action> void sayingWhyItFailed(const char *failedPattern, const Action &action);
 
     logcheck::RowReasons m_reasons;
     std::vector<logcheck::Finding> m_findings;
