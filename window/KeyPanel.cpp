@@ -29,14 +29,18 @@ KeyPanel::KeyPanel(QWidget *parent)
     layout->setContentsMargins(16, 4, 16, 4);
     layout->setVerticalSpacing(2);
     layout->addWidget(m_description, 0, 0);
-    layout->addWidget(m_notice, 1, 0);
     layout->addWidget(m_entry, 0, 1);
     layout->addWidget(m_confirm, 0, 2);
-    layout->addWidget(m_verdict, 1, 1, 1, 2);
-    // The key's texts keep their whole width while the window has room for it, and the entry takes the rest; on
-    // a narrow window the texts give way too, cut with "…", rather than push the window out of the screen.
+    // The notice and the verdict have lines of their own across the strip, so that neither is cut where the key's
+    // fingerprint and the entry share the first line.
+    layout->addWidget(m_notice, 1, 0, 1, 3);
+    layout->addWidget(m_verdict, 2, 0, 1, 3);
+    // The key's text keeps its whole width while the window has room for it, and the entry takes the rest, never
+    // less than a pasted key's beginning needs to be read; on a narrow window the text gives way, cut with "…",
+    // rather than push the window out of the screen.
     layout->setColumnStretch(0, 0);
     layout->setColumnStretch(1, 1);
+    m_entry->setMinimumWidth(entryMinimumWidth);
 
     connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(m_entry->text().toStdString()); });
     connect(m_entry, &QLineEdit::returnPressed, this, [this] { confirm(m_entry->text().toStdString()); });

@@ -20,7 +20,8 @@ class KeyPanel : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int stripHeight = 64;
+    static constexpr int stripHeight = 82;
+    static constexpr int entryMinimumWidth = 260;
 
     explicit KeyPanel(QWidget *parent = nullptr);
 

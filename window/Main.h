@@ -3,6 +3,7 @@
 #include "FindingsPanel.h"
 #include "KeyPanel.h"
 #include "TransactionsView.h"
+#include "VerdictBanner.h"
 #include "VerdictLine.h"
 #include "decode/RowReason.h"
 #include "evidence/PdfFlow.h"
@@ -103,6 +104,8 @@ public:
 
     // The line under the result label with the check's overall verdict.
     VerdictLine *verdictLine() const;
+    // The strip above the grid with the verdict in lay words.
+    VerdictBanner *verdictBanner() const;
 
     // A Process run's reasons and findings, once its rows are in the grid; cleared when a run starts.
     void showFindings(logcheck::RowReasons reasons, std::vector<logcheck::Finding> findings);
@@ -146,6 +149,9 @@ private:
 
     // The key the person entered, confirmed against the last check's outcome.
     void confirmEntry(const std::string &entry);
+    // Runs action; an error that leaves it is named on the status line ("Not checked: %1") and goes on to the
+    // application's report.
+    template <class Action> void sayingWhyItFailed(const char *failedPattern, const Action &action);
 
     logcheck::RowReasons m_reasons;
     std::vector<logcheck::Finding> m_findings;

@@ -5,6 +5,7 @@
 #include "MarkedText.h"
 #include "WindowText.h"
 #include "errors/AppError.h"
+#include "present/ColumnHelpText.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -55,7 +56,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     case Qt::DecorationRole:
         return orientation == Qt::Vertical ? markIcon(m_grid.rowMark(row)) : QVariant();
     case Qt::ToolTipRole:
-        return orientation == Qt::Vertical ? toolTip(row) : QVariant();
+        return orientation == Qt::Vertical ? toolTip(row) : titleToolTip(col);
     case Qt::ForegroundRole: {
         QHeaderView *header = orientation == Qt::Horizontal ? m_grid.horizontalHeader() : m_grid.verticalHeader();
         const QColor standard = header->palette().color(QPalette::ButtonText);
@@ -123,6 +124,11 @@ void GridModel::setCell(int col, int row, std::string_view text) {
 void GridModel::refreshRowHeaders() {
     if (rowCount() > 0)
         emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+}
+
+QVariant GridModel::titleToolTip(int col) const {
+    const std::string tip = logcheck::columnTipText(m_cells.rowCount() > 0 ? m_cells.cell(col, 0) : "");
+    return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));
 }
 
 QVariant GridModel::toolTip(int row) const {

@@ -35,6 +35,8 @@ public:
 
 private:
     QVariant toolTip(int row) const;
+    // What a column holds, for its title.
+    QVariant titleToolTip(int col) const;
     static QVariant markIcon(RowMark mark);
     QVariant title(int col) const;
     QVariant shown(int col, int row) const;
