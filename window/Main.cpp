@@ -195,6 +195,7 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
             showStatus(::tr(languageChangedText));
         });
     }
+    addKeyRegisterActions(settingsMenu);
     settingsButton->setMenu(settingsMenu);
     m_statusLine->addPermanentWidget(settingsButton);
     connect(transactionsButton, &QToolButton::clicked, this, [this] { showTransactionsView(); });
@@ -450,6 +451,7 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     WindowView view(*this);
     const RunOptions options{.limits = plausibilityLimits(), .keyEntry = std::nullopt};
     CheckOutcome outcome = processLoadedLog(lines, view, exchangeFolder(), {fileName, file}, options);
+    standAgainstRegister(outcome);
     showOutcome(outcome);
     const bool cancelled = outcome.cancelled;
     setLastCheck(CheckedLog{checkedAt, std::move(outcome)});
@@ -551,7 +553,8 @@ void TPTBValidate::saveReport() {
                              .checkedAt = check.checkedAt,
                              .fileName = check.outcome.file.name,
                              .outcome = check.outcome,
-                             .paper = m_paper};
+                             .paper = m_paper,
+                             .keyRegisterLines = registerLineTexts(m_registerStanding)};
     // A report of every row of a large log takes a while: it is written on a thread of its own while the window
     // repaints and takes no input, so nothing the report reads changes meanwhile, and the person may cancel.
     ReportProgress progress;
