@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace testsupport;
 
 namespace {
@@ -184,6 +186,22 @@ TEST_F(MarksReport, JsonGivesEachEventLineAsSignedAndTheLogsSignatureOnce) {
     // A Latin-1 byte: the text as JSON can hold it, and every byte in hex.
     EXPECT_EQ(report["rows"][1]["record"]["dataHex"].get<std::string>().substr(0, 8), "32303138");
     EXPECT_EQ(report["rows"][1]["record"]["dataHex"].get<std::string>().substr(events[1].size() * 2 - 2), "e4");
+}
+
+TEST_F(MarksReport, FolderSummaryOnATerminalShowsNamesWithMarks) {
+    const std::string log = sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(2));
+    ASSERT_EQ(::mkdir(dir.file("fleet").c_str(), 0700), 0);
+    writeFile(dir.file("fleet/a.log\nb.log;PASSED\x1B[2K.log"), log);
+    const ProgramResult screen =
+        runProgram("/usr/bin/script", {"-q", "-e", "-c", sealreport() + " --summary - fleet 2>/dev/null", "/dev/null"},
+                   dir.path());
+    EXPECT_EQ(screen.standardOutput.find('\x1B'), std::string::npos) << screen.standardOutput;
+    EXPECT_NE(screen.standardOutput.find("a.log\u27E8U+000A\u27E9b.log;PASSED\u27E8U+001B\u27E9[2K.log"),
+              std::string::npos)
+        << screen.standardOutput;
+    // To a file the summary keeps the name's bytes.
+    const ProgramResult run = runProgram(sealreport(), {"--summary", "summary.csv", "fleet"}, dir.path());
+    EXPECT_NE(readFile(dir.file("summary.csv")).find("b.log;PASSED\x1B[2K.log"), std::string::npos);
 }
 
 // pdftotext's text of a PDF, its line ends as blanks: a cell may wrap in a table.
