@@ -171,6 +171,21 @@ TEST_F(MarksReport, JsonGivesEveryRowsRecordAndBigIntegersAsStrings) {
               nlohmann::json::parse(R"([{"field": 10, "text": "x"}, {"field": 11, "text": "y"}])"));
 }
 
+TEST_F(MarksReport, JsonGivesEachEventLineAsSignedAndTheLogsSignatureOnce) {
+    const std::vector<std::string> events{"2018-01-29T14:30:00Z/1/60/Charger start",
+                                          "2018-01-29T14:31:00Z/2/61/Firmware 4.21/b \xE4"};
+    const std::string log = sealsign::eventLog(p256(), events);
+    writeFile(dir.file("events.log"), log);
+    const nlohmann::json report =
+        nlohmann::json::parse(runProgram(sealreport(), {"--json", "-", "events.log"}, dir.path()).standardOutput);
+    const std::string lastLine = splitLines(log).back();
+    EXPECT_EQ(report["eventSignature"], lastLine.substr(1));
+    EXPECT_EQ(report["rows"][0]["record"], nlohmann::json({{"data", events[0]}}));
+    // A Latin-1 byte: the text as JSON can hold it, and every byte in hex.
+    EXPECT_EQ(report["rows"][1]["record"]["dataHex"].get<std::string>().substr(0, 8), "32303138");
+    EXPECT_EQ(report["rows"][1]["record"]["dataHex"].get<std::string>().substr(events[1].size() * 2 - 2), "e4");
+}
+
 // pdftotext's text of a PDF, its line ends as blanks: a cell may wrap in a table.
 std::string pdfText(const std::string &pdf, const std::string &folder) {
     std::string text = runProgram("/usr/bin/pdftotext", {pdf, "-"}, folder).standardOutput;
