@@ -2,6 +2,7 @@
 // and on file names that would: what a person reads shows marks, what a program reads keeps the bytes.
 
 #include "TestSupport.h"
+#include "SignerKey.h"
 
 #include "sealsign/ChargerLog.h"
 #include "sealsign/SampleLogs.h"
@@ -19,11 +20,6 @@
 using namespace testsupport;
 
 namespace {
-
-const sealsign::TestKey &p256() {
-    static const sealsign::TestKey key = sealsign::TestKey::load(sealsign::KeyKind::Secp256r1);
-    return key;
-}
 
 const std::string escapes = "\x1B[2J\x1B[H";
 const std::string override = "\xE2\x80\xAE";
