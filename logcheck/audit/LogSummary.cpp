@@ -1,7 +1,7 @@
 #include "audit/LogSummary.h"
 
 #include "files/LogFile.h"
-#include "files/PrivateFolder.h"
+#include "files/TemporaryExchangeFolder.h"
 #include "launch/VerifierLaunch.h"
 #include "present/VerdictText.h"
 #include "process/ProcessRun.h"
@@ -76,8 +76,8 @@ LogSummary summarizeLog(const std::string &path, const AuditSettings &settings) 
         LineStore lines = loadLogFile(std::filesystem::absolute(path).string(), &digest);
         AuditView view(settings);
         CheckOutcome outcome = [&] {
-            const PrivateFolder folder("sealreport");
-            return processLoadedLog(lines, view, folder.path(), {path, digest},
+            const TemporaryExchangeFolder folder("sealreport");
+            return processLoadedLog(lines, view, folder.exchange(), {path, digest},
                                     RunOptions{.limits = settings.limits, .keyEntry = std::nullopt});
         }();
         // The verdict follows what the registers say, and a problem joins the findings for records outside the

@@ -79,8 +79,7 @@ std::optional<RowRecord> SignedRecords::row(int row) const {
         if (m_log.size() < 3 || index + 1 >= m_log.size() - 1 || m_log[index + 1].empty())
             return std::nullopt;
         record.data = std::string(m_log[index + 1]);
-        const std::vector<std::string_view> signature = commaTokens(m_log[m_log.size() - 1], 1);
-        record.signature = signature.empty() ? std::string() : std::string(signature[0]);
+        record.signature = eventSignature();
         // An event's text runs to the end of its line, "/" included.
         record.fields = slashFields(record.data, 4);
         return record;
@@ -98,6 +97,13 @@ std::optional<RowRecord> SignedRecords::row(int row) const {
     record.sequence = verifierSequenceNumber(record.data);
     record.fields = slashFields(record.data);
     return record;
+}
+
+std::string SignedRecords::eventSignature() const {
+    if (m_kind != LogKind::Events || m_log.size() < 3)
+        return {};
+    const std::vector<std::string_view> signature = commaTokens(m_log[m_log.size() - 1], 1);
+    return signature.empty() ? std::string() : std::string(signature[0]);
 }
 
 std::string SignedRecords::resultLine(int row) const {

@@ -43,6 +43,8 @@ public:
     std::optional<LogKind> kind() const { return m_kind; }
     // None for a row outside the log, or a row without a record (a missing-sequence line, an empty event line).
     std::optional<RowRecord> row(int row) const;
+    // An event log's one signature, after the signature line's comma; empty for any other log.
+    std::string eventSignature() const;
     // A transaction row's line of out.log, also for a missing-sequence line; empty otherwise.
     std::string resultLine(int row) const;
     // Whether the row's record holds fields after those the grid shows.

@@ -236,6 +236,8 @@ void processEventLog(LineStore &lines, Run &run) {
     if (layout.lineFault) {
         applyLineFault(results, *layout.lineFault);
         findings.insert(findings.begin(), eventLineFaultFinding(*layout.lineFault));
+    } else if (layoutProblem) {
+        findings.insert(findings.begin(), eventLayoutFinding(*layoutProblem));
     }
     std::vector<Finding> marked = markFindings(LogKind::Events, outcome.cells, outcome.records);
     findings.insert(findings.end(), std::make_move_iterator(marked.begin()), std::make_move_iterator(marked.end()));

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace testsupport;
 
 namespace {
@@ -165,6 +167,37 @@ TEST_F(MarksReport, JsonGivesEveryRowsRecordAndBigIntegersAsStrings) {
     EXPECT_TRUE(rows[1]["record"]["unshownFields"].empty());
     EXPECT_EQ(rows[2]["record"]["unshownFields"],
               nlohmann::json::parse(R"([{"field": 10, "text": "x"}, {"field": 11, "text": "y"}])"));
+}
+
+TEST_F(MarksReport, JsonGivesEachEventLineAsSignedAndTheLogsSignatureOnce) {
+    const std::vector<std::string> events{"2018-01-29T14:30:00Z/1/60/Charger start",
+                                          "2018-01-29T14:31:00Z/2/61/Firmware 4.21/b \xE4"};
+    const std::string log = sealsign::eventLog(p256(), events);
+    writeFile(dir.file("events.log"), log);
+    const nlohmann::json report =
+        nlohmann::json::parse(runProgram(sealreport(), {"--json", "-", "events.log"}, dir.path()).standardOutput);
+    const std::string lastLine = splitLines(log).back();
+    EXPECT_EQ(report["eventSignature"], lastLine.substr(1));
+    EXPECT_EQ(report["rows"][0]["record"], nlohmann::json({{"data", events[0]}}));
+    // A Latin-1 byte: the text as JSON can hold it, and every byte in hex.
+    EXPECT_EQ(report["rows"][1]["record"]["dataHex"].get<std::string>().substr(0, 8), "32303138");
+    EXPECT_EQ(report["rows"][1]["record"]["dataHex"].get<std::string>().substr(events[1].size() * 2 - 2), "e4");
+}
+
+TEST_F(MarksReport, FolderSummaryOnATerminalShowsNamesWithMarks) {
+    const std::string log = sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(2));
+    ASSERT_EQ(::mkdir(dir.file("fleet").c_str(), 0700), 0);
+    writeFile(dir.file("fleet/a.log\nb.log;PASSED\x1B[2K.log"), log);
+    const ProgramResult screen =
+        runProgram("/usr/bin/script", {"-q", "-e", "-c", sealreport() + " --summary - fleet 2>/dev/null", "/dev/null"},
+                   dir.path());
+    EXPECT_EQ(screen.standardOutput.find('\x1B'), std::string::npos) << screen.standardOutput;
+    EXPECT_NE(screen.standardOutput.find("a.log\u27E8U+000A\u27E9b.log;PASSED\u27E8U+001B\u27E9[2K.log"),
+              std::string::npos)
+        << screen.standardOutput;
+    // To a file the summary keeps the name's bytes.
+    const ProgramResult run = runProgram(sealreport(), {"--summary", "summary.csv", "fleet"}, dir.path());
+    EXPECT_NE(readFile(dir.file("summary.csv")).find("b.log;PASSED\x1B[2K.log"), std::string::npos);
 }
 
 // pdftotext's text of a PDF, its line ends as blanks: a cell may wrap in a table.

@@ -16,7 +16,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTest>
 
@@ -53,7 +53,11 @@ class KeyRegisterWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    // Settings of this test's own, so that no other test's settings are touched or touch these.
+    void initTestCase() {
+        QVERIFY(m_settings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
     void init() {
         QSettings(QStringLiteral("sealview"), QStringLiteral("sealview")).clear();
         m_fixture = std::make_unique<WindowFixture>(std::string(SEAL_PROGRAM_DIR) + "/sealview");
@@ -74,6 +78,7 @@ private slots:
 private:
     QString path(const QString &name) const { return m_fixture->path(name); }
     std::unique_ptr<WindowFixture> m_fixture;
+    QTemporaryDir m_settings;
 };
 
 void KeyRegisterWindowTest::sameVerdictAsSealreport_data() {

@@ -180,6 +180,8 @@ void MarksWindowTest::enterShowsTheRecordAsSigned() {
     QVERIFY(text.contains(markOverride + "x"));
     QVERIFY(!text.contains(QString::fromStdString(override)));
     QVERIFY(text.contains(QString::fromStdString(records[2].substr(0, 20))));
+    if (const QByteArray dir = qgetenv("SEAL_SCREENSHOT_DIR"); !dir.isEmpty())
+        view->grab().save(QString::fromUtf8(dir) + "/signed-data.png");
 }
 
 void MarksWindowTest::fileNameShowsMarksInTitleAndStatusLine() {
