@@ -21,18 +21,18 @@ namespace logcheck {
 
 struct EventLineFault {
     enum class Kind {
-        NoDate,         // the line does not start with a date
-        NoNumber,       // the date is not followed by "/" and a number
-        NoCode,         // the number is not followed by "/"
-        EventInText,    // an event begins inside the line's code or text
+        NoDate,          // the line does not start with a date
+        NoNumber,        // the date is not followed by "/" and a number
+        NoCode,          // the number is not followed by "/"
+        EventInText,     // an event begins inside the line's code or text
         EndOfLineBefore, // the line's start is the end of an earlier line in the one way to cut the bytes
-        FurtherEvent,   // the one way to cut the bytes starts an event inside this line
-        TwoWays,        // the bytes can be cut in more than one way from this line on
-        HiddenEnd,      // the line ends in a control byte (other than a blank or tab), which the row trims away
+        FurtherEvent,    // the one way to cut the bytes starts an event inside this line
+        TwoWays,         // the bytes can be cut in more than one way from this line on
+        HiddenEnd,       // the line ends in a control byte (other than a blank or tab), which the row trims away
     };
     Kind kind;
-    int line;              // the event line at fault, from 1: the grid row
-    int otherLine = 0;     // for EndOfLineBefore: the line whose end it could be
+    int line;          // the event line at fault, from 1: the grid row
+    int otherLine = 0; // for EndOfLineBefore: the line whose end it could be
 };
 
 struct EventReading {

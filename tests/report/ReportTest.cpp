@@ -438,7 +438,7 @@ void ReportTest::jsonReport() {
     QCOMPARE(second["passed"].toBool(), false);
     QCOMPARE(second["verdict"].toString(), QString("No(5)"));
     QCOMPARE(second["reason"].toString(), QString("The signature does not verify with the log's key."));
-    QCOMPARE(bad["rows"][3]["reason"].toString(), QString("Record number 2 is missing."));
+    QCOMPARE(bad["rows"][3]["reason"].toString(), QString("Record 2 (row 2) did not verify, so its number counts as missing."));
     QCOMPARE(bad["findings"][0]["kind"].toString(), QString("problem"));
     QCOMPARE(bad["findings"][0]["text"].toString(), QString("Record numbers missing: 2 (1)"));
 }
