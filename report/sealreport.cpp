@@ -17,6 +17,7 @@
 #include "keyinfo/KeyMatch.h"
 #include "launch/VerifierLaunch.h"
 #include "marks/VisibleText.h"
+#include "present/FailureText.h"
 #include "present/KeyText.h"
 #include "present/VerdictText.h"
 #include "process/ProcessRun.h"
@@ -53,15 +54,16 @@ constexpr int statusTechnical = 1;
 constexpr int statusFailed = 2;
 constexpr int statusNothingToCheck = 3;
 
-constexpr char usage[] = N_(
-    "usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--paper a4|letter] [--key KEYFILE] [--strict]\n"
-    "                  [--max-power KW] [--] LOGFILE\n"
-    "       sealreport [--json FILE] [--key KEYFILE] [--strict] [--max-power KW] [--] LOGFILE LOGFILE...\n"
-    "       sealreport --help | --version\n"
-    "       sealreport --lang de|en ...\n");
+constexpr char usage[] =
+    N_("usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--paper a4|letter] [--key KEYFILE] [--strict]\n"
+       "                  [--max-power KW] [--] LOGFILE\n"
+       "       sealreport [--json FILE] [--key KEYFILE] [--strict] [--max-power KW] [--] LOGFILE LOGFILE...\n"
+       "       sealreport --help | --version\n"
+       "       sealreport --lang de|en ...\n");
 
 // Beside every form above: the operator's key registers.
-constexpr char registerUsage[] = N_("       sealreport --keys REGISTER [--keys REGISTER]... [other options] [--] LOGFILE...\n");
+constexpr char registerUsage[] =
+    N_("       sealreport --keys REGISTER [--keys REGISTER]... [other options] [--] LOGFILE...\n");
 
 constexpr char registerHelp[] = N_(
     "Key registers: --keys REGISTER (given once or more) checks each log's key against an operator's key\n"
@@ -76,44 +78,45 @@ constexpr char registerHelp[] = N_(
 
 // The help names the log limits as they are.
 static_assert(logLineLimit == 2'000'000 && logByteLimit == std::size_t{512} << 20);
-constexpr char help[] = N_(
-    "Checks a charger log (transaction log or event log) as the window's Process button does, and writes the\n"
-    "result grid as ';'-separated lines to standard output, or to FILE with -o; a log without records writes\n"
-    "nothing. The result caption, the charger's key, the counts of rows that passed and failed and the\n"
-    "findings across the whole log go to standard error; --json FILE writes all of it, with every row's\n"
-    "verdict and reason, as one JSON document. --pdf FILE writes the evidence report of the check: the file's\n"
-    "SHA-256, the key and its standing, the result, the findings, the failed rows with their fields and\n"
-    "reasons (the first 1000; the rest counted by reason) and the passed rows, on A4 pages, or on Letter pages\n"
-    "with --paper letter. --key KEYFILE\n"
-    "confirms the log's key against the charger's key in KEYFILE (a regular file of at most 64 KiB holding a\n"
-    "PEM public key block, the key in base64, or its SHA-256 fingerprint, read before the log) and says on\n"
-    "standard error and in the report whether they are the same. sealcheck_file is run from this program's folder, in a\n"
-    "temporary folder of its own that is removed afterwards. LOGFILE - reads the log from standard input;\n"
-    "-- ends the options, so that a log whose name starts with - can follow. A log may have at most 2000000\n"
-    "lines and 512 MiB. --json - writes the JSON document to standard output instead of the grid.\n"
-    "\n"
-    "Transactions and what a charger can measure: the findings name a transaction whose power between two\n"
-    "records is above --max-power KW (400 by default), whose energy is below zero or above what that power\n"
-    "allows in its duration, that lasts longer than 48 hours, or whose rows show energy counted from another\n"
-    "transaction's start because their own start is missing. Findings never change a row's verdict.\n"
-    "\n"
-    "Several logs are checked one after the other, each as a single log is, with one line per log on standard\n"
-    "error (its name, verdict and counts); --json then writes one JSON document per log, one per line (JSON\n"
-    "Lines); no grid is written, and -o and --pdf, which name one file, take a single log. The exit status is\n"
-    "the worst of the logs', from best to worst 0, 3, 2, 1.\n"
-    "\n"
-    "--lang de or --lang en writes the messages on standard error, this help and the PDF in German or English;\n"
-    "without it the locale chooses (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). The grid, the JSON and the exit\n"
-    "status are the same in every language.\n"
-    "\n"
-    "The verdict line on standard error sums the check up: PASSED; PASSED WITH PROBLEMS (n problems to review)\n"
-    "when every row passed but the findings name problems; FAILED; NOT TRUSTED when every row passed but the\n"
-    "log's key is not the one in KEYFILE; INCOMPLETE; NOTHING CHECKED.\n"
-    "\n"
-    "Exit status: 0 every row passed (\"Result: OK!\"), with or without problems to review; 2 the log was\n"
-    "checked and something failed, or its key is not the one in KEYFILE, or with --strict problems are left to\n"
-    "review; 3 an empty log or a file of unknown format; 1 the file could not be read, the verifier could not\n"
-    "be started or did not finish the check, the output could not be written, or the command line was wrong.\n");
+constexpr char help[] =
+    N_("Checks a charger log (transaction log or event log) as the window's Process button does, and writes the\n"
+       "result grid as ';'-separated lines to standard output, or to FILE with -o; a log without records writes\n"
+       "nothing. The result caption, the charger's key, the counts of rows that passed and failed and the\n"
+       "findings across the whole log go to standard error; --json FILE writes all of it, with every row's\n"
+       "verdict and reason, as one JSON document. --pdf FILE writes the evidence report of the check: the file's\n"
+       "SHA-256, the key and its standing, the result, the findings, the failed rows with their fields and\n"
+       "reasons (the first 1000; the rest counted by reason) and the passed rows, on A4 pages, or on Letter pages\n"
+       "with --paper letter. --key KEYFILE\n"
+       "confirms the log's key against the charger's key in KEYFILE (a regular file of at most 64 KiB holding a\n"
+       "PEM public key block, the key in base64, or its SHA-256 fingerprint, read before the log) and says on\n"
+       "standard error and in the report whether they are the same. sealcheck_file is run from this program's folder, "
+       "in a\n"
+       "temporary folder of its own that is removed afterwards. LOGFILE - reads the log from standard input;\n"
+       "-- ends the options, so that a log whose name starts with - can follow. A log may have at most 2000000\n"
+       "lines and 512 MiB. --json - writes the JSON document to standard output instead of the grid.\n"
+       "\n"
+       "Transactions and what a charger can measure: the findings name a transaction whose power between two\n"
+       "records is above --max-power KW (400 by default), whose energy is below zero or above what that power\n"
+       "allows in its duration, that lasts longer than 48 hours, or whose rows show energy counted from another\n"
+       "transaction's start because their own start is missing. Findings never change a row's verdict.\n"
+       "\n"
+       "Several logs are checked one after the other, each as a single log is, with one line per log on standard\n"
+       "error (its name, verdict and counts); --json then writes one JSON document per log, one per line (JSON\n"
+       "Lines); no grid is written, and -o and --pdf, which name one file, take a single log. The exit status is\n"
+       "the worst of the logs', from best to worst 0, 3, 2, 1.\n"
+       "\n"
+       "--lang de or --lang en writes the messages on standard error, this help and the PDF in German or English;\n"
+       "without it the locale chooses (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). The grid, the JSON and the exit\n"
+       "status are the same in every language.\n"
+       "\n"
+       "The verdict line on standard error sums the check up: PASSED; PASSED WITH PROBLEMS (n problems to review)\n"
+       "when every row passed but the findings name problems; FAILED; NOT TRUSTED when every row passed but the\n"
+       "log's key is not the one in KEYFILE; INCOMPLETE; NOTHING CHECKED.\n"
+       "\n"
+       "Exit status: 0 every row passed (\"Result: OK!\"), with or without problems to review; 2 the log was\n"
+       "checked and something failed, or its key is not the one in KEYFILE, or with --strict problems are left to\n"
+       "review; 3 an empty log or a file of unknown format; 1 the file could not be read, the verifier could not\n"
+       "be started or did not finish the check, the output could not be written, or the command line was wrong.\n");
 
 struct Arguments {
     std::vector<std::string> logFiles;
@@ -124,7 +127,7 @@ struct Arguments {
     std::optional<std::string> pdfFile;
     std::optional<std::string> keyFile;
     std::vector<std::string> keyRegisters; // --keys, in the order given
-    bool strict = false; // problems to review fail the run
+    bool strict = false;                   // problems to review fail the run
 };
 
 // The one file name after an option such as --json, or none with the message for a missing one.
@@ -194,7 +197,8 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
             if (!takeFileName(argc, argv, i, name, arg.c_str()))
                 return std::nullopt;
         } else {
-            std::fputs(fill(tr("sealreport: unknown option %1 (a log named so goes after --)\n"), {arg}).c_str(), stderr);
+            std::fputs(fill(tr("sealreport: unknown option %1 (a log named so goes after --)\n"), {arg}).c_str(),
+                       stderr);
             return std::nullopt;
         }
     }
@@ -346,6 +350,9 @@ void writeSummary(const CheckOutcome &outcome, const std::optional<KeyStanding> 
                     {std::to_string(outcome.counts.passed), std::to_string(outcome.counts.failed())})
                    .c_str(),
                stderr);
+    // What a failed check means, with its rows, is the first finding.
+    if (const std::string failure = failureText(outcome); !failure.empty())
+        std::fputs(fill(tr("finding: %1\n"), {visibleText(failure)}).c_str(), stderr);
     // Each finding's text names its rows.
     for (const Finding &finding : outcome.findings)
         std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),
@@ -384,7 +391,8 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, and the texts that
         // hold any carry their bytes in hex beside them.
         constexpr auto replace = nlohmann::json::error_handler_t::replace;
-        const std::string text = (several ? report.dump(-1, ' ', false, replace) : report.dump(2, ' ', false, replace)) + "\n";
+        const std::string text =
+            (several ? report.dump(-1, ' ', false, replace) : report.dump(2, ' ', false, replace)) + "\n";
         if (outputs.jsonToStandardOutput)
             writeStandardOutput(text);
         else if (several)
@@ -393,18 +401,19 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
             writeFileBytes(*outputs.jsonFile, text);
     }
     if (outputs.pdfFile) {
-        writeEvidencePdf(CheckRecord{.program = std::string("sealreport ") + SEAL_VERSION,
-                                     .checkedAt = checkedAt,
-                                     .fileName = logFile == "-" ? "standard input" : logFile,
-                                     .outcome = outcome,
-                                     .paper = arguments.paper,
-                                     .keyRegisterLines = standing ? registerLines(*standing) : std::vector<std::string>{}},
-                         *outputs.pdfFile);
+        writeEvidencePdf(
+            CheckRecord{.program = std::string("sealreport ") + SEAL_VERSION,
+                        .checkedAt = checkedAt,
+                        .fileName = logFile == "-" ? "standard input" : logFile,
+                        .outcome = outcome,
+                        .paper = arguments.paper,
+                        .keyRegisterLines = standing ? registerLines(*standing) : std::vector<std::string>{}},
+            *outputs.pdfFile);
         // A filed paper copy is matched to its file by this digest.
-        std::fputs(fill(tr("report: %1, SHA-256 %2\n"),
-                        {visibleText(*arguments.pdfFile), digestFile(*outputs.pdfFile).sha256})
-                       .c_str(),
-                   stderr);
+        std::fputs(
+            fill(tr("report: %1, SHA-256 %2\n"), {visibleText(*arguments.pdfFile), digestFile(*outputs.pdfFile).sha256})
+                .c_str(),
+            stderr);
     }
     const int status = statusFor(outcome.verdict, arguments.strict);
     // The grid names no log, so of several it is not written; standard output may carry the JSON instead.

@@ -34,24 +34,43 @@ FindingsPanel::FindingsPanel(QWidget *parent)
     layout->addLayout(buttons, 1, 1);
     layout->setColumnStretch(0, 1);
 
-    connect(m_list, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem *item) { emit findingChosen(m_list->row(item)); });
-    connect(m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { emit findingChosen(m_list->row(item)); });
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { choose(m_list->row(item)); });
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { choose(m_list->row(item)); });
     connect(m_previous, &QPushButton::clicked, this, &FindingsPanel::previousProblem);
     connect(m_next, &QPushButton::clicked, this, &FindingsPanel::nextProblem);
     connect(m_problemsOnly, &QCheckBox::toggled, this, &FindingsPanel::problemsOnlyChanged);
     setDetail("");
 }
 
-void FindingsPanel::setFindings(const std::vector<Entry> &findings) {
+void FindingsPanel::setFindings(const std::vector<Entry> &findings, const std::string &failure) {
     m_list->clear();
-    for (const Entry &finding : findings) {
-        // The kind is said in words, so that it reads without colour.
-        auto *item =
-            new QListWidgetItem(QString::fromStdString(fill(finding.problem ? ::tr("Problem: %1") : ::tr("Note: %1"), {finding.text})));
-        m_list->addItem(item);
+    m_order.clear();
+    // What a failed check means stands first; then the problems, so that one problem of a large log never waits
+    // behind its notes; then the notes, each kind in the order found.
+    if (!failure.empty())
+        m_list->addItem(QString::fromStdString(fill(::tr("Problem: %1"), {failure})));
+    m_leading = failure.empty() ? 0 : 1;
+    for (const bool problems : {true, false})
+        for (std::size_t i = 0; i < findings.size(); ++i) {
+            const Entry &finding = findings[i];
+            if (finding.problem != problems)
+                continue;
+            // The kind is said in words, so that it reads without colour.
+            m_list->addItem(
+                QString::fromStdString(fill(finding.problem ? ::tr("Problem: %1") : ::tr("Note: %1"), {finding.text})));
+            m_order.push_back(static_cast<int>(i));
+        }
+}
+
+void FindingsPanel::choose(int listRow) {
+    // The failure names the failed rows: choosing it goes to the first of them, as the next problem does.
+    if (listRow < m_leading) {
+        emit nextProblem();
+        return;
     }
+    const int entry = listRow - m_leading;
+    if (entry >= 0 && static_cast<std::size_t>(entry) < m_order.size())
+        emit findingChosen(m_order[static_cast<std::size_t>(entry)]);
 }
 
 void FindingsPanel::setDetail(const std::string &text) {

@@ -12,6 +12,7 @@
 #include "files/ProgramPath.h"
 #include "files/WindowFileNames.h"
 #include "present/BannerText.h"
+#include "present/FailureText.h"
 #include "present/FileNameText.h"
 #include "table/GridExport.h"
 #include "ui/Colors.h"
@@ -291,7 +292,7 @@ FindingsPanel *TPTBValidate::findingsPanel() const {
     return component<FindingsPanel>("FindingsPanel1");
 }
 
-void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> findings) {
+void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> findings, const std::string &failure) {
     m_reasons = std::move(reasons);
     m_findings = std::move(findings);
     m_findingOfRow.clear();
@@ -308,7 +309,7 @@ void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> finding
         if (const RowMark mark = rowMark(row);
             mark == RowMark::Failed || (mark != RowMark::None && m_findingOfRow.contains(row)))
             m_problemRows.push_back(row);
-    findingsPanel()->setFindings(entries);
+    findingsPanel()->setFindings(entries, failure);
     Grid1->refreshRowMarks();
     if (findingsPanel()->problemsOnly()->isChecked())
         setProblemsOnly(true);
@@ -455,7 +456,7 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
 
 void TPTBValidate::showOutcome(const CheckOutcome &outcome) {
     setRowsChecked(!outcome.incomplete());
-    showFindings(outcome.reasons, outcome.findings);
+    showFindings(outcome.reasons, outcome.findings, failureText(outcome));
     ResultInfo->setFontColor(outcome.caption.colour() == CaptionColour::Green ? clGreen : clRed);
     ResultInfo->setCaption(captionText(outcome.caption));
     verdictLine()->setVerdict(outcome.verdict);

@@ -108,7 +108,9 @@ public:
     VerdictBanner *verdictBanner() const;
 
     // A Process run's reasons and findings, once its rows are in the grid; cleared when a run starts.
-    void showFindings(logcheck::RowReasons reasons, std::vector<logcheck::Finding> findings);
+    // failure: what a failed check means, above the findings.
+    void showFindings(logcheck::RowReasons reasons, std::vector<logcheck::Finding> findings,
+                      const std::string &failure = {});
     void clearFindings();
     // Why a data row failed, empty for a row that passed.
     std::string rowReason(int row) const;

@@ -1,14 +1,15 @@
 #include "evidence/EvidencePdf.h"
 
 #include "evidence/EvidenceText.h"
-#include "present/CaptionText.h"
-#include "present/KeyText.h"
-#include "present/NumberWords.h"
-#include "present/VerdictText.h"
 #include "evidence/PdfFlow.h"
 #include "findings/Findings.h"
 #include "keyinfo/KeyDescription.h"
 #include "language/Language.h"
+#include "present/CaptionText.h"
+#include "present/FailureText.h"
+#include "present/KeyText.h"
+#include "present/NumberWords.h"
+#include "present/VerdictText.h"
 #include "verdict/CheckVerdict.h"
 
 #include <algorithm>
@@ -161,9 +162,9 @@ std::vector<double> columnWidths(PdfFlow &flow, const CheckRecord &record, const
             start = end + 1;
         }
         for (int row : sample)
-            width =
-                std::max(width, flow.textWidthOf(displayText(record.outcome.cells.cell(static_cast<int>(col), row), cellBytes),
-                                                 TextStyle::TableCell));
+            width = std::max(
+                width, flow.textWidthOf(displayText(record.outcome.cells.cell(static_cast<int>(col), row), cellBytes),
+                                        TextStyle::TableCell));
         widths.push_back(width + padding);
     }
     // The date column keeps room for a whole ISO 8601 time, zone offset included: a date cut short proves
@@ -251,6 +252,11 @@ void findingsSection(PdfFlow &flow, const CheckRecord &record, Finding::Kind kin
     flow.paragraph(problems ? tr("Problems to review") : tr("Notes"), TextStyle::Heading, 14);
     bool any = false;
     flow.setInk(problems ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
+    // A failed check is the first problem: the rows it concerns and what that means, before any finding.
+    if (const std::string failure = failureText(record.outcome); problems && !failure.empty()) {
+        flow.field(tr("Problem"), displayText(failure, paragraphBytes));
+        any = true;
+    }
     if (problems && record.outcome.keyConfirmation && record.outcome.keyConfirmation->match == KeyMatch::Different) {
         flow.field(tr("Problem"), tr("Signed with another key than the one the user entered (see \"The key\")."));
         any = true;
@@ -550,8 +556,8 @@ void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
 
 int writeEvidencePdf(const CheckRecord &record, const std::string &path, ReportProgress *progress) {
     const std::string fileName = displayText(record.fileName, paragraphBytes);
-    const std::string digest =
-        record.outcome.file.digest ? "SHA-256 " + shortDigest(record.outcome.file.digest->sha256) : std::string(tr("SHA-256 not known"));
+    const std::string digest = record.outcome.file.digest ? "SHA-256 " + shortDigest(record.outcome.file.digest->sha256)
+                                                          : std::string(tr("SHA-256 not known"));
     const PageFurniture furniture{tr("Evidence report") + std::string(" \u00b7 ") + fileName + " \u00b7 " + digest,
                                   record.program + tr(" \u00b7 checked ") + utcTimeText(record.checkedAt)};
     const auto stopWhenAsked = [progress] {

@@ -427,7 +427,8 @@ void ProcessLogTest::problemsAreExplainedAndFound() {
     const QAbstractItemModel &model = *grid.model();
     QCOMPARE(model.data(model.index(1, 3), Qt::ToolTipRole).toString(),
              QString("The signature does not verify with the log's key."));
-    QCOMPARE(model.data(model.index(7, 3), Qt::ToolTipRole).toString(), QString("Record 2 (row 2) did not verify, so its number counts as missing."));
+    QCOMPARE(model.data(model.index(7, 3), Qt::ToolTipRole).toString(),
+             QString("Record 2 (row 2) did not verify, so its number counts as missing."));
     QVERIFY(!model.data(model.index(0, 3), Qt::ToolTipRole).isValid());
     const QList<RowMark> marks = {RowMark::Passed, RowMark::Failed, RowMark::Passed, RowMark::Finding,
                                   RowMark::Passed, RowMark::Passed, RowMark::Failed, RowMark::Failed};
@@ -436,7 +437,11 @@ void ProcessLogTest::problemsAreExplainedAndFound() {
         QVERIFY(model.headerData(row - 1, Qt::Vertical, Qt::DecorationRole).isValid());
     }
     QCOMPARE(w.problemRows(), (std::vector<int>{2, 4, 7, 8}));
-    QVERIFY(w.findingsPanel()->list()->item(0)->text().startsWith("Problem: Record number 4 appears more than once"));
+    // What the failure means comes first, naming the failed rows; the findings follow.
+    QCOMPARE(w.findingsPanel()->list()->item(0)->text(),
+             QString("Problem: 3 of 8 rows failed (rows 2, 7\u20138): do not rely on them; each one's reason is "
+                     "listed with the failed rows."));
+    QVERIFY(w.findingsPanel()->list()->item(1)->text().startsWith("Problem: Record number 4 appears more than once"));
 
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
