@@ -162,6 +162,9 @@ nlohmann::json jsonReport(const CheckOutcome &outcome) {
     report["counts"] = {
         {"rows", outcome.counts.rows}, {"passed", outcome.counts.passed}, {"failed", outcome.counts.failed()}};
     report["rows"] = rowsJson(outcome);
+    // The one signature over an event log's rows, which each row's record shares.
+    if (outcome.kind == LogKind::Events)
+        putText(report, "eventSignature", outcome.records.eventSignature());
 
     json findings = json::array();
     for (const Finding &finding : outcome.findings)

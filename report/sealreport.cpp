@@ -2,6 +2,7 @@
 // logs with sealcheck_file (looked up beside this program) and writes the grid in the export format; the
 // caption and the counts go to standard error.
 
+#include "FolderAudit.h"
 #include "JsonReport.h"
 #include "RegisterReport.h"
 #include "ReportFolder.h"
@@ -15,6 +16,7 @@
 
 #include "keyinfo/KeyDescription.h"
 #include "keyinfo/KeyMatch.h"
+#include "label/LabelPhoto.h"
 #include "launch/VerifierLaunch.h"
 #include "marks/VisibleText.h"
 #include "present/FailureText.h"
@@ -54,16 +56,18 @@ constexpr int statusTechnical = 1;
 constexpr int statusFailed = 2;
 constexpr int statusNothingToCheck = 3;
 
-constexpr char usage[] =
-    N_("usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--paper a4|letter] [--key KEYFILE] [--strict]\n"
-       "                  [--max-power KW] [--] LOGFILE\n"
-       "       sealreport [--json FILE] [--key KEYFILE] [--strict] [--max-power KW] [--] LOGFILE LOGFILE...\n"
-       "       sealreport --help | --version\n"
-       "       sealreport --lang de|en ...\n");
+constexpr char usage[] = N_(
+    "usage: sealreport [-o FILE] [--json FILE] [--pdf FILE] [--paper a4|letter] [--key KEYFILE] [--strict]\n"
+    "                  [--max-power KW] [--] LOGFILE\n"
+    "       sealreport [--json FILE] [--key KEYFILE] [--strict] [--max-power KW] [--] LOGFILE LOGFILE...\n"
+    "       sealreport --help | --version\n"
+    "       sealreport --lang de|en ...\n");
 
 // Beside every form above: the operator's key registers.
-constexpr char registerUsage[] =
-    N_("       sealreport --keys REGISTER [--keys REGISTER]... [other options] [--] LOGFILE...\n");
+constexpr char registerUsage[] = N_(
+    "       sealreport --keys REGISTER [--keys REGISTER]... [other options] [--] LOGFILE...\n"
+    "       sealreport [--keys REGISTER]... --summary FILE.csv [--json FILE] [--strict] [--max-power KW] [--]\n"
+    "                  FOLDER-OR-LOG...\n");
 
 constexpr char registerHelp[] = N_(
     "Key registers: --keys REGISTER (given once or more) checks each log's key against an operator's key\n"
@@ -74,49 +78,59 @@ constexpr char registerHelp[] = N_(
     "name and SHA-256 are said), NOT TRUSTED when one lists another key for the unit or the key for another unit\n"
     "(exit status 2), and a record dated outside the key's valid_from to valid_to is a problem to review. A key no\n"
     "register lists stands as without one. A register with a bad line is refused with the numbers of its bad\n"
-    "lines (exit status 1). The JSON report's \"keyRegister\" and the evidence report say the same.\n");
+    "lines (exit status 1). The JSON report's \"keyRegister\" and the evidence report say the same.\n"
+    "\n"
+    "Label photos: --key also takes a PNG or JPEG photo of the charger's label (at most 32 MiB): the text of its QR\n"
+    "code is the key or fingerprint. A photo with no QR code, with codes that differ, or with one that holds no key\n"
+    "is a wrong command line that says so.\n"
+    "\n"
+    "Folder audit: --summary FILE.csv checks every log under the folders given (recursively, regular files only,\n"
+    "symbolic links never followed) and the logs given, on all cores, and writes one line per log to FILE.csv\n"
+    "(';' between the fields: file, kind, unit ids, key fingerprint, key standing and the register's label,\n"
+    "verdict, rows passed and failed, problems, the first problem in words), in the order of the names; --json\n"
+    "FILE writes the same as JSON Lines, one object per log. - names standard output. How far the audit is\n"
+    "shows on a terminal. The exit status is the worst of the logs', from best to worst 0, 3, 2, 1.\n");
 
 // The help names the log limits as they are.
 static_assert(logLineLimit == 2'000'000 && logByteLimit == std::size_t{512} << 20);
-constexpr char help[] =
-    N_("Checks a charger log (transaction log or event log) as the window's Process button does, and writes the\n"
-       "result grid as ';'-separated lines to standard output, or to FILE with -o; a log without records writes\n"
-       "nothing. The result caption, the charger's key, the counts of rows that passed and failed and the\n"
-       "findings across the whole log go to standard error; --json FILE writes all of it, with every row's\n"
-       "verdict and reason, as one JSON document. --pdf FILE writes the evidence report of the check: the file's\n"
-       "SHA-256, the key and its standing, the result, the findings, the failed rows with their fields and\n"
-       "reasons (the first 1000; the rest counted by reason) and the passed rows, on A4 pages, or on Letter pages\n"
-       "with --paper letter. --key KEYFILE\n"
-       "confirms the log's key against the charger's key in KEYFILE (a regular file of at most 64 KiB holding a\n"
-       "PEM public key block, the key in base64, or its SHA-256 fingerprint, read before the log) and says on\n"
-       "standard error and in the report whether they are the same. sealcheck_file is run from this program's folder, "
-       "in a\n"
-       "temporary folder of its own that is removed afterwards. LOGFILE - reads the log from standard input;\n"
-       "-- ends the options, so that a log whose name starts with - can follow. A log may have at most 2000000\n"
-       "lines and 512 MiB. --json - writes the JSON document to standard output instead of the grid.\n"
-       "\n"
-       "Transactions and what a charger can measure: the findings name a transaction whose power between two\n"
-       "records is above --max-power KW (400 by default), whose energy is below zero or above what that power\n"
-       "allows in its duration, that lasts longer than 48 hours, or whose rows show energy counted from another\n"
-       "transaction's start because their own start is missing. Findings never change a row's verdict.\n"
-       "\n"
-       "Several logs are checked one after the other, each as a single log is, with one line per log on standard\n"
-       "error (its name, verdict and counts); --json then writes one JSON document per log, one per line (JSON\n"
-       "Lines); no grid is written, and -o and --pdf, which name one file, take a single log. The exit status is\n"
-       "the worst of the logs', from best to worst 0, 3, 2, 1.\n"
-       "\n"
-       "--lang de or --lang en writes the messages on standard error, this help and the PDF in German or English;\n"
-       "without it the locale chooses (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). The grid, the JSON and the exit\n"
-       "status are the same in every language.\n"
-       "\n"
-       "The verdict line on standard error sums the check up: PASSED; PASSED WITH PROBLEMS (n problems to review)\n"
-       "when every row passed but the findings name problems; FAILED; NOT TRUSTED when every row passed but the\n"
-       "log's key is not the one in KEYFILE; INCOMPLETE; NOTHING CHECKED.\n"
-       "\n"
-       "Exit status: 0 every row passed (\"Result: OK!\"), with or without problems to review; 2 the log was\n"
-       "checked and something failed, or its key is not the one in KEYFILE, or with --strict problems are left to\n"
-       "review; 3 an empty log or a file of unknown format; 1 the file could not be read, the verifier could not\n"
-       "be started or did not finish the check, the output could not be written, or the command line was wrong.\n");
+constexpr char help[] = N_(
+    "Checks a charger log (transaction log or event log) as the window's Process button does, and writes the\n"
+    "result grid as ';'-separated lines to standard output, or to FILE with -o; a log without records writes\n"
+    "nothing. The result caption, the charger's key, the counts of rows that passed and failed and the\n"
+    "findings across the whole log go to standard error; --json FILE writes all of it, with every row's\n"
+    "verdict and reason, as one JSON document. --pdf FILE writes the evidence report of the check: the file's\n"
+    "SHA-256, the key and its standing, the result, the findings, the failed rows with their fields and\n"
+    "reasons (the first 1000; the rest counted by reason) and the passed rows, on A4 pages, or on Letter pages\n"
+    "with --paper letter. --key KEYFILE\n"
+    "confirms the log's key against the charger's key in KEYFILE (a regular file of at most 64 KiB holding a\n"
+    "PEM public key block, the key in base64, or its SHA-256 fingerprint, read before the log) and says on\n"
+    "standard error and in the report whether they are the same. sealcheck_file is run from this program's folder, in a\n"
+    "temporary folder of its own that is removed afterwards. LOGFILE - reads the log from standard input;\n"
+    "-- ends the options, so that a log whose name starts with - can follow. A log may have at most 2000000\n"
+    "lines and 512 MiB. --json - writes the JSON document to standard output instead of the grid.\n"
+    "\n"
+    "Transactions and what a charger can measure: the findings name a transaction whose power between two\n"
+    "records is above --max-power KW (400 by default), whose energy is below zero or above what that power\n"
+    "allows in its duration, that lasts longer than 48 hours, or whose rows show energy counted from another\n"
+    "transaction's start because their own start is missing. Findings never change a row's verdict.\n"
+    "\n"
+    "Several logs are checked one after the other, each as a single log is, with one line per log on standard\n"
+    "error (its name, verdict and counts); --json then writes one JSON document per log, one per line (JSON\n"
+    "Lines); no grid is written, and -o and --pdf, which name one file, take a single log. The exit status is\n"
+    "the worst of the logs', from best to worst 0, 3, 2, 1.\n"
+    "\n"
+    "--lang de or --lang en writes the messages on standard error, this help and the PDF in German or English;\n"
+    "without it the locale chooses (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). The grid, the JSON and the exit\n"
+    "status are the same in every language.\n"
+    "\n"
+    "The verdict line on standard error sums the check up: PASSED; PASSED WITH PROBLEMS (n problems to review)\n"
+    "when every row passed but the findings name problems; FAILED; NOT TRUSTED when every row passed but the\n"
+    "log's key is not the one in KEYFILE; INCOMPLETE; NOTHING CHECKED.\n"
+    "\n"
+    "Exit status: 0 every row passed (\"Result: OK!\"), with or without problems to review; 2 the log was\n"
+    "checked and something failed, or its key is not the one in KEYFILE, or with --strict problems are left to\n"
+    "review; 3 an empty log or a file of unknown format; 1 the file could not be read, the verifier could not\n"
+    "be started or did not finish the check, the output could not be written, or the command line was wrong.\n");
 
 struct Arguments {
     std::vector<std::string> logFiles;
@@ -127,7 +141,8 @@ struct Arguments {
     std::optional<std::string> pdfFile;
     std::optional<std::string> keyFile;
     std::vector<std::string> keyRegisters; // --keys, in the order given
-    bool strict = false;                   // problems to review fail the run
+    std::optional<std::string> summaryFile; // --summary: a folder audit
+    bool strict = false; // problems to review fail the run
 };
 
 // The one file name after an option such as --json, or none with the message for a missing one.
@@ -184,6 +199,9 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
             }
             arguments.paper = name == "letter" ? Paper::Letter : Paper::A4;
             ++i;
+        } else if (arg == "--summary") {
+            if (!takeFileName(argc, argv, i, arguments.summaryFile, "--summary"))
+                return std::nullopt;
         } else if (arg == "--keys") {
             std::optional<std::string> name;
             if (!takeFileName(argc, argv, i, name, "--keys"))
@@ -197,13 +215,18 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
             if (!takeFileName(argc, argv, i, name, arg.c_str()))
                 return std::nullopt;
         } else {
-            std::fputs(fill(tr("sealreport: unknown option %1 (a log named so goes after --)\n"), {arg}).c_str(),
+            std::fputs(fill(tr("sealreport: unknown option %1 (a log named so goes after --)\n"), {visibleText(arg)}).c_str(),
                        stderr);
             return std::nullopt;
         }
     }
     if (arguments.logFiles.empty()) {
         std::fputs(tr("sealreport: no log file given\n"), stderr);
+        return std::nullopt;
+    }
+    if (arguments.summaryFile && (arguments.outputFile || arguments.pdfFile || arguments.keyFile ||
+                                  std::count(arguments.logFiles.begin(), arguments.logFiles.end(), "-") > 0)) {
+        std::fputs(tr("sealreport: --summary takes folders and log files, and no -o, --pdf or --key\n"), stderr);
         return std::nullopt;
     }
     if (arguments.logFiles.size() > 1 && (arguments.outputFile || arguments.pdfFile)) {
@@ -252,12 +275,19 @@ std::string readKeyFile(const std::string &path) {
     // Read past the limit, so that a file that grew after fstat is told from one that fits.
     std::string bytes;
     try {
-        bytes = readDescriptorBytes(fd, keyFileByteLimit);
+        bytes = readDescriptorBytes(fd, labelPhotoByteLimit);
     } catch (...) {
         ::close(fd);
         throw;
     }
     ::close(fd);
+    // A photo of the charger's label: the key is the text of its one QR code.
+    if (looksLikeLabelPhoto(bytes)) {
+        const LabelReading reading = readLabelPhoto(bytes);
+        if (reading.outcome != LabelReading::Outcome::Key)
+            throw std::runtime_error(path + ": " + labelReadingText(reading));
+        return reading.text;
+    }
     if (bytes.size() > keyFileByteLimit)
         throw std::runtime_error(path + " is larger than 64 KiB: not a key file");
     if (!readsAsKeyEntry(bytes))
@@ -344,7 +374,7 @@ void writeSummary(const CheckOutcome &outcome, const std::optional<KeyStanding> 
                    stderr);
     if (standing)
         for (const std::string &line : registerLines(*standing))
-            std::fputs(fill(tr("key register: %1\n"), {line}).c_str(), stderr);
+            std::fputs(fill(tr("key register: %1\n"), {visibleText(line)}).c_str(), stderr);
     std::fputs(fill(tr("verdict: %1\n"), {verdictHeadlineText(outcome.verdict)}).c_str(), stderr);
     std::fputs(fill(tr("rows: %1 passed, %2 failed\n"),
                     {std::to_string(outcome.counts.passed), std::to_string(outcome.counts.failed())})
@@ -391,8 +421,11 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, and the texts that
         // hold any carry their bytes in hex beside them.
         constexpr auto replace = nlohmann::json::error_handler_t::replace;
+        // To a terminal, every character beyond ASCII is written as its \u escape: the same document, and nothing in
+        // it that a terminal could act on.
+        const bool ascii = outputs.jsonToStandardOutput && ::isatty(STDOUT_FILENO) != 0;
         const std::string text =
-            (several ? report.dump(-1, ' ', false, replace) : report.dump(2, ' ', false, replace)) + "\n";
+            (several ? report.dump(-1, ' ', ascii, replace) : report.dump(2, ' ', ascii, replace)) + "\n";
         if (outputs.jsonToStandardOutput)
             writeStandardOutput(text);
         else if (several)
@@ -401,19 +434,18 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
             writeFileBytes(*outputs.jsonFile, text);
     }
     if (outputs.pdfFile) {
-        writeEvidencePdf(
-            CheckRecord{.program = std::string("sealreport ") + SEAL_VERSION,
-                        .checkedAt = checkedAt,
-                        .fileName = logFile == "-" ? "standard input" : logFile,
-                        .outcome = outcome,
-                        .paper = arguments.paper,
-                        .keyRegisterLines = standing ? registerLines(*standing) : std::vector<std::string>{}},
-            *outputs.pdfFile);
+        writeEvidencePdf(CheckRecord{.program = std::string("sealreport ") + SEAL_VERSION,
+                                     .checkedAt = checkedAt,
+                                     .fileName = logFile == "-" ? "standard input" : logFile,
+                                     .outcome = outcome,
+                                     .paper = arguments.paper,
+                                     .keyRegisterLines = standing ? registerLines(*standing) : std::vector<std::string>{}},
+                         *outputs.pdfFile);
         // A filed paper copy is matched to its file by this digest.
-        std::fputs(
-            fill(tr("report: %1, SHA-256 %2\n"), {visibleText(*arguments.pdfFile), digestFile(*outputs.pdfFile).sha256})
-                .c_str(),
-            stderr);
+        std::fputs(fill(tr("report: %1, SHA-256 %2\n"),
+                        {visibleText(*arguments.pdfFile), digestFile(*outputs.pdfFile).sha256})
+                       .c_str(),
+                   stderr);
     }
     const int status = statusFor(outcome.verdict, arguments.strict);
     // The grid names no log, so of several it is not written; standard output may carry the JSON instead.
@@ -510,6 +542,13 @@ int main(int argc, char *argv[]) {
         return statusTechnical;
     }
 
+    if (arguments->summaryFile) {
+        AuditSettings settings{.registers = std::move(outputs.registers),
+                               .limits = {arguments->maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds},
+                               .strict = arguments->strict};
+        return runFolderAudit(arguments->logFiles, settings, {*arguments->summaryFile, arguments->jsonFile});
+    }
+
     const bool several = arguments->logFiles.size() > 1;
     int worst = statusOk;
     std::string jsonLines;
@@ -531,7 +570,7 @@ int main(int argc, char *argv[]) {
         try {
             writeFileBytes(*outputs.jsonFile, jsonLines);
         } catch (const std::exception &error) {
-            std::fprintf(stderr, "sealreport: %s\n", error.what());
+            std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
             return statusTechnical;
         }
     }

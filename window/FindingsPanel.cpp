@@ -1,4 +1,5 @@
 #include "FindingsPanel.h"
+#include "marks/VisibleText.h"
 
 #include "ui/WindowText.h"
 
@@ -45,36 +46,36 @@ FindingsPanel::FindingsPanel(QWidget *parent)
 void FindingsPanel::setFindings(const std::vector<Entry> &findings, const std::string &failure) {
     m_list->clear();
     m_order.clear();
-    // What a failed check means stands first; then the problems, so that one problem of a large log never waits
-    // behind its notes; then the notes, each kind in the order found.
+    // The problems first, so that one problem of a large log never waits behind its notes; what a failed check
+    // means after them, so that the line at fault keeps the top; then the notes, each kind in the order found.
+    const auto add = [this](const std::string &text, bool problem, int index) {
+        // The kind is said in words, so that it reads without colour.
+        m_list->addItem(
+            QString::fromStdString(fill(problem ? ::tr("Problem: %1") : ::tr("Note: %1"), {visibleText(text)})));
+        m_order.push_back(index);
+    };
+    for (std::size_t i = 0; i < findings.size(); ++i)
+        if (findings[i].problem)
+            add(findings[i].text, true, static_cast<int>(i));
     if (!failure.empty())
-        m_list->addItem(QString::fromStdString(fill(::tr("Problem: %1"), {failure})));
-    m_leading = failure.empty() ? 0 : 1;
-    for (const bool problems : {true, false})
-        for (std::size_t i = 0; i < findings.size(); ++i) {
-            const Entry &finding = findings[i];
-            if (finding.problem != problems)
-                continue;
-            // The kind is said in words, so that it reads without colour.
-            m_list->addItem(
-                QString::fromStdString(fill(finding.problem ? ::tr("Problem: %1") : ::tr("Note: %1"), {finding.text})));
-            m_order.push_back(static_cast<int>(i));
-        }
+        add(failure, true, failureEntry);
+    for (std::size_t i = 0; i < findings.size(); ++i)
+        if (!findings[i].problem)
+            add(findings[i].text, false, static_cast<int>(i));
 }
 
 void FindingsPanel::choose(int listRow) {
-    // The failure names the failed rows: choosing it goes to the first of them, as the next problem does.
-    if (listRow < m_leading) {
-        emit nextProblem();
+    if (listRow < 0 || static_cast<std::size_t>(listRow) >= m_order.size())
         return;
-    }
-    const int entry = listRow - m_leading;
-    if (entry >= 0 && static_cast<std::size_t>(entry) < m_order.size())
-        emit findingChosen(m_order[static_cast<std::size_t>(entry)]);
+    // The failure names the failed rows: choosing it goes to the first of them, as the next problem does.
+    if (m_order[static_cast<std::size_t>(listRow)] == failureEntry)
+        emit nextProblem();
+    else
+        emit findingChosen(m_order[static_cast<std::size_t>(listRow)]);
 }
 
 void FindingsPanel::setDetail(const std::string &text) {
-    m_detail->setCaption(text);
+    m_detail->setCaption(visibleLines(text));
 }
 
 std::string FindingsPanel::detailText() const {

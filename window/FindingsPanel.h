@@ -28,7 +28,7 @@ public:
     explicit FindingsPanel(QWidget *parent = nullptr);
 
     // The findings, problems first; choosing one tells the window its index in findings. A failed check's failure,
-    // when not empty, stands above them.
+    // when not empty, follows the problems.
     void setFindings(const std::vector<Entry> &findings, const std::string &failure = {});
     // The line about the current row.
     void setDetail(const std::string &text);
@@ -46,9 +46,9 @@ signals:
 private:
     void choose(int listRow);
 
-    // For each list row after the failure, the finding's index.
+    // For each list row, the finding's index, or failureEntry.
+    static constexpr int failureEntry = -1;
     std::vector<int> m_order;
-    int m_leading = 0;
     Label *m_detail;
     QListWidget *m_list;
     QPushButton *m_previous;

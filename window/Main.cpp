@@ -1,9 +1,11 @@
 #include "Main.h"
+#include "marks/VisibleText.h"
 
 #include "ui_Main.h"
 
 #include "FindingsPanel.h"
 #include "KeyPanel.h"
+#include "SignedDataView.h"
 #include "RunProgress.h"
 #include "VerdictBanner.h"
 #include "evidence/EvidencePdf.h"
@@ -18,6 +20,7 @@
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
+#include "ui/StoredSettings.h"
 #include "ui/WindowText.h"
 
 #include "WindowLanguage.h"
@@ -64,11 +67,6 @@ const char *const oneLogAtATimeBox = N_("One log at a time: sealview checks a si
 const char *const languageMenuText = N_("Language (from the next start)");
 const char *const systemLanguageText = N_("As the system");
 const char *const languageChangedText = N_("The language changes at the next start of sealview.");
-
-// Kept beside the window's place; read once at start, written when the person changes them.
-QSettings storedSettings() {
-    return QSettings(QStringLiteral("sealview"), QStringLiteral("sealview"));
-}
 
 std::string rowCountText(int rows) {
     return fill(rows == 1 ? tr("%1 row") : tr("%1 rows"), {countText(rows)});
@@ -198,6 +196,7 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
             showStatus(::tr(languageChangedText));
         });
     }
+    addKeyRegisterActions(settingsMenu);
     settingsButton->setMenu(settingsMenu);
     m_statusLine->addPermanentWidget(settingsButton);
     connect(transactionsButton, &QToolButton::clicked, this, [this] { showTransactionsView(); });
@@ -225,6 +224,11 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
                                                                         : std::string(cell));
     });
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrentRowDetail(); });
+    // Enter or a double click: the row's record exactly as signed.
+    connect(Grid1, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
+        if (m_lastCheck)
+            SignedDataView::of(*this).showRow(m_lastCheck->outcome, index.row() + 1);
+    });
     connect(findings, &FindingsPanel::nextProblem, this, [this] { goToNextProblem(); });
     connect(findings, &FindingsPanel::previousProblem, this, [this] { goToPreviousProblem(); });
     connect(keys, &KeyPanel::entered, this, [this](const std::string &entry) { confirmEntry(entry); });
@@ -422,15 +426,21 @@ void TPTBValidate::Button1Click(QObject *) {
     processPickedFile(OpenDialog1->fileName());
 }
 
-void TPTBValidate::processPickedFile(const std::string &path) {
+template <class Action> void TPTBValidate::sayingWhyItFailed(const char *failedPattern, const Action &action) {
     try {
+        action();
+    } catch (const std::exception &error) {
+        showStatus(fill(::tr(failedPattern), {error.what()}));
+        throw;
+    }
+}
+
+void TPTBValidate::processPickedFile(const std::string &path) {
+    sayingWhyItFailed(N_("Not checked: %1"), [&] {
         FileDigest digest;
         LineStore lines = loadLogFile(path, &digest);
         processChecked(lines, path, digest);
-    } catch (const std::exception &error) {
-        showStatus(fill(::tr("Not checked: %1"), {error.what()}));
-        throw;
-    }
+    });
 }
 
 void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
@@ -442,12 +452,14 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     WindowView view(*this);
     const RunOptions options{.limits = plausibilityLimits(), .keyEntry = std::nullopt};
     CheckOutcome outcome = processLoadedLog(lines, view, exchangeFolder(), {fileName, file}, options);
+    standAgainstRegister(outcome);
     showOutcome(outcome);
     const bool cancelled = outcome.cancelled;
     setLastCheck(CheckedLog{checkedAt, std::move(outcome)});
     // The window names the file it shows; the status line gives its whole path.
-    const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
-    setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 ") + m_layoutTitle);
+    const std::size_t slash = fileName.rfind('/');
+    setWindowTitle(QString::fromStdString(visibleText(slash == std::string::npos ? fileName : fileName.substr(slash + 1))) +
+                   QStringLiteral(" \u2014 ") + m_layoutTitle);
     if (cancelled)
         showStatus(fill(::tr("Check of %1 cancelled: %2 shown"), {fileName, rowCountText(Grid1->rowCount() - 1)}));
     else
@@ -464,7 +476,7 @@ void TPTBValidate::showOutcome(const CheckOutcome &outcome) {
 }
 
 void TPTBValidate::showStatus(const std::string &text) {
-    m_statusLine->showMessage(QString::fromStdString(text));
+    m_statusLine->showMessage(QString::fromStdString(visibleText(text)));
 }
 
 void TPTBValidate::setLastCheck(std::optional<CheckedLog> check) {
@@ -500,12 +512,9 @@ void TPTBValidate::exportTransactions() {
         showStatus(::tr("No transactions exported: no file chosen"));
         return;
     }
-    try {
+    sayingWhyItFailed(N_("No transactions exported: %1"), [&] {
         saveLines(TransactionsDialog->fileName(), transactionExportLines(m_lastCheck->outcome.transactions));
-    } catch (const std::exception &error) {
-        showStatus(fill(::tr("No transactions exported: %1"), {error.what()}));
-        throw;
-    }
+    });
     const std::size_t count = m_lastCheck->outcome.transactions.size();
     showStatus(fill(count == 1 ? ::tr("Exported %1 transaction to %2") : ::tr("Exported %1 transactions to %2"),
                     {countText(static_cast<long long>(count)), TransactionsDialog->fileName()}));
@@ -545,7 +554,8 @@ void TPTBValidate::saveReport() {
                              .checkedAt = check.checkedAt,
                              .fileName = check.outcome.file.name,
                              .outcome = check.outcome,
-                             .paper = m_paper};
+                             .paper = m_paper,
+                             .keyRegisterLines = registerLineTexts(m_registerStanding)};
     // A report of every row of a large log takes a while: it is written on a thread of its own while the window
     // repaints and takes no input, so nothing the report reads changes meanwhile, and the person may cancel.
     ReportProgress progress;
@@ -581,9 +591,9 @@ void TPTBValidate::saveReport() {
     } catch (const ReportCancelled &) {
         // The person chose to stop; no file was left.
         showStatus(::tr("Report not saved: cancelled"));
-    } catch (const std::exception &error) {
-        showStatus(fill(::tr("Report not saved: %1"), {error.what()}));
-        throw;
+        return;
+    } catch (...) {
+        sayingWhyItFailed(N_("Report not saved: %1"), [&] { throw; });
     }
 }
 
@@ -645,11 +655,7 @@ void TPTBValidate::Button2Click(QObject *) {
         showStatus(::tr("Nothing exported: no file chosen"));
         return;
     }
-    try {
-        saveLines(SaveDialog1->fileName(), gridExportLines(Grid1->cells()));
-    } catch (const std::exception &error) {
-        showStatus(fill(::tr("Nothing exported: %1"), {error.what()}));
-        throw;
-    }
+    sayingWhyItFailed(N_("Nothing exported: %1"),
+                      [&] { saveLines(SaveDialog1->fileName(), gridExportLines(Grid1->cells())); });
     showStatus(fill(::tr("Exported %1 to %2"), {rowCountText(Grid1->rowCount() - 1), SaveDialog1->fileName()}));
 }

@@ -113,7 +113,8 @@ void VerdictBannerTest::bannerSaysWhatToDo_data() {
     QTest::addColumn<std::string>("log");
     QTest::addColumn<std::string>("text");
     QTest::addColumn<Ground>("ground");
-    // What a failure means, first in the findings strip; none for a check that did not fail.
+    // What a failure means, among the problems of the findings strip, before any note; none for a check that did
+    // not fail.
     QTest::addColumn<QString>("failure");
     const auto records = sealsign::sampleTransactionRecords(6);
     QTest::newRow("passed") << sealsign::transactionLog(p256(), records)
@@ -150,10 +151,19 @@ void VerdictBannerTest::bannerSaysWhatToDo() {
     // The laid-down caption keeps its own words and colour beside the banner.
     QCOMPARE(m_window->ResultInfo->fontColor(), ground == Ground::Passed ? clGreen : clRed);
     const QListWidget &findings = *m_window->findingsPanel()->list();
-    if (failure.isEmpty())
-        QVERIFY(findings.count() == 0 || !findings.item(0)->text().contains("do not rely"));
-    else
-        QCOMPARE(findings.item(0)->text(), failure);
+    int failureAt = -1;
+    for (int i = 0; i < findings.count(); ++i) {
+        if (findings.item(i)->text().contains("do not rely"))
+            failureAt = i;
+        else if (failureAt < 0 && !failure.isEmpty())
+            QVERIFY2(findings.item(i)->text().startsWith("Problem: "), qPrintable(findings.item(i)->text()));
+    }
+    if (failure.isEmpty()) {
+        QCOMPARE(failureAt, -1);
+    } else {
+        QVERIFY(failureAt >= 0);
+        QCOMPARE(findings.item(failureAt)->text(), failure);
+    }
 }
 
 // Confirming another key than the log's turns the green pass into "not trusted" everywhere a person looks: the

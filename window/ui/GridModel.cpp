@@ -2,6 +2,7 @@
 
 #include "StringGrid.h"
 
+#include "MarkedText.h"
 #include "WindowText.h"
 #include "errors/AppError.h"
 #include "present/ColumnHelpText.h"
@@ -39,6 +40,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
                                   : text(index.column() + 1, index.row() + 1);
     case Qt::ToolTipRole:
         return toolTip(index.row() + 1);
+    case ShownBytesRole:
+        return QByteArray::fromStdString(shownBytes(index.column() + 1, index.row() + 1));
     default:
         return {};
     }
@@ -130,7 +133,7 @@ QVariant GridModel::titleToolTip(int col) const {
 
 QVariant GridModel::toolTip(int row) const {
     const std::string tip = m_grid.rowToolTip(row);
-    return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));
+    return tip.empty() ? QVariant() : QVariant(plainToolTip(markedLines(tip)));
 }
 
 // Shapes rather than colours, drawn once: a tick, a cross, a triangle with a bar, a dash.
@@ -172,14 +175,20 @@ QVariant GridModel::title(int col) const {
 QVariant GridModel::shown(int col, int row) const {
     if (col >= m_cells.colCount() || row >= m_cells.rowCount())
         return {};
-    return QString::fromStdString(m_grid.shownText()(col, row, m_cells.cell(col, row)));
+    return markedText(m_grid.shownText()(col, row, m_cells.cell(col, row)));
+}
+
+std::string GridModel::shownBytes(int col, int row) const {
+    if (col >= m_cells.colCount() || row >= m_cells.rowCount())
+        return {};
+    return m_grid.shownText() ? m_grid.shownText()(col, row, m_cells.cell(col, row))
+                              : std::string(m_cells.cell(col, row));
 }
 
 QVariant GridModel::text(int col, int row) const {
     if (col >= m_cells.colCount() || row >= m_cells.rowCount())
         return {};
-    const std::string_view bytes = m_cells.cell(col, row);
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return markedText(m_cells.cell(col, row));
 }
 
 // Views learn of changed texts once per turn of the event loop, not once per cell: filling a
