@@ -6,6 +6,7 @@
 #include "FindingsPanel.h"
 #include "KeyPanel.h"
 #include "SignedDataView.h"
+#include "HelpWindow.h"
 #include "RunProgress.h"
 #include "VerdictBanner.h"
 #include "evidence/EvidencePdf.h"
@@ -238,6 +239,15 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
             !m_findings[static_cast<std::size_t>(index)].rows.empty())
             Grid1->goToRow(m_findings[static_cast<std::size_t>(index)].rows.front());
     });
+    // F1, and the status line's Help: the program's short help and what it is.
+    auto *helpButton = new QToolButton(m_statusLine);
+    helpButton->setObjectName(QStringLiteral("HelpButton"));
+    helpButton->setText(qtr("Help (F1)"));
+    helpButton->setAutoRaise(true);
+    m_statusLine->addPermanentWidget(helpButton);
+    connect(helpButton, &QToolButton::clicked, this, [this] { showHelp(); });
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { showHelp(); });
     auto *next = new QShortcut(QKeySequence(Qt::Key_F8), this);
     connect(next, &QShortcut::activated, this, [this] { goToNextProblem(); });
     auto *previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
@@ -268,6 +278,15 @@ TPTBValidate::~TPTBValidate() {
 
 VerdictLine *TPTBValidate::verdictLine() const {
     return component<VerdictLine>("VerdictLine1");
+}
+
+void TPTBValidate::showHelp() {
+    auto *help = findChild<HelpWindow *>(QStringLiteral("HelpWindow"));
+    if (help == nullptr)
+        help = new HelpWindow(this);
+    help->show();
+    help->raise();
+    help->activateWindow();
 }
 
 VerdictBanner *TPTBValidate::verdictBanner() const {

@@ -105,6 +105,8 @@ public:
 
     // The line under the result label with the check's overall verdict.
     VerdictLine *verdictLine() const;
+    // F1: the program's help and what it is, in a window of their own.
+    void showHelp();
     // The strip above the grid with the verdict in lay words.
     VerdictBanner *verdictBanner() const;
 
