@@ -1,6 +1,7 @@
 #include "evidence/EvidencePdf.h"
 
 #include "evidence/EvidenceText.h"
+#include "present/BillText.h"
 #include "present/CaptionText.h"
 #include "present/FailureText.h"
 #include "present/KeyText.h"
@@ -250,6 +251,19 @@ void keySection(PdfFlow &flow, const CheckRecord &record) {
     for (const std::string &line : record.keyRegisterLines)
         flow.field(tr("Key register"), displayText(line, paragraphBytes));
     flow.setInk(PdfFlow::Ink::Black);
+}
+
+// What the bill of a charging session is matched against: the charger and its channels as the signed records
+// name them, the key the person compared, and that no price is in the log.
+void billSection(PdfFlow &flow, const CheckRecord &record) {
+    flow.paragraph(tr("What a bill is matched against"), TextStyle::Heading, 14);
+    if (record.outcome.kind == LogKind::Transactions) {
+        flow.field(tr("Unit id"), displayText(signedUnitIdsText(record.outcome), paragraphBytes));
+        flow.field(tr("Channel"), displayText(signedChannelsText(record.outcome), paragraphBytes));
+    }
+    flow.field(tr("Key you entered"), displayText(enteredKeyText(record.outcome), paragraphBytes),
+               record.outcome.keyEntry ? TextStyle::Mono : TextStyle::Body);
+    flow.field(tr("Price"), noPriceText());
 }
 
 void resultSection(PdfFlow &flow, const CheckRecord &record) {
@@ -555,6 +569,7 @@ void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
     keySection(flow, record);
     resultSection(flow, record);
     findingsSection(flow, record, Finding::Kind::Problem);
+    billSection(flow, record);
     if (record.outcome.kind == LogKind::Transactions)
         transactionsSection(flow, record);
     if (record.outcome.kind == LogKind::Events)
