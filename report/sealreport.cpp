@@ -19,6 +19,7 @@
 #include "label/LabelPhoto.h"
 #include "launch/VerifierLaunch.h"
 #include "marks/VisibleText.h"
+#include "present/FailureText.h"
 #include "present/KeyText.h"
 #include "present/VerdictText.h"
 #include "process/ProcessRun.h"
@@ -361,6 +362,9 @@ void writeSummary(const CheckOutcome &outcome, const std::optional<KeyStanding> 
                     {std::to_string(outcome.counts.passed), std::to_string(outcome.counts.failed())})
                    .c_str(),
                stderr);
+    // What a failed check means, with its rows, is the first finding.
+    if (const std::string failure = failureText(outcome); !failure.empty())
+        std::fputs(fill(tr("finding: %1\n"), {visibleText(failure)}).c_str(), stderr);
     // Each finding's text names its rows.
     for (const Finding &finding : outcome.findings)
         std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),

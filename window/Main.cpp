@@ -6,6 +6,7 @@
 #include "FindingsPanel.h"
 #include "KeyPanel.h"
 #include "SignedDataView.h"
+#include "HelpWindow.h"
 #include "RunProgress.h"
 #include "VerdictBanner.h"
 #include "evidence/EvidencePdf.h"
@@ -14,6 +15,7 @@
 #include "files/ProgramPath.h"
 #include "files/WindowFileNames.h"
 #include "present/BannerText.h"
+#include "present/FailureText.h"
 #include "present/FileNameText.h"
 #include "table/GridExport.h"
 #include "ui/Colors.h"
@@ -261,6 +263,15 @@ void TPTBValidate::connectComponents() {
             !m_findings[static_cast<std::size_t>(index)].rows.empty())
             Grid1->goToRow(m_findings[static_cast<std::size_t>(index)].rows.front());
     });
+    // F1, and the status line's Help: the program's short help and what it is.
+    auto *helpButton = new QToolButton(m_statusLine);
+    helpButton->setObjectName(QStringLiteral("HelpButton"));
+    helpButton->setText(qtr("Help (F1)"));
+    helpButton->setAutoRaise(true);
+    m_statusLine->addPermanentWidget(helpButton);
+    connect(helpButton, &QToolButton::clicked, this, [this] { showHelp(); });
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { showHelp(); });
     auto *next = new QShortcut(QKeySequence(Qt::Key_F8), this);
     connect(next, &QShortcut::activated, this, [this] { goToNextProblem(); });
     auto *previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
@@ -293,6 +304,15 @@ VerdictLine *TPTBValidate::verdictLine() const {
     return component<VerdictLine>("VerdictLine1");
 }
 
+void TPTBValidate::showHelp() {
+    auto *help = findChild<HelpWindow *>(QStringLiteral("HelpWindow"));
+    if (help == nullptr)
+        help = new HelpWindow(this);
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
 VerdictBanner *TPTBValidate::verdictBanner() const {
     return component<VerdictBanner>("VerdictBanner1");
 }
@@ -319,7 +339,7 @@ FindingsPanel *TPTBValidate::findingsPanel() const {
     return component<FindingsPanel>("FindingsPanel1");
 }
 
-void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> findings) {
+void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> findings, const std::string &failure) {
     m_reasons = std::move(reasons);
     m_findings = std::move(findings);
     m_findingOfRow.clear();
@@ -336,7 +356,7 @@ void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> finding
         if (const RowMark mark = rowMark(row);
             mark == RowMark::Failed || (mark != RowMark::None && m_findingOfRow.contains(row)))
             m_problemRows.push_back(row);
-    findingsPanel()->setFindings(entries);
+    findingsPanel()->setFindings(entries, failure);
     Grid1->refreshRowMarks();
     if (findingsPanel()->problemsOnly()->isChecked())
         setProblemsOnly(true);
@@ -498,7 +518,7 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
 
 void TPTBValidate::showOutcome(const CheckOutcome &outcome) {
     setRowsChecked(!outcome.incomplete());
-    showFindings(outcome.reasons, outcome.findings);
+    showFindings(outcome.reasons, outcome.findings, failureText(outcome));
     ResultInfo->setFontColor(outcome.caption.colour() == CaptionColour::Green ? clGreen : clRed);
     ResultInfo->setCaption(captionText(outcome.caption));
     verdictLine()->setVerdict(outcome.verdict);

@@ -388,7 +388,7 @@ TEST_F(Report, JsonReport) {
     EXPECT_EQ(second["passed"], false);
     EXPECT_EQ(second["verdict"], "No(5)");
     EXPECT_EQ(second["reason"], "The signature does not verify with the log's key.");
-    EXPECT_EQ(bad["rows"][3]["reason"], "Record number 2 is missing.");
+    EXPECT_EQ(bad["rows"][3]["reason"], "Record 2 (row 2) did not verify, so its number counts as missing.");
     EXPECT_EQ(bad["findings"][0]["kind"], "problem");
     EXPECT_EQ(bad["findings"][0]["text"], "Record numbers missing: 2 (1)");
 }

@@ -14,6 +14,7 @@
 #include "sealsign/TestKey.h"
 
 #include <QHeaderView>
+#include <QListWidget>
 #include <QTest>
 
 #include <memory>
@@ -108,26 +109,35 @@ void VerdictBannerTest::bannerSaysWhatToDo_data() {
     QTest::addColumn<std::string>("log");
     QTest::addColumn<std::string>("text");
     QTest::addColumn<Ground>("ground");
+    // What a failure means, among the problems of the findings strip, before any note; none for a check that did
+    // not fail.
+    QTest::addColumn<QString>("failure");
     const auto records = sealsign::sampleTransactionRecords(6);
     QTest::newRow("passed") << sealsign::transactionLog(p256(), records)
-                            << std::string("Passed: every row is as the charger signed it") << Ground::Passed;
+                            << std::string("Passed: every row is as the charger signed it") << Ground::Passed
+                            << QString();
     // A broken signature fails its row, and its number then counts as missing.
     QTest::newRow("one signature broken")
         << sealsign::transactionLog(p256(), records, flipped({2}))
-        << std::string("Do not rely on this log: 2 of 7 rows are not as the charger signed them") << Ground::Failed;
+        << std::string("Do not rely on this log: 2 of 7 rows are not as the charger signed them") << Ground::Failed
+        << QString("Problem: 2 of 7 rows failed (rows 3, 7): do not rely on them; each one's reason is listed with the "
+                   "failed rows.");
     // An event log is one signed record: a broken signature leaves nothing of it to rely on.
     QTest::newRow("event log, signature broken")
         << sealsign::eventLog(p256(), sealsign::sampleEvents(4), flipped({1}))
-        << std::string("Do not rely on this log: it is not as the charger signed it") << Ground::Failed;
+        << std::string("Do not rely on this log: it is not as the charger signed it") << Ground::Failed
+        << QString("Problem: This file is not as the charger signed it: do not rely on it. The log's one signature "
+                   "was rejected (verifier status 154: the signature does not verify with the log's key).");
     QTest::newRow("empty") << std::string("transactions\n")
                            << std::string("Nothing checked: the file holds no records that could be checked")
-                           << Ground::Undecided;
+                           << Ground::Undecided << QString();
 }
 
 void VerdictBannerTest::bannerSaysWhatToDo() {
     QFETCH(std::string, log);
     QFETCH(std::string, text);
     QFETCH(Ground, ground);
+    QFETCH(QString, failure);
     VerdictBanner &banner = *m_window->verdictBanner();
     QCOMPARE(banner.text(), std::string("No log checked yet: press Process and choose a charger log"));
     QVERIFY(banner.ground() != VerdictBanner::passedGround);
@@ -136,6 +146,20 @@ void VerdictBannerTest::bannerSaysWhatToDo() {
     QCOMPARE(banner.ground(), groundColour(ground));
     // The laid-down caption keeps its own words and colour beside the banner.
     QCOMPARE(m_window->ResultInfo->fontColor(), ground == Ground::Passed ? clGreen : clRed);
+    const QListWidget &findings = *m_window->findingsPanel()->list();
+    int failureAt = -1;
+    for (int i = 0; i < findings.count(); ++i) {
+        if (findings.item(i)->text().contains("do not rely"))
+            failureAt = i;
+        else if (failureAt < 0 && !failure.isEmpty())
+            QVERIFY2(findings.item(i)->text().startsWith("Problem: "), qPrintable(findings.item(i)->text()));
+    }
+    if (failure.isEmpty()) {
+        QCOMPARE(failureAt, -1);
+    } else {
+        QVERIFY(failureAt >= 0);
+        QCOMPARE(findings.item(failureAt)->text(), failure);
+    }
 }
 
 // Confirming another key than the log's turns the green pass into "not trusted" everywhere a person looks: the
