@@ -1,6 +1,6 @@
 // The verifier's whole run on one input file, as sealcheck_file runs it. The first byte picks the mode (bit 0:
-// event log records, "-evl") and the number of threads (bit 1: two, so that the hand-over between the reading
-// thread and the checking threads is fuzzed too); the rest is the file.
+// event log records, "-evl") and the number of workers (bit 1: two, so that the hand-over between the reading
+// process and the worker processes is fuzzed too); the rest is the file.
 
 #include "FuzzingFolder.h"
 #include "NullConsole.h"
