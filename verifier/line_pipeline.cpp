@@ -60,7 +60,10 @@ void line_pipeline::add(char *line, std::size_t length) {
     batch &b = *filling;
     b.starts.push_back(b.bytes.size());
     b.bytes.insert(b.bytes.end(), line, line + length + 1);
-    if (b.starts.size() >= lines_per_batch || b.bytes.size() >= batch_bytes) {
+    // Until a worker runs, a batch waits for twice as many lines: a short input is then checked here, without
+    // the cost of a fork, and its first worker always has a second batch to share the work with.
+    const std::size_t scale = workers.empty() && in_flight.empty() ? 2 : 1;
+    if (b.starts.size() >= scale * lines_per_batch || b.bytes.size() >= scale * batch_bytes) {
         submit(false);
         collect(false);
     }

@@ -25,8 +25,8 @@ namespace sealcheck {
 // fork of this process: it starts with the key tables this process has built, and its counters are its own.
 //
 // The first lines are verified here, so the key is parsed and its tables are built before any worker is
-// forked; workers are started only as batches of lines wait for one, so a short log starts none, and never
-// more than the batches it fills. Lines travel in batches; the work in flight is bounded in bytes.
+// forked; workers are started only as batches of lines wait for one, so a short log starts none (the first
+// worker waits for two batches' lines), and never more than the batches it fills. Lines travel in batches; the work in flight is bounded in bytes.
 //
 // A worker that ends before it was told to (killed, out of memory, crashed) ends the check: no later line is
 // applied, and failed() tells the run, which must not pass off the result file as complete.

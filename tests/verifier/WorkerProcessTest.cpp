@@ -1,7 +1,10 @@
-// A worker process that ends before its lines are checked fails the whole run: a status other than 0 or the
-// errors-counted one, a console line that says so, and an out.log that stops short, never one that passes for
-// the complete result.
+// Worker processes: a short input starts none and a longer one no more than the batches it fills; a worker
+// that ends before its lines are checked fails the whole run: a status other than 0 or the errors-counted one,
+// a console line that says so, and an out.log that stops short, never one that passes for the complete result.
 #include "VerifierHarness.h"
+#include "line_pipeline.h"
+#include "record_line.h"
+#include "run_state.h"
 
 #include "verifier_exchange.h"
 
@@ -150,5 +153,64 @@ TEST(WorkerEnds, UndisturbedRunIsComplete) {
     EXPECT_EQ(exitStatusOf(verifier.pid), exchange::exit_errors_counted); // one number on every line
     EXPECT_EQ(lineCountOf(readFile(dir.file(exchange::out_log_name))), static_cast<std::size_t>(lineCount));
 }
+
+struct LineCountCase {
+    const char *name;
+    unsigned lines;
+    unsigned workerLimit;
+    unsigned mostWorkers; // the batches the lines fill
+    unsigned leastWorkers;
+};
+
+void PrintTo(const LineCountCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class WorkersForLines : public testing::TestWithParam<LineCountCase> {};
+
+// The pipeline on its own, its console and out.log in memory: how many workers it forked for the lines, and
+// that every line still got its result line.
+TEST_P(WorkersForLines, NoMoreThanTheLinesFill) {
+    const LineCountCase &c = GetParam();
+    const std::string line = testKey(sealsign::KeyKind::Secp256r1).recordLine(transactionRecord("1"));
+    char *consoleBytes = nullptr;
+    std::size_t consoleSize = 0;
+    char *resultBytes = nullptr;
+    std::size_t resultSize = 0;
+    auto state = std::make_unique<sealcheck::run_state>();
+    sealcheck::reset_run_state(*state);
+    state->console = open_memstream(&consoleBytes, &consoleSize);
+    state->result_file = open_memstream(&resultBytes, &resultSize);
+    unsigned started = 0;
+    {
+        sealcheck::line_pipeline pipeline(*state, c.workerLimit);
+        std::string copy;
+        for (unsigned i = 0; i < c.lines; ++i) {
+            copy = line;
+            pipeline.add(copy.data(), copy.size());
+        }
+        pipeline.finish();
+        EXPECT_FALSE(pipeline.failed());
+        started = pipeline.workers_started();
+    }
+    std::fclose(state->console);
+    std::fclose(state->result_file);
+    const std::string results(resultBytes, resultSize);
+    std::free(consoleBytes);
+    std::free(resultBytes);
+    EXPECT_LE(started, c.mostWorkers);
+    EXPECT_GE(started, c.leastWorkers);
+    EXPECT_EQ(lineCountOf(results), c.lines);
+}
+
+// The first two lines are checked in this process, the first batch waits for 32 lines and each after it
+// holds 16.
+const LineCountCase lineCountCases[] = {
+    {"OneLine", 1, 6, 0, 0},          {"TwentyLines", 20, 6, 0, 0},      {"ThirtyThreeLines", 33, 6, 0, 0},
+    {"ThirtyFourLines", 34, 6, 1, 0}, {"TwoHundredLines", 200, 6, 6, 1}, {"TwoHundredLinesTwoWorkers", 200, 2, 2, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(LineCounts, WorkersForLines, testing::ValuesIn(lineCountCases),
+                         [](const testing::TestParamInfo<LineCountCase> &info) { return info.param.name; });
 
 } // namespace
