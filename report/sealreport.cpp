@@ -4,6 +4,7 @@
 
 #include "JsonReport.h"
 #include "ReportFolder.h"
+#include "SideBySide.h"
 #include "evidence/EvidencePdf.h"
 #include "evidence/EvidenceText.h"
 #include "files/FileBytes.h"
@@ -78,10 +79,10 @@ constexpr char help[] = N_(
     "allows in its duration, that lasts longer than 48 hours, or whose rows show energy counted from another\n"
     "transaction's start because their own start is missing. Findings never change a row's verdict.\n"
     "\n"
-    "Several logs are checked one after the other, each as a single log is, with one line per log on standard\n"
-    "error (its name, verdict and counts); --json then writes one JSON document per log, one per line (JSON\n"
-    "Lines); no grid is written, and -o and --pdf, which name one file, take a single log. The exit status is\n"
-    "the worst of the logs', from best to worst 0, 3, 2, 1.\n"
+    "Several logs are checked side by side on every CPU, each as a single log is, with one line per log on\n"
+    "standard error (its name, verdict and counts) in the order given; --json then writes one JSON document per\n"
+    "log, one per line (JSON Lines); no grid is written, and -o and --pdf, which name one file, take a single\n"
+    "log. The exit status is the worst of the logs', from best to worst 0, 3, 2, 1.\n"
     "\n"
     "--lang de or --lang en writes the messages on standard error, this help and the PDF in German or English;\n"
     "without it the locale chooses (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). The grid, the JSON and the exit\n"
@@ -467,16 +468,23 @@ int main(int argc, char *argv[]) {
     const bool several = arguments->logFiles.size() > 1;
     int worst = statusOk;
     std::string jsonLines;
-    for (const std::string &logFile : arguments->logFiles) {
+    const auto checkOne = [&](const std::string &logFile, std::string &lines) {
         int status = statusTechnical;
         try {
-            status = checkLog(*arguments, logFile, outputs, several, jsonLines);
+            status = checkLog(*arguments, logFile, outputs, several, lines);
         } catch (const std::exception &error) {
             if (several)
                 std::fprintf(stderr, "sealreport: %s: %s\n", logFile.c_str(), error.what());
             else
                 std::fprintf(stderr, "sealreport: %s\n", error.what());
         }
+        return status;
+    };
+    const std::vector<int> statuses =
+        several ? sideBySide::checkLogs(arguments->logFiles, sideBySide::logsAtOnce(), checkOne, jsonLines,
+                                        statusTechnical)
+                : std::vector<int>{checkOne(arguments->logFiles.front(), jsonLines)};
+    for (const int status : statuses) {
         if (badness(status) > badness(worst))
             worst = status;
     }

@@ -70,6 +70,8 @@ private slots:
     void keyCheckIsOfTheKeyTheVerifierUsed();
     void jsonReport();
     void severalLogsAsJsonLines();
+    void severalLogsSideBySideAsOneAfterTheOther();
+    void severalLogsEndedBySignal();
     void unreadableFile();
     void outputFileAndCommandLine();
     void hostileInput_data();
@@ -505,6 +507,107 @@ void ReportTest::severalLogsAsJsonLines() {
     QCOMPARE(unknown["id"].toString(), QString("T2"));
     QVERIFY(unknown["energyWh"].isNull());
     QCOMPARE(unknown["energyFromOtherStart"].toBool(), true);
+}
+
+// Many logs of every kind checked side by side give byte for byte what checking them one after the other gives:
+// the lines on standard error in the order of the logs, the JSON lines on standard output or in a file, the
+// worst status; a log read from standard input and names that cannot be read take their places too.
+void ReportTest::severalLogsSideBySideAsOneAfterTheOther() {
+    const std::vector<std::string> records = sealsign::sampleTransactionRecords(4);
+    const std::vector<std::string> events = sealsign::sampleEvents(5);
+    const std::string kinds[] = {
+        sealsign::transactionLog(p256(), records),
+        sealsign::transactionLog(p256(), records, flipped(2)),
+        sealsign::eventLog(p256(), events),
+        sealsign::eventLog(p256(), events, flipped(1)),
+        "Kerva transactions export\n",
+        "a list\nof things\n",
+        // Long enough that its verifier starts workers while the small logs around it are checked.
+        sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(120)),
+    };
+    QStringList logs;
+    for (int i = 0; i < 28; ++i) {
+        const QString name = QString("log%1.log").arg(i, 2, 10, QChar('0'));
+        writeFileBytes(path(name).toStdString(), kinds[i % std::size(kinds)]);
+        logs << name;
+        if (i == 9)
+            logs << "missing.log";
+        if (i == 17)
+            logs << "-";
+    }
+    const QByteArray piped = QByteArray::fromStdString(kinds[1]);
+
+    for (const QStringList &json : {QStringList{"--json", "-"}, QStringList{"--json", "lines.json"}}) {
+        const QString jsonTarget = json.last();
+        qputenv("SEALCHECK_THREADS", "1");
+        const Run inTurn = report(json + logs, piped);
+        const QByteArray inTurnJson = jsonTarget == "-" ? inTurn.out : QByteArray::fromStdString(readFileBytes(path(jsonTarget).toStdString()));
+        QCOMPARE(inTurn.status, 1); // the missing log's
+        QCOMPARE(inTurn.err.count('\n'), logs.size());
+        QCOMPARE(inTurnJson.count('\n'), logs.size() - 1);
+        for (const char *atOnce : {"3", "8", ""}) {
+            if (*atOnce != '\0')
+                qputenv("SEALCHECK_THREADS", atOnce);
+            else
+                qunsetenv("SEALCHECK_THREADS");
+            const Run sideBySide = report(json + logs, piped);
+            const QByteArray sideBySideJson =
+                jsonTarget == "-" ? sideBySide.out : QByteArray::fromStdString(readFileBytes(path(jsonTarget).toStdString()));
+            QCOMPARE(sideBySide.status, inTurn.status);
+            QCOMPARE(sideBySide.err, inTurn.err);
+            QCOMPARE(sideBySide.out, inTurn.out);
+            QCOMPARE(sideBySideJson, inTurnJson);
+        }
+        qunsetenv("SEALCHECK_THREADS");
+    }
+    QCOMPARE(QDir(m_tmp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// Ended while several logs are checked side by side: every check under way ends its verifier and removes its
+// folder, and sealreport ends by the same signal.
+void ReportTest::severalLogsEndedBySignal() {
+    const QTemporaryDir programs;
+    QVERIFY(QFile::copy(QStringLiteral(STANDIN_PROGRAM), QDir(programs.path()).filePath("sealcheck_file")));
+    QVERIFY(QFile::copy(QString(SEAL_PROGRAM_DIR) + "/sealreport", QDir(programs.path()).filePath("sealreport")));
+    for (const char *name : {"sealcheck_file", "sealreport"})
+        QVERIFY(QFile::setPermissions(QDir(programs.path()).filePath(name), QFile::ReadOwner | QFile::ExeOwner));
+    QStringList logs;
+    for (int i = 0; i < 6; ++i) {
+        logs << QString("charger%1.log").arg(i);
+        writeFileBytes(path(logs.last()).toStdString(),
+                       sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+    }
+
+    QProcess process;
+    process.setWorkingDirectory(m_fixture->path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", m_tmp->path());
+    environment.insert("STANDIN_PLAN", "lines:100000:100:exit:0");
+    environment.insert("SEALCHECK_THREADS", "3");
+    process.setProcessEnvironment(environment);
+    process.start(QDir(programs.path()).filePath("sealreport"), logs);
+
+    // Each stand-in writes its process id into the folder it runs in; three run at once.
+    const QDir tmp(m_tmp->path());
+    const auto standIns = [&tmp] {
+        std::vector<pid_t> pids;
+        for (const QString &folder : tmp.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const std::string file = tmp.filePath(folder + "/standin.pid").toStdString();
+            if (fileExists(file) && !readFileBytes(file).empty())
+                pids.push_back(std::stoi(readFileBytes(file)));
+        }
+        return pids;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(standIns().size() == 3, 30000);
+    const std::vector<pid_t> running = standIns();
+
+    QCOMPARE(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), SIGTERM);
+    QCOMPARE(tmp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    for (const pid_t standIn : running)
+        QVERIFY(::kill(standIn, 0) != 0 && errno == ESRCH);
 }
 
 void ReportTest::unreadableFile() {
