@@ -541,7 +541,8 @@ void ReportTest::severalLogsSideBySideAsOneAfterTheOther() {
         const QString jsonTarget = json.last();
         qputenv("SEALCHECK_THREADS", "1");
         const Run inTurn = report(json + logs, piped);
-        const QByteArray inTurnJson = jsonTarget == "-" ? inTurn.out : QByteArray::fromStdString(readFileBytes(path(jsonTarget).toStdString()));
+        const QByteArray inTurnJson =
+            jsonTarget == "-" ? inTurn.out : QByteArray::fromStdString(readFileBytes(path(jsonTarget).toStdString()));
         QCOMPARE(inTurn.status, 1); // the missing log's
         QCOMPARE(inTurn.err.count('\n'), logs.size());
         QCOMPARE(inTurnJson.count('\n'), logs.size() - 1);
@@ -552,7 +553,8 @@ void ReportTest::severalLogsSideBySideAsOneAfterTheOther() {
                 qunsetenv("SEALCHECK_THREADS");
             const Run sideBySide = report(json + logs, piped);
             const QByteArray sideBySideJson =
-                jsonTarget == "-" ? sideBySide.out : QByteArray::fromStdString(readFileBytes(path(jsonTarget).toStdString()));
+                jsonTarget == "-" ? sideBySide.out
+                                  : QByteArray::fromStdString(readFileBytes(path(jsonTarget).toStdString()));
             QCOMPARE(sideBySide.status, inTurn.status);
             QCOMPARE(sideBySide.err, inTurn.err);
             QCOMPARE(sideBySide.out, inTurn.out);
