@@ -88,7 +88,6 @@ int main(int argc, char *argv[]) {
                                  .checkedAt = std::time(nullptr),
                                  .fileName = log,
                                  .outcome = outcome,
-                                 .keyConfirmation = std::nullopt,
                                  .paper = Paper::A4};
         const double before = peakMiB();
         resetPeak();
@@ -104,7 +103,7 @@ int main(int argc, char *argv[]) {
         std::printf("%s: %d rows (%d failed), %d pages, %.1f MiB PDF; report best %.2f s, median %.2f s; "
                     "peak memory %.0f MiB after the run; %.0f MiB held for the reports, peak %.0f MiB while they "
                     "were written\n",
-                    log.c_str(), outcome.filledRows(), outcome.filledRows() - outcome.passedRows(), pages,
+                    log.c_str(), outcome.counts.rows, outcome.counts.failed(), pages,
                     static_cast<double>(fs::file_size("report.pdf")) / (1 << 20), seconds.front(), seconds[1], before,
                     held, peakSinceResetMiB());
         fs::current_path(start);

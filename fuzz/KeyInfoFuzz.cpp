@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)verifierKey(keyLine);
     (void)decodeBase64(keyLine);
     (void)describeKeyDer(input);
-    (void)keyMatchText(compareKey(testKey, entry));
+    (void)compareKey(testKey, entry);
 
     // A key that is described is confirmed by its own fingerprint, with or without blanks.
     if (const std::optional<KeyDescription> key = describeKeyLine(keyLine)) {

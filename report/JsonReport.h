@@ -13,7 +13,6 @@
 // The machine-readable report of one run, format version 2 (report/sealreport.schema.json describes every field):
 // the file, the log kind, the key and its check, the caption, the check's verdict, the counts, every row's verdict
 // with its reason and its decoded fields as typed values, the findings with their codes, and the transactions.
-// The file's size and digest are null for a log read from standard input (named "-"); keyMatch is none when no key
-// was entered.
-nlohmann::json jsonReport(const logcheck::CheckOutcome &outcome, const logcheck::CheckVerdict &verdict,
-                          std::optional<logcheck::KeyMatch> keyMatch = std::nullopt);
+// The file's size and digest are null for a log read from standard input (named "-"); the key check is null when
+// no key was entered.
+nlohmann::json jsonReport(const logcheck::CheckOutcome &outcome);

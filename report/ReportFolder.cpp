@@ -12,8 +12,12 @@
 #include <string>
 #include <system_error>
 
+#include <filesystem>
+
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,9 +27,11 @@ namespace {
 
 constexpr std::array<int, 3> cleanUpSignals = {SIGINT, SIGTERM, SIGHUP};
 
-// What the signal handler works with, all set up before it may run: a signal handler may not allocate,
-// so the folder's path waits in a fixed buffer and the folder is read through a descriptor kept open.
-char folderPath[PATH_MAX];
+// What the signal handler works with, all set up before it may run: a signal handler may not allocate, so
+// the folder's name waits in a fixed buffer, and the folder and the temporary folder that holds it are
+// reached through descriptors kept open.
+char folderName[NAME_MAX + 1];
+int parentFd = -1;
 int folderFd = -1;
 volatile std::sig_atomic_t folderMade = 0;
 volatile std::sig_atomic_t verifierPid = 0;
@@ -49,6 +55,15 @@ private:
     sigset_t m_previous;
 };
 
+// Whether the folder's name in the temporary folder still stands for the folder this program made: once it
+// was renamed, whatever now bears the name is someone else's and stays.
+bool nameStillOurs() {
+    struct stat ours;
+    struct stat named;
+    return ::fstat(folderFd, &ours) == 0 && ::fstatat(parentFd, folderName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ours.st_dev == named.st_dev && ours.st_ino == named.st_ino;
+}
+
 // Empties the folder and removes it, with calls that are safe in a signal handler. A verifier that was
 // not known to the handler may still add out.log while the folder is being emptied, so it tries a few
 // times.
@@ -64,7 +79,9 @@ void removeFolderNow() {
                 at += entry->d_reclen;
             }
         }
-        if (::rmdir(folderPath) == 0 || errno != ENOTEMPTY)
+        if (!nameStillOurs())
+            return;
+        if (::unlinkat(parentFd, folderName, AT_REMOVEDIR) == 0 || errno != ENOTEMPTY)
             return;
     }
 }
@@ -104,23 +121,49 @@ void catchCleanUpSignals() {
     }
 }
 
+// A fresh name for the folder: sealreport- and six letters or digits from the system's random source.
+bool randomFolderName(char (&name)[NAME_MAX + 1]) {
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[6];
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+        return false;
+    std::strcpy(name, "sealreport-XXXXXX");
+    for (std::size_t i = 0; i < sizeof random; ++i)
+        name[11 + i] = letters[random[i] % (sizeof letters - 1)];
+    return true;
+}
+
 } // namespace
 
 ReportFolder::ReportFolder() {
     catchCleanUpSignals();
     const SignalsHeld held;
-    m_folder.emplace("sealreport");
-    const std::string &made = m_folder->path();
-    if (made.size() >= sizeof folderPath) {
-        m_folder.reset();
-        throw std::runtime_error("Cannot create a temporary folder");
+    const std::string parent = std::filesystem::temp_directory_path().string();
+    const std::runtime_error cannotCreate("Cannot create a temporary folder");
+    parentFd = ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0)
+        throw cannotCreate;
+    int made = -1;
+    for (int tries = 0; tries < 100 && made != 0; ++tries) {
+        if (!randomFolderName(folderName))
+            break;
+        made = ::mkdirat(parentFd, folderName, 0700);
+        if (made != 0 && errno != EEXIST)
+            break;
     }
-    std::memcpy(folderPath, made.c_str(), made.size() + 1);
-    folderFd = ::open(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) {
-        m_folder.reset();
-        throw std::runtime_error("Cannot create a temporary folder");
+    // Opened by the name just made; what was opened must then be a folder of this user's that no one else may
+    // enter, or the name was given to another folder in between.
+    const int fd = made == 0 ? ::openat(parentFd, folderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        ::close(parentFd);
+        parentFd = -1;
+        throw cannotCreate;
     }
+    folderFd = fd;
+    m_folder.emplace(fd, parent + "/" + folderName);
     folderMade = 1;
 }
 
@@ -130,10 +173,13 @@ ReportFolder::~ReportFolder() {
 
 void ReportFolder::removeNow() {
     const SignalsHeld held;
-    m_folder.reset();
+    if (folderMade != 0)
+        removeFolderNow();
     folderMade = 0;
-    ::close(folderFd);
+    m_folder.reset();
     folderFd = -1;
+    ::close(parentFd);
+    parentFd = -1;
 }
 
 void ReportFolder::setRunningVerifier(pid_t pid) {

@@ -1,5 +1,7 @@
 #include "SideBySide.h"
 
+#include "marks/VisibleText.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -164,7 +166,8 @@ std::vector<int> checkLogs(const std::vector<std::string> &logs, unsigned atOnce
             Done &done = it->second;
             statuses[passedOn] = done.status;
             if (!writeAll(stdout, done.out)) {
-                std::fprintf(stderr, "sealreport: %s: Stream write error\n", logs[passedOn].c_str());
+                std::fprintf(stderr, "sealreport: %s: Stream write error\n",
+                             logcheck::visibleText(logs[passedOn]).c_str());
                 statuses[passedOn] = technicalStatus;
             }
             writeAll(stderr, done.err);
@@ -270,7 +273,7 @@ std::vector<int> checkLogs(const std::vector<std::string> &logs, unsigned atOnce
             done.status = WEXITSTATUS(status);
         } else {
             done.status = technicalStatus;
-            done.err += "sealreport: " + logs[check.index] +
+            done.err += "sealreport: " + logcheck::visibleText(logs[check.index]) +
                         (ended > 0 && WIFSIGNALED(status)
                              ? ": the check was ended by signal " + std::to_string(WTERMSIG(status)) + "\n"
                              : ": the check's end could not be learnt\n");

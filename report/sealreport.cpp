@@ -3,10 +3,10 @@
 // caption and the counts go to standard error.
 
 #include "JsonReport.h"
+#include "RegisterReport.h"
 #include "ReportFolder.h"
 #include "SideBySide.h"
 #include "evidence/EvidencePdf.h"
-#include "evidence/EvidenceText.h"
 #include "files/FileBytes.h"
 #include "files/FileDigest.h"
 #include "files/LineList.h"
@@ -17,7 +17,12 @@
 #include "keyinfo/KeyDescription.h"
 #include "keyinfo/KeyMatch.h"
 #include "launch/VerifierLaunch.h"
+#include "marks/VisibleText.h"
+#include "present/KeyText.h"
+#include "present/VerdictText.h"
 #include "process/ProcessRun.h"
+#include "register/RegisterError.h"
+#include "register/UnitRecords.h"
 #include "verdict/CheckVerdict.h"
 
 #include <algorithm>
@@ -55,6 +60,20 @@ constexpr char usage[] = N_(
     "       sealreport [--json FILE] [--key KEYFILE] [--strict] [--max-power KW] [--] LOGFILE LOGFILE...\n"
     "       sealreport --help | --version\n"
     "       sealreport --lang de|en ...\n");
+
+// Beside every form above: the operator's key registers.
+constexpr char registerUsage[] = N_("       sealreport --keys REGISTER [--keys REGISTER]... [other options] [--] LOGFILE...\n");
+
+constexpr char registerHelp[] = N_(
+    "Key registers: --keys REGISTER (given once or more) checks each log's key against an operator's key\n"
+    "register, for each unit id its records name. A register is a CSV file (';' or ',' between the fields, a\n"
+    "header line naming the columns label, key, valid_from, valid_to and note, the key as a PEM block, in base64 or\n"
+    "as its SHA-256 fingerprint, the dates as 2026-11-30 or 2026-11-30T08:00:00Z) or PEM public key blocks, each\n"
+    "after a line '# LABEL'. The key is confirmed when a register lists it for the unit (the label, the register's\n"
+    "name and SHA-256 are said), NOT TRUSTED when one lists another key for the unit or the key for another unit\n"
+    "(exit status 2), and a record dated outside the key's valid_from to valid_to is a problem to review. A key no\n"
+    "register lists stands as without one. A register with a bad line is refused with the numbers of its bad\n"
+    "lines (exit status 1). The JSON report's \"keyRegister\" and the evidence report say the same.\n");
 
 // The help names the log limits as they are.
 static_assert(logLineLimit == 2'000'000 && logByteLimit == std::size_t{512} << 20);
@@ -105,6 +124,7 @@ struct Arguments {
     std::optional<std::string> jsonFile;
     std::optional<std::string> pdfFile;
     std::optional<std::string> keyFile;
+    std::vector<std::string> keyRegisters; // --keys, in the order given
     bool strict = false; // problems to review fail the run
 };
 
@@ -162,6 +182,11 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
             }
             arguments.paper = name == "letter" ? Paper::Letter : Paper::A4;
             ++i;
+        } else if (arg == "--keys") {
+            std::optional<std::string> name;
+            if (!takeFileName(argc, argv, i, name, "--keys"))
+                return std::nullopt;
+            arguments.keyRegisters.push_back(*name);
         } else if (arg == "-o" || arg == "--json" || arg == "--pdf" || arg == "--key") {
             std::optional<std::string> &name = arg == "-o"       ? arguments.outputFile
                                                : arg == "--json" ? arguments.jsonFile
@@ -194,9 +219,6 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
 // file nothing extra is written.
 class ReportView : public ProcessView {
 public:
-    explicit ReportView(const PlausibilityLimits &limits) : m_limits(limits) {}
-    PlausibilityLimits plausibilityLimits() const override { return m_limits; }
-
     void followVerifier(VerifierRun &run) override {
         // A signal that ends this program ends the verifier first, so that its folder can go.
         ReportFolder::setRunningVerifier(run.pid());
@@ -206,9 +228,6 @@ public:
             std::fputs("\r\033[K", stderr);
         ReportFolder::setRunningVerifier(0);
     }
-
-private:
-    PlausibilityLimits m_limits;
 };
 
 // A key file holds a key or a fingerprint, a few lines at most; more is not a key file.
@@ -283,6 +302,7 @@ struct Outputs {
     bool jsonToStandardOutput = false;
     std::optional<std::string> pdfFile;
     std::optional<std::string> keyEntry;
+    std::vector<KeyRegister> registers;
 };
 
 std::optional<std::string> absoluteName(const std::optional<std::string> &name) {
@@ -292,6 +312,47 @@ std::optional<std::string> absoluteName(const std::optional<std::string> &name) 
 void writeStandardOutput(const std::string &bytes) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
         throw std::runtime_error("Stream write error");
+}
+
+// Of several logs, one line on standard error: the log's name, its verdict and its counts.
+void writeLogLine(const std::string &logFile, const CheckOutcome &outcome) {
+    std::fputs(fill(tr("%1: %2; rows: %3 passed, %4 failed\n"),
+                    {visibleText(logFile), verdictHeadlineText(outcome.verdict), std::to_string(outcome.counts.passed),
+                     std::to_string(outcome.counts.failed())})
+                   .c_str(),
+               stderr);
+}
+
+// Of one log, on standard error: the caption, the key, its check and its standing in the registers, the verdict,
+// the counts and the findings.
+void writeSummary(const CheckOutcome &outcome, const std::optional<KeyStanding> &standing) {
+    std::fprintf(stderr, "%s\n", visibleText(outcome.caption.text()).c_str());
+    if (outcome.keyLine) {
+        // The key is told apart, never judged: only the user can tell whether it is the charger's.
+        if (const std::optional<KeyDescription> &key = outcome.key)
+            std::fputs(fill(tr("key: %1, SHA-256 %2\n"), {key->kind, key->fingerprint}).c_str(), stderr);
+        else
+            std::fputs(tr("key: not a readable public key\n"), stderr);
+    }
+    if (outcome.keyEntry)
+        std::fputs(fill(tr("key check: %1\n"), {outcome.keyConfirmation ? keyMatchWords(outcome.keyConfirmation->match)
+                                                                        : tr("the log has no key to compare")})
+                       .c_str(),
+                   stderr);
+    if (standing)
+        for (const std::string &line : registerLines(*standing))
+            std::fputs(fill(tr("key register: %1\n"), {line}).c_str(), stderr);
+    std::fputs(fill(tr("verdict: %1\n"), {verdictHeadlineText(outcome.verdict)}).c_str(), stderr);
+    std::fputs(fill(tr("rows: %1 passed, %2 failed\n"),
+                    {std::to_string(outcome.counts.passed), std::to_string(outcome.counts.failed())})
+                   .c_str(),
+               stderr);
+    // Each finding's text names its rows.
+    for (const Finding &finding : outcome.findings)
+        std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),
+                        {visibleText(finding.text)})
+                       .c_str(),
+                   stderr);
 }
 
 // Checks one log and writes what is asked for; returns the log's exit status. Of several logs, each gives one
@@ -304,62 +365,25 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
     LineStore lines = logFile == "-" ? readLogStream(STDIN_FILENO, "standard input", &digest)
                                      : loadLogFile(fs::absolute(logFile).string(), &digest);
     const std::time_t checkedAt = std::time(nullptr);
-    ReportView view({arguments.maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds});
-    const CheckOutcome outcome = [&] {
+    ReportView view;
+    const RunOptions options{.limits = {arguments.maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds},
+                             .keyEntry = outputs.keyEntry};
+    CheckOutcome outcome = [&] {
         const ReportFolder folder;
-        return processLoadedLog(lines, view, folder.path(), {logFile, digest});
+        return processLoadedLog(lines, view, folder.exchange(), {logFile, digest}, options);
     }();
+    const std::optional<KeyStanding> standing = standByKeyRegisters(outcome, outputs.registers);
 
-    const ResultCaption &caption = outcome.caption;
-    if (!several)
-        std::fprintf(stderr, "%s\n", caption.text.c_str());
-    std::optional<KeyConfirmation> confirmation;
-    if (outcome.keyLine) {
-        // The key is told apart, never judged: only the user can tell whether it is the charger's.
-        if (const std::optional<KeyDescription> &key = outcome.key) {
-            if (!several)
-                std::fputs(fill(tr("key: %1, SHA-256 %2\n"), {key->kind, key->fingerprint}).c_str(), stderr);
-            if (outputs.keyEntry)
-                confirmation = confirmKey(*key, *outputs.keyEntry);
-        } else if (!several) {
-            std::fputs(tr("key: not a readable public key\n"), stderr);
-        }
-    }
-    if (outputs.keyEntry) {
-        if (!several)
-            std::fputs(fill(tr("key check: %1\n"), {confirmation ? keyMatchWords(confirmation->match)
-                                                                : tr("the log has no key to compare")})
-                           .c_str(),
-                       stderr);
-    }
-    // A key line from which no key can be named leaves nothing to compare with the charger's key: as
-    // untrusted as a key that differs.
-    std::optional<KeyMatch> keyCheck = confirmation ? std::optional(confirmation->match) : std::nullopt;
-    if (outputs.keyEntry && outcome.keyLine && !confirmation)
-        keyCheck = KeyMatch::Different;
-    const CheckVerdict verdict = checkVerdict(caption, outcome.findings, keyCheck);
-    // Each count walks the whole grid: once each.
-    const int passedRows = outcome.passedRows();
-    const std::string passed = std::to_string(passedRows);
-    const std::string failed = std::to_string(outcome.filledRows() - passedRows);
-    if (several) {
-        std::fputs(
-            fill(tr("%1: %2; rows: %3 passed, %4 failed\n"), {logFile, verdictHeadlineText(verdict), passed, failed})
-                .c_str(),
-            stderr);
-    } else {
-        std::fputs(fill(tr("verdict: %1\n"), {verdictHeadlineText(verdict)}).c_str(), stderr);
-        std::fputs(fill(tr("rows: %1 passed, %2 failed\n"), {passed, failed}).c_str(), stderr);
-        // Each finding's text names its rows.
-        for (const Finding &finding : outcome.findings)
-            std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),
-                            {finding.text})
-                           .c_str(),
-                       stderr);
-    }
+    if (several)
+        writeLogLine(logFile, outcome);
+    else
+        writeSummary(outcome, standing);
     if (outputs.jsonFile || outputs.jsonToStandardOutput) {
-        const nlohmann::json report = jsonReport(outcome, verdict, keyCheck);
-        // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, as in the PDF.
+        nlohmann::json report = jsonReport(outcome);
+        if (!outputs.registers.empty())
+            report["keyRegister"] = registerJson(standing);
+        // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, and the texts that
+        // hold any carry their bytes in hex beside them.
         constexpr auto replace = nlohmann::json::error_handler_t::replace;
         const std::string text = (several ? report.dump(-1, ' ', false, replace) : report.dump(2, ' ', false, replace)) + "\n";
         if (outputs.jsonToStandardOutput)
@@ -374,15 +398,16 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
                                      .checkedAt = checkedAt,
                                      .fileName = logFile == "-" ? "standard input" : logFile,
                                      .outcome = outcome,
-                                     .keyConfirmation = confirmation,
-                                     .paper = arguments.paper},
+                                     .paper = arguments.paper,
+                                     .keyRegisterLines = standing ? registerLines(*standing) : std::vector<std::string>{}},
                          *outputs.pdfFile);
         // A filed paper copy is matched to its file by this digest.
-        std::fputs(fill(tr("report: %1, SHA-256 %2\n"), {*arguments.pdfFile, digestFile(*outputs.pdfFile).sha256})
+        std::fputs(fill(tr("report: %1, SHA-256 %2\n"),
+                        {visibleText(*arguments.pdfFile), digestFile(*outputs.pdfFile).sha256})
                        .c_str(),
                    stderr);
     }
-    const int status = statusFor(verdict, arguments.strict);
+    const int status = statusFor(outcome.verdict, arguments.strict);
     // The grid names no log, so of several it is not written; standard output may carry the JSON instead.
     if (several || (outputs.jsonToStandardOutput && !outputs.outputFile))
         return status;
@@ -392,7 +417,13 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         std::fputs(tr("No records to export\n"), stderr);
         return status;
     }
-    const std::string exported = joinLines(gridExportLines(outcome.cells));
+    std::vector<std::string> exportLines = gridExportLines(outcome.cells);
+    // On a terminal the grid is read, not kept: nothing in it may drive the terminal. A file or a pipe gets
+    // the export's bytes as they are.
+    if (!outputs.outputFile && ::isatty(STDOUT_FILENO) != 0)
+        for (std::string &line : exportLines)
+            line = visibleText(line);
+    const std::string exported = joinLines(exportLines);
     if (outputs.outputFile)
         writeFileBytes(*outputs.outputFile, exported);
     else
@@ -437,8 +468,11 @@ int main(int argc, char *argv[]) {
     const std::optional<Arguments> arguments = parseArguments(argc, argv, wantsHelp, wantsVersion);
     if (wantsHelp) {
         std::fputs(tr(usage), stdout);
+        std::fputs(tr(registerUsage), stdout);
         std::fputs("\n", stdout);
         std::fputs(tr(help), stdout);
+        std::fputs("\n", stdout);
+        std::fputs(tr(registerHelp), stdout);
         return statusOk;
     }
     if (wantsVersion) {
@@ -460,8 +494,11 @@ int main(int argc, char *argv[]) {
         outputs.pdfFile = absoluteName(arguments->pdfFile);
         outputs.keyEntry =
             arguments->keyFile ? std::optional<std::string>(readKeyFile(*arguments->keyFile)) : std::nullopt;
+        // Registers are read whole before any log: a register with a bad line stops the run.
+        for (const std::string &path : arguments->keyRegisters)
+            outputs.registers.push_back(KeyRegister::read(path));
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "sealreport: %s\n", error.what());
+        std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
         return statusTechnical;
     }
 
@@ -474,9 +511,10 @@ int main(int argc, char *argv[]) {
             status = checkLog(*arguments, logFile, outputs, several, lines);
         } catch (const std::exception &error) {
             if (several)
-                std::fprintf(stderr, "sealreport: %s: %s\n", logFile.c_str(), error.what());
+                std::fprintf(stderr, "sealreport: %s: %s\n", visibleText(logFile).c_str(),
+                             visibleText(error.what()).c_str());
             else
-                std::fprintf(stderr, "sealreport: %s\n", error.what());
+                std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
         }
         return status;
     };

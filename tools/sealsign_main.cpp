@@ -5,6 +5,7 @@
 #include "sealsign/LogOptions.h"
 #include "sealsign/SampleLogs.h"
 #include "sealsign/TestKey.h"
+#include "sealsign/UnusualKeys.h"
 
 #include <charconv>
 #include <exception>
@@ -56,6 +57,7 @@ enum Option : unsigned {
     OptMerge = 1u << 21,
     OptMergeBlank = 1u << 22,
     OptMoveBreak = 1u << 23,
+    OptExplicitParameters = 1u << 24,
 };
 
 struct OptionInfo {
@@ -90,6 +92,7 @@ constexpr OptionInfo kOptionInfos[] = {
     {OptMerge, "--merge", true, true},
     {OptMergeBlank, "--merge-blank", true, true},
     {OptMoveBreak, "--move-break", true, true},
+    {OptExplicitParameters, "--explicit-parameters", true, false},
 };
 
 constexpr unsigned kLogOptions = OptKey | OptUpper | OptCount | OptFlip | OptDrop | OptWrongKey | OptLineEnds |
@@ -113,6 +116,8 @@ struct Options {
     std::string inputPath; // --records, --events or --signed; "-" is standard input
     int count = 0;
     sealsign::LogOptions log;
+    // pubkey --explicit-parameters: whether the base point is written compressed.
+    bool compressedGenerator = false;
 };
 
 struct Command {
@@ -143,6 +148,10 @@ int runLines(const Options &options) {
 }
 
 int runPubkey(const Options &options) {
+    if (options.log.keyText) {
+        std::cout << *options.log.keyText << '\n';
+        return kExitOk;
+    }
     std::cout << sealsign::TestKey::load(options.key).publicKeyBase64() << '\n';
     return kExitOk;
 }
@@ -258,7 +267,10 @@ const std::vector<Command> &commands() {
          "sign each line of standard input (LF or CR LF ends) and write one KEY,DATA,SIGHEX line\n"
          "      per input line; an empty line stays empty",
          OptKey, OptKey | OptUpper, runLines},
-        {"pubkey", "--key NAME", "print the KEY field (base64 DER public key)", OptKey, OptKey, runPubkey},
+        {"pubkey", "--key NAME [--explicit-parameters uncompressed|compressed]",
+         "print the KEY field (base64 DER public key); an EC key with its curve written out as explicit\n"
+         "      parameters, the base point in the form given, instead of named",
+         OptKey, OptKey | OptExplicitParameters, runPubkey},
         {"genkey", "--key NAME --seed TEXT",
          "print a new PEM private key drawn only from TEXT (how the built-in keys were made)", OptKey | OptSeed,
          OptKey | OptSeed, runGenkey},
@@ -269,7 +281,8 @@ const std::vector<Command> &commands() {
          "write a transaction log: header line, key line \"KEY,\", one \"DATA,SIGHEX\" line per record;\n"
          "      records come one per line from FILE (- for standard input), or signed already as the\n"
          "      DATA,SIGHEX lines of another log (--signed), or are made up (--count)",
-         OptKey, kLogOptions | OptRecords | OptSigned | OptKeyOnEveryRecord | OptCopy, runTransactionLog},
+         OptKey, kLogOptions | OptRecords | OptSigned | OptKeyOnEveryRecord | OptCopy | OptExplicitParameters,
+         runTransactionLog},
         {"event-log",
          "--key NAME (--events FILE|- | --count N) [--flip INDEX]... [--drop INDEX]...\n"
          "      [--wrong-key NAME] [--line-ends lf|crlf|cr] [--no-final-newline] [--header TEXT] [--upper]\n"
@@ -277,7 +290,8 @@ const std::vector<Command> &commands() {
          "write an event log: header line, key line \"KEY,\", the event lines, then \",SIGHEX\" signing\n"
          "      all event lines joined; events come one per line from FILE (- for standard input) or are\n"
          "      made up (--count)",
-         OptKey, kLogOptions | OptEvents | OptMerge | OptMergeBlank | OptMoveBreak, runEventLog},
+         OptKey, kLogOptions | OptEvents | OptMerge | OptMergeBlank | OptMoveBreak | OptExplicitParameters,
+         runEventLog},
     };
     return all;
 }
@@ -315,6 +329,9 @@ void printHelp(std::ostream &out) {
            "                line ends of the file (default lf)\n"
            "  --no-final-newline\n"
            "                no line end after the last line\n"
+           "  --explicit-parameters uncompressed|compressed\n"
+           "                write the key line's EC key with its curve as explicit parameters, the base\n"
+           "                point in the form given, instead of named (also for pubkey)\n"
            "  --header TEXT line 1 of the file (default \""
         << sealsign::kTransactionLogHeader << "\" or \"" << sealsign::kEventLogHeader
         << "\")\n\n"
@@ -447,6 +464,13 @@ Options parseOptions(const Command &command, const std::vector<std::string_view>
         case OptSeed:
             options.seed = value;
             break;
+        case OptExplicitParameters:
+            if (value != "uncompressed" && value != "compressed") {
+                throw UsageError("--explicit-parameters takes uncompressed or compressed, not '" + std::string(value) +
+                                 "'");
+            }
+            options.compressedGenerator = value == "compressed";
+            break;
         case OptUpper:
             options.upperCase = true;
             options.log.upperCaseHex = true;
@@ -535,6 +559,12 @@ Options parseOptions(const Command &command, const std::vector<std::string_view>
         if ((command.required & info.option) != 0 && (options.given & info.option) == 0) {
             throw UsageError(std::string(command.name) + " needs " + std::string(info.name));
         }
+    }
+    if ((options.given & OptExplicitParameters) != 0) {
+        if (!sealsign::isEllipticCurve(options.key)) {
+            throw UsageError("--explicit-parameters needs an EC key");
+        }
+        options.log.keyText = sealsign::explicitParametersKeyBase64(options.key, options.compressedGenerator);
     }
     return options;
 }

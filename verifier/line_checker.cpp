@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "public_key.h"
 #include "verifier_exchange.h"
 
 namespace sealcheck {
@@ -60,7 +61,7 @@ int parse_key_field(line_checker &checker, const char *field, std::size_t length
     forget_key(checker);
     // The PEM text's length counts its terminating zero, which tells mbed TLS to read it as PEM.
     const std::size_t pem_length = form_pem_text(field, length, checker);
-    const int ret = mbedtls_pk_parse_public_key(
+    const int ret = pubkey::parse_public_key(
         &checker.key, reinterpret_cast<const unsigned char *>(checker.pem_text.data()), pem_length);
     if (ret == 0 && mbedtls_pk_get_type(&checker.key) == MBEDTLS_PK_ECKEY)
         checker.ecdsa_kept = mbedtls_ecdsa_from_keypair(&checker.ecdsa, mbedtls_pk_ec(checker.key)) == 0;

@@ -41,7 +41,8 @@ struct line_checker {
     unsigned lines_with_key = 0;
 };
 
-// Parses the key field wrapped as a PEM public key (mbedtls_pk_parse_public_key) and returns its outcome:
+// Parses the key field wrapped as a PEM public key (mbedtls_pk_parse_public_key, and explicit curve parameters
+// equal to a known curve read as that curve: pubkey::parse_public_key) and returns its outcome:
 // 0, or the exact error code. A field that is the same text as the last one gets the last outcome again.
 int parse_key_field(line_checker &checker, const char *field, std::size_t length);
 

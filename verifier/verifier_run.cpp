@@ -44,11 +44,20 @@ std::FILE *open_input(const char *name) {
 }
 
 // out.log created, or emptied when it is a file, but never written through a symbolic link: one planted in
-// a shared folder would send the results wherever its maker chose.
+// a shared folder would send the results wherever its maker chose. Nothing but a regular file is taken: a
+// pipe would hand the results to whoever reads it and let its maker write others in their place, and a
+// device is no result file. It is emptied only once it is known to be a file, and opened without waiting
+// for a reader, so a pipe with no reader fails at once.
 std::FILE *open_result_file() {
-    const int fd = open(exchange::out_log_name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    std::FILE *file = fd < 0 ? nullptr : fdopen(fd, "w");
-    if (file == nullptr && fd >= 0)
+    const int fd = open(exchange::out_log_name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    std::FILE *file = nullptr;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(fd, 0) == 0 &&
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+        file = fdopen(fd, "w");
+    if (file == nullptr)
         close(fd);
     return file;
 }

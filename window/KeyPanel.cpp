@@ -3,8 +3,7 @@
 #include "ui/Colors.h"
 #include "ui/WindowText.h"
 
-#include "keyinfo/IntegrityNotice.h"
-#include "keyinfo/KeyMatch.h"
+#include "present/KeyText.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -41,34 +40,36 @@ KeyPanel::KeyPanel(QWidget *parent)
 
     connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(m_entry->text().toStdString()); });
     connect(m_entry, &QLineEdit::returnPressed, this, [this] { confirm(m_entry->text().toStdString()); });
-    setKeyLine(std::nullopt);
+    showKey(false, std::nullopt);
 }
 
-void KeyPanel::setKeyLine(const std::optional<std::string> &keyLine) {
-    m_key = keyLine ? describeKeyLine(*keyLine) : std::nullopt;
-    m_confirmation.reset();
-    if (m_key)
-        m_description->setCaption(fill(::tr("Charger key: %1, SHA-256 %2"), {m_key->kind, m_key->fingerprint}));
+void KeyPanel::showKey(bool keyLine, const std::optional<KeyDescription> &key) {
+    m_hasKey = key.has_value();
+    if (key)
+        m_description->setCaption(fill(::tr("Charger key: %1, SHA-256 %2"), {key->kind, key->fingerprint}));
     else if (keyLine)
         m_description->setCaption(::tr("Charger key: not a readable public key"));
     else
         m_description->setCaption(::tr("Charger key: none"));
-    m_notice->setCaption(::tr(integrityNotice(false).c_str()));
-    m_confirm->setEnabled(m_key.has_value());
+    m_notice->setCaption(integrityNoticeText(false));
+    m_confirm->setEnabled(m_hasKey);
     // A verdict belongs to the key it was given for.
     m_verdict->setCaption("");
     m_verdict->setFontColor(palette().color(QPalette::WindowText));
 }
 
 void KeyPanel::confirm(const std::string &userInput) {
-    if (!m_key)
+    if (m_hasKey)
+        emit entered(userInput);
+}
+
+void KeyPanel::showConfirmation(const std::optional<KeyConfirmation> &confirmation) {
+    if (!confirmation)
         return;
-    m_confirmation = confirmKey(*m_key, userInput);
-    const KeyMatch match = m_confirmation->match;
-    m_notice->setCaption(::tr(integrityNotice(match == KeyMatch::Same).c_str()));
-    m_verdict->setCaption(::tr(keyMatchText(match).c_str()));
+    const KeyMatch match = confirmation->match;
+    m_notice->setCaption(integrityNoticeText(match == KeyMatch::Same));
+    m_verdict->setCaption(keyMatchWords(match));
     m_verdict->setFontColor(match == KeyMatch::Same ? clGreen : clRed);
-    emit confirmed();
 }
 
 std::string KeyPanel::descriptionText() const {

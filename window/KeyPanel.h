@@ -24,14 +24,13 @@ public:
 
     explicit KeyPanel(QWidget *parent = nullptr);
 
-    // The key line of the last Process run, or none when the run ended before one.
-    void setKeyLine(const std::optional<std::string> &keyLine);
+    // The key of the last Process run: whether it reached a key line, and the key that line holds if any.
+    void showKey(bool keyLine, const std::optional<logcheck::KeyDescription> &key);
 
-    // Checks the text as if the user had pasted it and pressed Confirm.
+    // As if the user had pasted the text and pressed Confirm: the window confirms it against its outcome.
     void confirm(const std::string &userInput);
-
-    // How the user confirmed the key shown, if they did.
-    const std::optional<logcheck::KeyConfirmation> &confirmation() const { return m_confirmation; }
+    // How the outcome compares the entry with the log's key (none: no entry, or no key to compare).
+    void showConfirmation(const std::optional<logcheck::KeyConfirmation> &confirmation);
 
     std::string descriptionText() const;
     std::string noticeText() const;
@@ -40,12 +39,11 @@ public:
     QLineEdit *entry() const { return m_entry; }
 
 signals:
-    // The user checked the key shown against one they entered.
-    void confirmed();
+    // The user entered a key or fingerprint to check the key shown against.
+    void entered(const std::string &userInput);
 
 private:
-    std::optional<logcheck::KeyDescription> m_key;
-    std::optional<logcheck::KeyConfirmation> m_confirmation;
+    bool m_hasKey = false;
     Label *m_description;
     Label *m_notice;
     QLineEdit *m_entry;

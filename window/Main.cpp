@@ -10,6 +10,7 @@
 #include "files/LogFile.h"
 #include "files/ProgramPath.h"
 #include "files/WindowFileNames.h"
+#include "present/FileNameText.h"
 #include "table/GridExport.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
@@ -25,19 +26,19 @@
 #include <exception>
 #include <thread>
 
-#include <QBoxLayout>
 #include <QActionGroup>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
-#include <QSettings>
-#include <QToolButton>
-#include <QFileInfo>
 #include <QMimeData>
+#include <QSettings>
 #include <QShortcut>
+#include <QToolButton>
 #include <QUrl>
 
 using namespace logcheck;
@@ -70,17 +71,6 @@ std::string rowCountText(int rows) {
     return fill(rows == 1 ? tr("%1 row") : tr("%1 rows"), {countText(rows)});
 }
 
-// The log's path with its extension (if any) replaced by ".csv".
-std::string exportFileName(const std::string &logPath) {
-    const std::size_t slash = logPath.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = logPath.rfind('.');
-    // A leading dot starts a hidden file's name, not its extension.
-    if (dot != std::string::npos && dot > nameStart)
-        return logPath.substr(0, dot) + ".csv";
-    return logPath + ".csv";
-}
-
 void setupStoredLayout(QWidget *form) {
     Ui::TPTBValidate().setupUi(form);
 }
@@ -108,8 +98,8 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     SaveReportButton->setObjectName(QStringLiteral("SaveReportButton"));
     SaveReportButton->setFont(Button2->font());
     // As wide as the stored layout's buttons allow for its English text, wider where a language needs it.
-    const int reportWidth = std::max(
-        210, SaveReportButton->fontMetrics().horizontalAdvance(SaveReportButton->text().remove(u'&')) + 24);
+    const int reportWidth =
+        std::max(210, SaveReportButton->fontMetrics().horizontalAdvance(SaveReportButton->text().remove(u'&')) + 24);
     SaveReportButton->setGeometry(Button2->x() - 16 - reportWidth, Button2->y(), reportWidth, Button2->height());
     SaveReportButton->setProperty("anchors", QStringLiteral("top,right"));
     SaveReportButton->setToolTip(qtr("Save the evidence report of the last check as a PDF (Ctrl+S)"));
@@ -132,7 +122,7 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     {
         const QSettings stored = storedSettings();
         m_paper = stored.value(QStringLiteral("report/paper")).toString() == QStringLiteral("letter") ? Paper::Letter
-                                                                                                       : Paper::A4;
+                                                                                                      : Paper::A4;
         const double kw = stored.value(QStringLiteral("check/maxPowerKw"), 400.0).toDouble();
         m_maxPowerKw = kw > 0 && kw <= 1e9 ? kw : 400.0;
     }
@@ -208,8 +198,7 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     connect(maxPower, &QAction::triggered, this, [this] {
         bool ok = false;
         const double kw = QInputDialog::getDouble(this, qtr(settingsButtonText), qtr(maxPowerPrompt), m_maxPowerKw,
-                                                  0.001, 1e9, 3,
-                                                  &ok);
+                                                  0.001, 1e9, 3, &ok);
         if (ok)
             setMaxPowerKw(kw);
     });
@@ -221,11 +210,13 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     Grid1->setRowMark([this](int row) { return rowMark(row); });
     // Another language writes the grid's numbers and words as its readers do; the cells, and the export, stay.
     if (currentLanguage() != Language::English)
-        Grid1->setShownText([this](int col, int, std::string_view cell) { return cellText(Grid1->cell(col, 0), cell); });
+        Grid1->setShownText([this](int col, int row, std::string_view cell) {
+            return m_lastCheck ? shownCellText(m_lastCheck->outcome, col, row) : std::string(cell);
+        });
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrentRowDetail(); });
     connect(findings, &FindingsPanel::nextProblem, this, [this] { goToNextProblem(); });
     connect(findings, &FindingsPanel::previousProblem, this, [this] { goToPreviousProblem(); });
-    connect(keys, &KeyPanel::confirmed, this, [this] { refreshVerdict(); });
+    connect(keys, &KeyPanel::entered, this, [this](const std::string &entry) { confirmEntry(entry); });
     connect(findings, &FindingsPanel::problemsOnlyChanged, this, [this](bool on) { setProblemsOnly(on); });
     connect(findings, &FindingsPanel::findingChosen, this, [this](int index) {
         if (index >= 0 && static_cast<std::size_t>(index) < m_findings.size() &&
@@ -240,7 +231,8 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
             [this] { ErrorReport::runHandler([this] { saveReport(); }); });
     auto *save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, [this] { ErrorReport::runHandler([this] { saveReport(); }); });
-    connect(m_transactionsView, &TransactionsView::transactionChosen, this, [this](int index) { chooseTransaction(index); });
+    connect(m_transactionsView, &TransactionsView::transactionChosen, this,
+            [this](int index) { chooseTransaction(index); });
     connect(m_transactionsView, &TransactionsView::exportRequested, this,
             [this] { ErrorReport::runHandler([this] { exportTransactions(); }); });
     auto *open = new QShortcut(QKeySequence::Open, this);
@@ -263,19 +255,13 @@ VerdictLine *TPTBValidate::verdictLine() const {
     return component<VerdictLine>("VerdictLine1");
 }
 
-void TPTBValidate::showVerdict(const std::optional<ResultCaption> &caption) {
-    m_verdictCaption = caption;
-    refreshVerdict();
-}
-
-void TPTBValidate::refreshVerdict() {
-    if (!m_verdictCaption) {
-        verdictLine()->setVerdict(std::nullopt);
+void TPTBValidate::confirmEntry(const std::string &entry) {
+    if (!m_lastCheck)
         return;
-    }
-    const std::optional<KeyConfirmation> &confirmation = keyPanel()->confirmation();
-    verdictLine()->setVerdict(checkVerdict(*m_verdictCaption, m_findings,
-                                           confirmation ? std::optional(confirmation->match) : std::nullopt));
+    CheckOutcome &outcome = m_lastCheck->outcome;
+    confirmEnteredKey(outcome, entry);
+    keyPanel()->showConfirmation(outcome.keyConfirmation);
+    verdictLine()->setVerdict(outcome.verdict);
 }
 
 FindingsPanel *TPTBValidate::findingsPanel() const {
@@ -296,7 +282,8 @@ void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> finding
     }
     m_problemRows.clear();
     for (int row = 1; row < Grid1->rowCount(); ++row)
-        if (const RowMark mark = rowMark(row); mark == RowMark::Failed || mark == RowMark::Finding)
+        if (const RowMark mark = rowMark(row);
+            mark == RowMark::Failed || (mark != RowMark::None && m_findingOfRow.contains(row)))
             m_problemRows.push_back(row);
     findingsPanel()->setFindings(entries);
     Grid1->refreshRowMarks();
@@ -319,6 +306,8 @@ RowMark TPTBValidate::rowMark(int row) const {
         return RowMark::None;
     if (RowError.get(row) != 0)
         return RowMark::Failed;
+    if (!m_rowsChecked)
+        return RowMark::NotChecked;
     return m_findingOfRow.contains(row) ? RowMark::Finding : RowMark::Passed;
 }
 
@@ -334,6 +323,8 @@ void TPTBValidate::showCurrentRowDetail() {
             detail = fill(::tr("Row %1: %2"), {countText(row), m_findings[finding->second].text});
         else if (rowMark(row) == RowMark::Passed)
             detail = fill(::tr("Row %1 passed."), {countText(row)});
+        else if (rowMark(row) == RowMark::NotChecked)
+            detail = fill(::tr("Row %1 not checked: the check did not finish."), {countText(row)});
     }
     findingsPanel()->setDetail(detail);
 }
@@ -383,7 +374,16 @@ void TPTBValidate::FormCreate(QObject *) {
 void TPTBValidate::Grid1PrepareCanvas(QObject *, int aCol, int aRow, GridDrawState) {
     if (aRow <= 0 || aCol <= 0)
         return;
-    Grid1->canvas().setFontColor(RowError.get(aRow) != 0 ? clRed : clGreen);
+    if (RowError.get(aRow) == 0 && !m_rowsChecked)
+        Grid1->canvas().setFontColor(clGray);
+    else
+        Grid1->canvas().setFontColor(RowError.get(aRow) != 0 ? clRed : clGreen);
+}
+
+void TPTBValidate::setRowsChecked(bool checked) {
+    m_rowsChecked = checked;
+    Grid1->refreshRowMarks();
+    Grid1->viewport()->update();
 }
 
 KeyPanel *TPTBValidate::keyPanel() const {
@@ -413,7 +413,8 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     setLastCheck(std::nullopt);
     const std::time_t checkedAt = std::time(nullptr);
     WindowView view(*this);
-    CheckOutcome outcome = processLoadedLog(lines, view, m_exchangeFolder, {fileName, file});
+    const RunOptions options{.limits = plausibilityLimits(), .keyEntry = std::nullopt};
+    CheckOutcome outcome = processLoadedLog(lines, view, exchangeFolder(), {fileName, file}, options);
     showOutcome(outcome);
     const bool cancelled = outcome.cancelled;
     setLastCheck(CheckedLog{checkedAt, std::move(outcome)});
@@ -427,10 +428,11 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
 }
 
 void TPTBValidate::showOutcome(const CheckOutcome &outcome) {
+    setRowsChecked(!outcome.incomplete());
     showFindings(outcome.reasons, outcome.findings);
-    ResultInfo->setFontColor(outcome.caption.colour == CaptionColour::Green ? clGreen : clRed);
-    ResultInfo->setCaption(captionText(outcome.caption.text));
-    showVerdict(outcome.caption);
+    ResultInfo->setFontColor(outcome.caption.colour() == CaptionColour::Green ? clGreen : clRed);
+    ResultInfo->setCaption(captionText(outcome.caption));
+    verdictLine()->setVerdict(outcome.verdict);
 }
 
 void TPTBValidate::showStatus(const std::string &text) {
@@ -465,9 +467,7 @@ void TPTBValidate::exportTransactions() {
         return;
     }
     // Beside the log and its grid export, under the log's name.
-    std::string name = exportFileName(m_lastCheck->outcome.file.name);
-    name.insert(name.size() - 4, "-transactions");
-    TransactionsDialog->setFileName(name);
+    TransactionsDialog->setFileName(transactionsFileName(m_lastCheck->outcome.file.name));
     if (!TransactionsDialog->Execute()) {
         showStatus(::tr("No transactions exported: no file chosen"));
         return;
@@ -517,7 +517,6 @@ void TPTBValidate::saveReport() {
                              .checkedAt = check.checkedAt,
                              .fileName = check.outcome.file.name,
                              .outcome = check.outcome,
-                             .keyConfirmation = keyPanel()->confirmation(),
                              .paper = m_paper};
     // A report of every row of a large log takes a while: it is written on a thread of its own while the window
     // repaints and takes no input, so nothing the report reads changes meanwhile, and the person may cancel.

@@ -18,6 +18,7 @@
 
 #include "decode/LogKind.h"
 #include "decode/ResultCaption.h"
+#include "files/ExchangeFolder.h"
 #include "files/FileDigest.h"
 #include "files/LineStore.h"
 #include "process/CheckOutcome.h"
@@ -70,13 +71,21 @@ public:
 
     // Starts the open dialog in the program's own folder.
     void FormCreate(QObject *Sender);
-    // Data cells get green text for a passed row and red text for a failed one, from RowError.
+    // Data cells get green text for a passed row and red text for a failed one, from RowError; a row that did
+    // not fail shows grey while its check is not finished (rowsChecked).
     void Grid1PrepareCanvas(QObject *Sender, int aCol, int aRow, GridDrawState aState);
+    // Whether the grid shows a check that ran to its end: false from the start of a run, and after one that the
+    // verifier did not finish (ended by a signal, unable to read in.log or write out.log, or short of result
+    // lines), whose rows then keep their cells but none is drawn or marked as passed.
+    bool rowsChecked() const { return m_rowsChecked; }
+    void setRowsChecked(bool checked);
 
-    // Where a run writes the exchange files in.log and out.log: the working folder (".") unless the program
-    // names another.
-    const std::string &exchangeFolder() const { return m_exchangeFolder; }
-    void setExchangeFolder(std::string folder) { m_exchangeFolder = std::move(folder); }
+    // Where a run writes the exchange files in.log and out.log, held open from the first run on: the working
+    // folder (".") unless the program names another.
+    const logcheck::ExchangeFolder &exchangeFolder();
+    // passedOver, when not empty, is the working folder that others may write to, which the status line then
+    // names as the reason for the folder used instead.
+    void setExchangeFolder(logcheck::ExchangeFolder folder, const std::string &passedOver = {});
 
     // Process for a file named outside the open dialog (dropped, or given on the command line), as if it had
     // been picked there; errors go to the application's error report.
@@ -94,9 +103,6 @@ public:
 
     // The line under the result label with the check's overall verdict.
     VerdictLine *verdictLine() const;
-    // The caption a run ended with, or none while a run is under way: the verdict line follows it, the
-    // findings and the key the user confirms.
-    void showVerdict(const std::optional<logcheck::ResultCaption> &caption);
 
     // A Process run's reasons and findings, once its rows are in the grid; cleared when a run starts.
     void showFindings(logcheck::RowReasons reasons, std::vector<logcheck::Finding> findings);
@@ -138,9 +144,9 @@ private:
     void showCurrentRowDetail();
     RowMark rowMark(int row) const;
 
-    void refreshVerdict();
+    // The key the person entered, confirmed against the last check's outcome.
+    void confirmEntry(const std::string &entry);
 
-    std::optional<logcheck::ResultCaption> m_verdictCaption;
     logcheck::RowReasons m_reasons;
     std::vector<logcheck::Finding> m_findings;
     std::vector<int> m_problemRows;
@@ -161,7 +167,8 @@ private:
     TransactionsView *m_transactionsView;
     logcheck::Paper m_paper = logcheck::Paper::A4;
     double m_maxPowerKw = 400;
-    std::string m_exchangeFolder = ".";
+    std::optional<logcheck::ExchangeFolder> m_exchangeFolder;
+    bool m_rowsChecked = true;
 };
 
 // The one window, set at start-up.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "present/TransactionText.h"
+
 #include "transactions/Transactions.h"
 
 #include <QWidget>
@@ -39,9 +41,3 @@ private:
     QPushButton *m_export;
 };
 
-// The texts of one transaction's row in the view, a column each.
-std::vector<std::string> transactionCells(const logcheck::TransactionSummary &transaction);
-
-// "Export transactions…": a title line, then one line per transaction, ';'-separated like the grid's export.
-// Numbers are plain (Wh, W, seconds) for a spreadsheet; a value that is not known is "unknown".
-std::vector<std::string> transactionExportLines(const std::vector<logcheck::TransactionSummary> &transactions);

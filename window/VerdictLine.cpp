@@ -1,6 +1,6 @@
 #include "VerdictLine.h"
 
-#include "evidence/EvidenceText.h"
+#include "present/VerdictText.h"
 #include "ui/Colors.h"
 #include "ui/WindowText.h"
 
@@ -15,6 +15,27 @@ using namespace logcheck;
 namespace {
 
 constexpr int shapeSize = 18;
+
+// The verdict and where to look next, in one line beside the caption: "PASSED WITH PROBLEMS: 3 problems to
+// review — F8" (F8 is this window's key to the next problem row).
+std::string verdictLineText(const CheckVerdict &verdict) {
+    const std::string word = verdictWordText(verdict);
+    switch (verdict.kind) {
+    case VerdictKind::Passed:
+        return fill(tr("%1: every row passed, no problem to review"), {word});
+    case VerdictKind::PassedWithProblems:
+        return fill(tr("%1: %2 \u2014 F8"), {word, problemsText(verdict.problems)});
+    case VerdictKind::Failed:
+        return fill(tr("%1: not every row passed \u2014 F8 goes to the failed rows"), {word});
+    case VerdictKind::NotTrusted:
+        return fill(tr("%1: Signed with another key than the one you entered"), {word});
+    case VerdictKind::Incomplete:
+        return fill(tr("%1: the check did not finish"), {word});
+    case VerdictKind::NothingChecked:
+        break;
+    }
+    return fill(tr("%1: no records that could be checked"), {word});
+}
 
 // Drawn in black: the shape alone tells the verdicts apart.
 QPixmap shapeOf(VerdictKind kind) {

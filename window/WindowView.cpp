@@ -24,14 +24,12 @@ public:
 
 } // namespace
 
-PlausibilityLimits WindowView::plausibilityLimits() const {
-    return m_window.plausibilityLimits();
-}
-
 void WindowView::cutToTitleRow() {
     m_window.Grid1->setRowCount(1);
+    // Rows shown while the verifier runs are not yet checked.
+    m_window.setRowsChecked(false);
     m_window.clearFindings();
-    m_window.showVerdict(std::nullopt);
+    m_window.verdictLine()->setVerdict(std::nullopt);
 }
 
 void WindowView::shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
@@ -54,8 +52,8 @@ void WindowView::setRowFlag(int row, std::uint8_t flag) {
     RowError.set(row, flag);
 }
 
-void WindowView::showKeyLine(const std::optional<std::string> &keyLine) {
-    m_window.keyPanel()->setKeyLine(keyLine);
+void WindowView::showKey(const std::optional<std::string> &keyLine, const std::optional<KeyDescription> &key) {
+    m_window.keyPanel()->showKey(keyLine.has_value(), key);
 }
 
 void WindowView::followVerifier(VerifierRun &run) {

@@ -14,12 +14,11 @@ public:
                    std::span<const logcheck::ColumnWidthSample> widthSamples) override;
     void setCell(int col, int row, std::string_view text) override;
     void setRowFlag(int row, std::uint8_t flag) override;
-    void showKeyLine(const std::optional<std::string> &keyLine) override;
+    void showKey(const std::optional<std::string> &keyLine,
+                 const std::optional<logcheck::KeyDescription> &key) override;
     // The verifier runs in the background while a progress dialog waits for it; the window keeps
     // repainting, and the person may cancel.
     void followVerifier(logcheck::VerifierRun &run) override;
-
-    logcheck::PlausibilityLimits plausibilityLimits() const override;
 
 private:
     TPTBValidate &m_window;

@@ -2,9 +2,9 @@
 
 #include "Main.h"
 
+#include "WindowExchange.h"
 #include "WindowLanguage.h"
-#include "files/PrivateFolder.h"
-#include "files/WindowFileNames.h"
+#include "files/ExchangeFolder.h"
 #include "language/Language.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
@@ -40,7 +40,8 @@ constexpr char help[] = N_(
     "\n"
     "The window writes the exchange files in.log and out.log into its working folder: the current folder,\n"
     "or with --private-folder (as the desktop entry starts it) a folder of its own, sealview under\n"
-    "$XDG_STATE_HOME (default ~/.local/state), made when needed.\n");
+    "$XDG_STATE_HOME (default ~/.local/state), made when needed. A current folder that is not yours alone\n"
+    "to write to is passed over for that folder of its own, and the status line says so.\n");
 
 struct Arguments {
     std::optional<std::string> logFile;
@@ -98,26 +99,6 @@ std::optional<int> readRemainingArguments(const QStringList &remaining, Argument
     return std::nullopt;
 }
 
-// Started from the desktop, the working folder would be the home folder: the exchange files go to a
-// private folder instead, readable by this user only. Returns the folder, or none when there is none to work in.
-std::optional<std::string> privateExchangeFolder(Arguments &arguments) {
-    namespace fs = std::filesystem;
-    const std::string folder = privateWorkingFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
-    std::error_code error;
-    if (arguments.logFile)
-        arguments.logFile = fs::absolute(*arguments.logFile, error).string();
-    if (folder.empty()) {
-        MessageBox::showMessage(tr("No folder to work in: neither XDG_STATE_HOME nor HOME names one"));
-        return std::nullopt;
-    }
-    try {
-        return PrivateFolder::lasting(folder).path();
-    } catch (const std::system_error &failure) {
-        MessageBox::showMessage(fill(tr("Cannot work in the folder \"%1\": %2"), {folder, failure.code().message()}));
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -142,9 +123,15 @@ int main(int argc, char *argv[]) {
     Arguments arguments;
     if (const std::optional<int> status = readRemainingArguments(QApplication::arguments(), arguments))
         return *status;
-    std::optional<std::string> exchangeFolder;
-    if (arguments.privateFolder && !(exchangeFolder = privateExchangeFolder(arguments)))
+    std::string passedOver;
+    std::optional<ExchangeFolder> exchangeFolder = chooseExchangeFolder(arguments.privateFolder, passedOver);
+    if (!exchangeFolder)
         return EXIT_FAILURE;
+    // Messages name the log as it was given; in the private folder's case, by its whole path.
+    if (arguments.logFile && exchangeFolder->path() != ".") {
+        std::error_code error;
+        arguments.logFile = std::filesystem::absolute(*arguments.logFile, error).string();
+    }
 
     std::unique_ptr<TPTBValidate> window;
     try {
@@ -154,8 +141,7 @@ int main(int argc, char *argv[]) {
         MessageBox::showMessage(error.what());
         return EXIT_FAILURE;
     }
-    if (exchangeFolder)
-        window->setExchangeFolder(*exchangeFolder);
+    window->setExchangeFolder(std::move(*exchangeFolder), passedOver);
     PTBValidate = window.get();
     if (ErrorReport::endRequested())
         return EXIT_FAILURE;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes the seeds of fuzz_verifier_run, fuzz_log_decode, fuzz_key_info and fuzz_line_read from the samples and
+# Writes the seeds of fuzz_verifier_run, fuzz_log_decode, fuzz_key_info, fuzz_line_read and fuzz_public_key from the samples and
 # from logs the test signer writes (good ones, damaged ones and the forgeries), with the programs of a build:
 #   fuzz/corpus/make_seeds.sh build/bin
 # The seeds of fuzz_green_means_signed are templates written by hand (green_means_signed/README.md).
@@ -12,7 +12,7 @@ sign=$bin/sealsign
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mkdir -p "$here"/{verifier_run,log_decode,key_info,line_read}
+mkdir -p "$here"/{verifier_run,log_decode,key_info,line_read,public_key}
 head -4 "$samples/transactions.txt" > "$work/records.txt"
 head -3 "$samples/events.txt" > "$work/events.txt"
 
@@ -47,6 +47,8 @@ ev forged-events-break-moved --move-break 0:4
 tx forged-transactions-key-before-pem-footer --wrong-key secp256k1 --footer-key
 "$sign" transaction-log --key secp256k1 --records "$work/records.txt" --key-prefix '\v' \
     > "$logs/forged-transactions-key-after-vertical-tab.log"
+tx transactions-explicit-curve-key --explicit-parameters uncompressed
+ev events-explicit-curve-key-compressed --explicit-parameters compressed
 tx transactions-sequence-fields-shown-alike --set '0:8=1x' --set '1:8=2 '
 
 # What the window hands the verifier: in.log of each log, and the verifier's out.log for it.
@@ -83,3 +85,20 @@ pub=$("$sign" pubkey --key secp256r1)
 printf '%s,\n%s\n' "$pub" "$(printf '%s' "$pub" | base64 -d | sha256sum | cut -c1-64 | tr a-f A-F | sed 's/..../& /g')" \
     > "$here/key_info/secp256r1-fingerprint"
 printf '%s,\n%s\n' "${pub:0:40}" "$pub" > "$here/key_info/key-cut-short"
+# Keys whose curve is written out as explicit parameters, read as the curve named; the base point in both forms.
+for form in secp256r1:uncompressed secp256k1:compressed brainpoolP512r1:uncompressed secp384r1:compressed; do
+    key=${form%%:*} point=${form#*:}
+    pub=$("$sign" pubkey --key "$key" --explicit-parameters "$point")
+    printf '%s,\n%s\n' "$pub" "$pub" > "$here/key_info/$key-explicit-$point"
+    # The whole input is also described as DER: the parameters' structure itself, for the fuzzer to change.
+    printf '%s' "$pub" | base64 -d > "$here/key_info/$key-explicit-$point-der"
+done
+
+# fuzz_public_key: keys as DER, named and with their curve written out as explicit parameters.
+for key in rsa2048 secp256r1 secp521r1 secp256k1 brainpoolP384r1; do
+    "$sign" pubkey --key "$key" | base64 -d > "$here/public_key/$key"
+done
+for form in secp256r1:uncompressed secp224k1:compressed brainpoolP256r1:uncompressed secp521r1:compressed; do
+    key=${form%%:*} point=${form#*:}
+    "$sign" pubkey --key "$key" --explicit-parameters "$point" | base64 -d > "$here/public_key/$key-explicit-$point"
+done

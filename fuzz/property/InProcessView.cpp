@@ -6,7 +6,7 @@
 
 using namespace logcheck;
 
-VerifierEnd InProcessView::runVerifier(const std::string &, std::optional<std::size_t>) {
+VerifierEnd InProcessView::runVerifier(const ExchangeFolder &, std::optional<std::size_t>) {
     const char *const argv[] = {"sealcheck_file", exchange::in_log_name, nullptr};
     return {sealcheck::exit_status_for(sealcheck::run_verifier(2, argv, nullConsole(), 1)), false};
 }
@@ -19,7 +19,7 @@ std::string ShownCheck::cell(int col, int row) const {
 }
 
 bool ShownCheck::green() const {
-    if (m_outcome.caption != okCaption())
+    if (m_outcome.caption.kind != CaptionKind::Ok)
         return false;
     for (int row = 1; row < m_outcome.cells.rowCount(); ++row)
         if (m_outcome.flags.get(row) != 0)

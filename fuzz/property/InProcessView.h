@@ -12,7 +12,8 @@
 // one (".").
 class InProcessView : public logcheck::ProcessView {
 public:
-    logcheck::VerifierEnd runVerifier(const std::string &folder, std::optional<std::size_t> resultLines) override;
+    logcheck::VerifierEnd runVerifier(const logcheck::ExchangeFolder &folder,
+                                      std::optional<std::size_t> resultLines) override;
 };
 
 // What a finished run shows, as the oracle reads it.

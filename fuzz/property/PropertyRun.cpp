@@ -35,6 +35,7 @@ PropertyOutcome runPropertyInput(const LogTemplateSigner &signer, std::string_vi
     const ShownCheck shown(checked);
     outcome.green = shown.green();
     outcome.rows = shown.rowCount();
-    outcome.broken = brokenGreenPromise(shown, kind, shownLines, outLog, {signer.logKeyBase64(), &log.signedWithLogKey, &log.signedLinesWithLogKey});
+    outcome.broken = brokenGreenPromise(shown, kind, shownLines, outLog,
+                                        {signer.logKeyBase64(), &log.signedWithLogKey, &log.signedLinesWithLogKey});
     return outcome;
 }

@@ -1,6 +1,10 @@
 #include "decode/EventLog.h"
 
 #include "decode/EventRow.h"
+#include "language/Language.h"
+
+#include <algorithm>
+#include <string>
 
 #include <iterator>
 #include <string_view>
@@ -81,6 +85,44 @@ void applyVerifierVerdict(EventResults &results, int verifierExitStatus, std::op
         results.reasons.setForEveryFailedRow(rejectedSignatureReason(verifierExitStatus));
     else if (layoutProblem)
         results.reasons.setForEveryFailedRow(layoutReason(*layoutProblem));
+}
+
+Phrase eventLineFaultPhrase(const EventLineFault &fault) {
+    const std::string line = std::to_string(fault.line);
+    switch (fault.kind) {
+    case EventLineFault::Kind::NoDate:
+        return phrase(N_("Line %1: the date does not read as a date"), {line});
+    case EventLineFault::Kind::NoNumber:
+        return phrase(N_("Line %1: the event number does not read as a number"), {line});
+    case EventLineFault::Kind::NoCode:
+        return phrase(N_("Line %1 ends after the event number, without the \"/\" before the event type"), {line});
+    case EventLineFault::Kind::EventInText:
+        return phrase(N_("Line %1 holds a second event in its text: where one event ends is not signed"), {line});
+    case EventLineFault::Kind::EndOfLineBefore:
+        return phrase(N_("Line %1 could also be read as the end of line %2: where one event ends is not signed"),
+                      {line, std::to_string(fault.otherLine)});
+    case EventLineFault::Kind::FurtherEvent:
+        return phrase(N_("Line %1 holds the start of another event: where one event ends is not signed"), {line});
+    case EventLineFault::Kind::TwoWays:
+        return phrase(N_("From line %1 on, the events can be cut into lines in more than one way: where one event "
+                         "ends is not signed"),
+                      {line});
+    case EventLineFault::Kind::HiddenEnd:
+        break;
+    }
+    return phrase(N_("Line %1 ends in a control character that its row cannot show"), {line});
+}
+
+std::vector<int> eventLineFaultRows(const EventLineFault &fault) {
+    if (fault.kind == EventLineFault::Kind::EndOfLineBefore && fault.otherLine != fault.line)
+        return {std::min(fault.line, fault.otherLine), std::max(fault.line, fault.otherLine)};
+    return {fault.line};
+}
+
+void applyLineFault(EventResults &results, const EventLineFault &fault) {
+    const Phrase reason = phrase(N_("%1."), {eventLineFaultPhrase(fault)});
+    for (const int row : eventLineFaultRows(fault))
+        results.reasons.addBefore(row, reason);
 }
 
 ResultCaption eventCaption(int verifierExitStatus, std::int32_t errorCount, bool recordEmpty,

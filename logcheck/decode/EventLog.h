@@ -59,6 +59,14 @@ void applyVerifierVerdict(DecodedRows &rows, int verifierExitStatus,
 void applyVerifierVerdict(EventResults &results, int verifierExitStatus,
                           std::optional<LayoutProblem> layoutProblem = std::nullopt);
 
+// What is wrong with an event line, naming it by its row: "Line 7 could also be read as the end of line 6: where
+// one event ends is not signed".
+Phrase eventLineFaultPhrase(const EventLineFault &fault);
+// The rows the fault concerns, in increasing order: the line at fault, and the line it could be the end of.
+std::vector<int> eventLineFaultRows(const EventLineFault &fault);
+// Those rows get the fault as a reason of their own, beside the one every row of the refused log shares.
+void applyLineFault(EventResults &results, const EventLineFault &fault);
+
 // The label after the verifier ran, first match wins: exit status not 0, "Result: Digital signature
 // verification failed [%d]" in red; an empty record, which the verifier lets pass without checking
 // anything, "Log is empty!" in red (it has no row with text, so no sequence error either); a layout problem

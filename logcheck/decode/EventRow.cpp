@@ -19,8 +19,13 @@ const EventRow &EventRowDecoder::decode(int gridRow, std::string_view eventLine)
     if (row.empty)
         return row;
 
-    // A "/" inside the event text ends the fourth field there; later fields are not shown.
+    // The event text runs to the line's end: a "/" inside it is part of it, so that every signed byte shows.
     const auto fields = slashFields<4>(m_prepared);
+    std::size_t slash = std::string::npos;
+    for (int count = 0; count < 3 && (count == 0 || slash != std::string::npos); ++count)
+        slash = m_prepared.find('/', slash == std::string::npos ? 0 : slash + 1);
+    const std::string_view text =
+        slash == std::string::npos ? std::string_view() : std::string_view(m_prepared).substr(slash + 1);
     row.sequence = eventFieldNumber(fields[1]);
     row.sequenceError = row.sequence != gridRow;
 
@@ -28,7 +33,7 @@ const EventRow &EventRowDecoder::decode(int gridRow, std::string_view eventLine)
     row.cells.add(fields[0]);
     row.type = eventFieldNumber(fields[2]);
     row.cells.add(EventTypeName(row.type));
-    row.cells.add(fields[3]);
+    row.cells.add(text);
     return row;
 }
 

@@ -34,6 +34,19 @@ void RowReasons::add(int row, const Phrase &text) {
     m_rows.push_back({row, known->second});
 }
 
+void RowReasons::addBefore(int row, const Phrase &text) {
+    const auto entry = std::lower_bound(m_rows.begin(), m_rows.end(), row,
+                                        [](const Entry &candidate, int wanted) { return candidate.row < wanted; });
+    const Phrase both = entry != m_rows.end() && entry->row == row ? joined(text, m_texts[entry->text]) : text;
+    const auto [known, isNew] = m_textIndex.try_emplace(both.english(), static_cast<std::uint32_t>(m_texts.size()));
+    if (isNew)
+        m_texts.push_back(both);
+    if (entry != m_rows.end() && entry->row == row)
+        entry->text = known->second;
+    else
+        m_rows.insert(entry, {row, known->second});
+}
+
 Phrase RowReasons::phraseOf(int row) const {
     const std::size_t id = reasonId(row);
     if (id == 0)

@@ -22,6 +22,8 @@ public:
     // Rows are added in increasing order. Many rows share one text (every row under a key that does not
     // parse, say), so each text is kept once.
     void add(int row, const Phrase &text);
+    // A reason for a row at any place, said before the row's own reason if it has one.
+    void addBefore(int row, const Phrase &text);
     void setForEveryFailedRow(Phrase text) { m_everyRow = std::move(text); }
     // The reason of a failed row, the shared one first, in the person's language; empty for a row with none.
     std::string of(int row) const { return phraseOf(row).local(); }

@@ -19,88 +19,7 @@ bool holdsNul(std::string_view text) {
     return text.find('\0') != std::string_view::npos;
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// count digits at text[at], a number from min to max; at moves past them.
-bool readDigits(std::string_view text, std::size_t &at, std::size_t count, int min, int max) {
-    if (at + count > text.size())
-        return false;
-    int value = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!isDigit(text[at + i]))
-            return false;
-        value = value * 10 + (text[at + i] - '0');
-    }
-    at += count;
-    return value >= min && value <= max;
-}
-
-bool readChar(std::string_view text, std::size_t &at, char c) {
-    if (at >= text.size() || text[at] != c)
-        return false;
-    ++at;
-    return true;
-}
-
-bool isEventDate(std::string_view date) {
-    std::size_t at = 0;
-    if (!(readDigits(date, at, 4, 0, 9999) && readChar(date, at, '-') && readDigits(date, at, 2, 1, 12) &&
-          readChar(date, at, '-') && readDigits(date, at, 2, 1, 31) && readChar(date, at, 'T') &&
-          readDigits(date, at, 2, 0, 23) && readChar(date, at, ':') && readDigits(date, at, 2, 0, 59) &&
-          readChar(date, at, ':') && readDigits(date, at, 2, 0, 60)))
-        return false;
-    if (readChar(date, at, '.')) {
-        const std::size_t digits = at;
-        while (at < date.size() && isDigit(date[at]))
-            ++at;
-        if (at == digits)
-            return false;
-    }
-    if (at == date.size())
-        return true;
-    if (readChar(date, at, 'Z'))
-        return at == date.size();
-    if (!readChar(date, at, '+') && !readChar(date, at, '-'))
-        return false;
-    if (!readDigits(date, at, 2, 0, 23))
-        return false;
-    readChar(date, at, ':');
-    return readDigits(date, at, 2, 0, 59) && at == date.size();
-}
-
-bool isDigits(std::string_view field) {
-    if (field.empty())
-        return false;
-    for (const char c : field)
-        if (!isDigit(c))
-            return false;
-    return true;
-}
-
 } // namespace
-
-bool isWholeEventLine(std::string_view line) {
-    if (line.empty())
-        return true;
-    const auto trimmedByRow = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    if (trimmedByRow(line.front()) || trimmedByRow(line.back()))
-        return false;
-    std::size_t slashes[3];
-    std::size_t from = 0;
-    for (std::size_t &slash : slashes) {
-        slash = line.find('/', from);
-        if (slash == std::string_view::npos)
-            return false;
-        from = slash + 1;
-    }
-    if (line.find('/', from) != std::string_view::npos)
-        return false;
-    return isEventDate(line.substr(0, slashes[0])) &&
-           isDigits(line.substr(slashes[0] + 1, slashes[1] - slashes[0] - 1)) &&
-           isDigits(line.substr(slashes[1] + 1, slashes[2] - slashes[1] - 1));
-}
 
 std::optional<LayoutProblem> transactionLayoutProblem(LineSpan loadedLines) {
     if (loadedLines.size() < 2)
@@ -125,9 +44,9 @@ std::optional<LayoutProblem> transactionLayoutProblem(LineSpan loadedLines) {
     return std::nullopt;
 }
 
-std::optional<LayoutProblem> eventLayoutProblem(LineSpan loadedLines) {
-    if (loadedLines.size() < 3)
-        return std::nullopt;
+namespace {
+
+std::optional<LayoutProblem> eventRecordProblem(LineSpan loadedLines) {
     const std::string_view keyLine = loadedLines[1];
     if (holdsNul(keyLine))
         return LayoutProblem::NulInKeyLine;
@@ -152,36 +71,22 @@ std::optional<LayoutProblem> eventLayoutProblem(LineSpan loadedLines) {
         if (isVerifierSpace(c) || c == ',' || c == '\0')
             return LayoutProblem::TextOutsideRecord;
 
-    // Where one event ends and the next begins is not signed; only lines that each hold one whole event
-    // leave the joined text one way to be cut.
-    for (auto line = std::next(loadedLines.begin(), 2); line != signatureLine; ++line)
-        if (!isWholeEventLine(*line))
-            return LayoutProblem::EventNotWhole;
     return std::nullopt;
 }
 
-ResultCaption layoutCaption(LayoutProblem problem) {
-    switch (problem) {
-    case LayoutProblem::NoKey:
-        return {"Result: Key line holds no key", CaptionColour::Red};
-    case LayoutProblem::TextAfterKey:
-        return {"Result: Key line holds text after the key", CaptionColour::Red};
-    case LayoutProblem::KeyRunsIntoRecord:
-        return {"Result: Record not separated from the key line's key", CaptionColour::Red};
-    case LayoutProblem::RecordTooLong:
-        return {"Result: Record line too long to be checked as one", CaptionColour::Red};
-    case LayoutProblem::NulInKeyLine:
-        return {"Result: Key line holds a NUL byte", CaptionColour::Red};
-    case LayoutProblem::KeyNotAsRead:
-        return {"Result: Key line is not exactly the key the verifier reads", CaptionColour::Red};
-    case LayoutProblem::EventNotWhole:
-        return {"Result: Event lines do not each hold one whole event", CaptionColour::Red};
-    case LayoutProblem::OtherRecordChecked:
-        return {"Result: Verifier did not check the record the rows show", CaptionColour::Red};
-    case LayoutProblem::TextOutsideRecord:
-        break;
-    }
-    return {"Result: Log holds text outside the signed record", CaptionColour::Red};
+} // namespace
+
+EventLayout eventLayout(LineSpan loadedLines) {
+    if (loadedLines.size() < 3)
+        return {};
+    if (const std::optional<LayoutProblem> problem = eventRecordProblem(loadedLines))
+        return {problem, std::nullopt};
+    // Where one event ends and the next begins is not signed: the rows are events only when the file's lines
+    // are the one way to cut the signed bytes into event lines.
+    const EventReading reading = readEventLines(loadedLines);
+    if (reading.ways == 1 && !reading.fault)
+        return {};
+    return {LayoutProblem::EventNotWhole, reading.fault};
 }
 
 Phrase layoutReason(LayoutProblem problem) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "decode/EventReading.h"
+#include "decode/LayoutProblem.h"
 #include "decode/ResultCaption.h"
 #include "files/LineSpan.h"
 #include "language/Phrase.h"
@@ -11,40 +13,6 @@
 
 namespace logcheck {
 
-// What a signature covers depends on where the verifier splits a signed record line: at its first two commas
-// into key, data and signature, with everything after a third comma ignored. A log whose lines put text of
-// their own outside those fields can therefore carry a valid signature while its rows show text that no
-// signature covers, or records checked with a key other than the key line's. These checks find such logs
-// from their lines alone; a run that fails one shows every row red, whatever the verifier said.
-
-enum class LayoutProblem {
-    // Transaction logs: the key line holds no key (empty, blanks, or nothing before its comma).
-    NoKey,
-    // Transaction logs: the key line holds text after the key and its comma, so every record line would be
-    // checked as that text rather than as itself.
-    TextAfterKey,
-    // Transaction logs: the key line ends without its comma and a record line does not start with one, so
-    // the record's first characters would become part of its key.
-    KeyRunsIntoRecord,
-    // Transaction logs: a record line longer than the verifier reads as one line, whose later pieces it
-    // would check as records of their own.
-    RecordTooLong,
-    // Event logs: the key, the events shown as rows and the signature are not exactly the key line without
-    // its ending comma, the event lines and the signature line after its leading comma.
-    TextOutsideRecord,
-    // Both kinds: a NUL byte in the key line ends the verifier's line there, so it checks something other
-    // than the records shown, or nothing at all.
-    NulInKeyLine,
-    // Both kinds: the verifier reads a key from the key line, but the key line's text is not exactly that key
-    // (mbed TLS stops at the first PEM footer and ignores bytes after the key).
-    KeyNotAsRead,
-    // Event logs: an event line does not read as one whole event with nothing beyond what its row shows, so
-    // the signed text could be cut into events other than the rows.
-    EventNotWhole,
-    // Event logs: the verifier's result file does not hold exactly one result for exactly the joined record.
-    OtherRecordChecked,
-};
-
 // The longest line the verifier reads in one piece, line end not counted.
 inline constexpr std::size_t verifierLineLimit = exchange::longest_whole_line;
 
@@ -53,20 +21,16 @@ std::optional<LayoutProblem> transactionLayoutProblem(LineSpan loadedLines);
 
 // The loaded lines of an event log, header first, at least three of them: the problem, or none. Passes only
 // when the key line is the key and one comma, the event lines hold no comma and no NUL, the signature line
-// is one comma and the signature, with nothing but blanks after it, and each event line is one whole event
-// (see isWholeEventLine).
-std::optional<LayoutProblem> eventLayoutProblem(LineSpan loadedLines);
-
-// The signature covers the event lines joined with nothing between them, so where one event ends and the
-// next begins is not signed. A non-empty event line is one whole event when its row shows all of it: exactly
-// three "/" (date, number, code, text, and nothing after), no byte of 0x20 or below at either end (the row
-// trims them), a date YYYY-MM-DDTHH:MM:SS with an optional fraction and an optional zone (Z, +hh:mm, -hh:mm,
-// +hhmm, -hhmm), and a number and a code of decimal digits only. A date holds four digits and a "-" only at
-// its start, and every line holds exactly three "/", so the joined text splits into such lines one way only.
-bool isWholeEventLine(std::string_view line);
-
-// The label for a run that failed a layout check, red.
-ResultCaption layoutCaption(LayoutProblem problem);
+// is one comma and the signature, with nothing but blanks after it, and the event lines are the one way to cut
+// the signed bytes into events (see EventReading.h). lineFault then names the first event line at fault.
+struct EventLayout {
+    std::optional<LayoutProblem> problem;
+    std::optional<EventLineFault> lineFault;
+};
+EventLayout eventLayout(LineSpan loadedLines);
+inline std::optional<LayoutProblem> eventLayoutProblem(LineSpan loadedLines) {
+    return eventLayout(loadedLines).problem;
+}
 
 // The same as the reason every row of such a log fails, in one sentence.
 Phrase layoutReason(LayoutProblem problem);

@@ -24,10 +24,11 @@ enum Validity : std::uint8_t {
 };
 
 // Energy of a status or commit row against the start reading, in watt-hours.
-double energySinceStart(std::int64_t reading, std::int64_t startReading) {
+RowEnergy energySinceStart(std::int64_t reading, std::int64_t startReading) {
     if (energyLeavesInt64(reading, startReading))
-        return static_cast<double>(reading) - static_cast<double>(startReading);
-    return static_cast<double>(reading - startReading);
+        return {static_cast<double>(reading) - static_cast<double>(startReading),
+                static_cast<std::uint64_t>(reading) - static_cast<std::uint64_t>(startReading)};
+    return {static_cast<double>(reading - startReading), reading - startReading};
 }
 
 } // namespace
@@ -86,21 +87,23 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
         row.validity = InvalidReading;
         row.cells.add("Invalid");
     } else {
-        double energy = static_cast<double>(wattHours);
+        RowEnergy energy{static_cast<double>(wattHours), wattHours};
         if (type == 1) {
             m_startReading = wattHours;
-            energy = 0;
+            energy = {0, std::int64_t{0}};
         } else if (type == 2 || type == 3) {
             energy = energySinceStart(wattHours, m_startReading);
         }
-        row.cells.add(kilowattHoursText(energy).view());
+        row.facts.energy = energy;
+        row.cells.add(kilowattHoursText(energy.wattHours).view());
     }
 
     // The error code ends where the verifier's status marker begins: "17, PUBKEY ERROR" reads 17.
     const std::int32_t sequence = fieldInt32Or(fields[7], 0);
     row.facts.sequence = sequence;
     row.cells.add(unsignedText(sequence).view());
-    row.cells.add(unsignedText(fieldInt32Or(upToComma(fields[8]), 0)).view());
+    row.facts.errorCode = fieldInt32Or(upToComma(fields[8]), 0);
+    row.cells.add(unsignedText(row.facts.errorCode).view());
 
     if (line.find(exchange::ok_marker) == std::string_view::npos)
         row.validity = NotVerified;
@@ -134,8 +137,7 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     }
     if (m_context.layoutReason && row.validity == 0)
         row.validity = LayoutRejected;
-    row.reason =
-        transactionRowReason(row.validity, {line, type, reading, sequence, recorded, firstRow}, m_context);
+    row.reason = transactionRowReason(row.validity, {line, type, reading, sequence, recorded, firstRow}, m_context);
 
     row.cells.add(validityText(row.validity).view());
     return row;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 
 namespace logcheck {
 
@@ -37,10 +38,20 @@ std::string_view transactionTypeText(std::int32_t typeCode);
 //      from the data: a record written twice
 //   8  the log's layout lets records be checked with text other than the key line's key (see SignedLayout.h)
 // What a row's check found beyond its cells, as the checks across the whole log need it.
+// The energy a row shows: 0 for a start row, the reading minus the start reading for a status or commit row, the
+// reading itself for any other type.
+struct RowEnergy {
+    double wattHours = 0; // as column "Metervalue" shows it, divided by 1000
+    // The same exactly: in 64 bits, or unsigned for the one energy beyond them (see energyLeavesInt64).
+    std::variant<std::int64_t, std::uint64_t> exactWattHours;
+};
+
 struct TransactionFacts {
-    std::int64_t readingWh = -1;    // the meter reading in Wh, -1 when it is no number
-    std::int32_t type = -1;         // field 1 as a number, -1 when it is none
-    std::int32_t sequence = 0;      // field 8 as shown
+    std::int64_t readingWh = -1;     // the meter reading in Wh, -1 when it is no number
+    std::optional<RowEnergy> energy; // none when the reading is no number (column 7 shows "Invalid")
+    std::int32_t type = -1;          // field 1 as a number, -1 when it is none
+    std::int32_t sequence = 0;       // field 8 as shown
+    std::int32_t errorCode = 0;      // field 9 as shown
     // The number the verifier read and recorded for a record it accepted (below the verifier's sequence capacity,
     // exchange::sequence_capacity), 0 for any other row.
     std::int32_t recordedSequence = 0;

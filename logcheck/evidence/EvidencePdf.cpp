@@ -1,6 +1,10 @@
 #include "evidence/EvidencePdf.h"
 
 #include "evidence/EvidenceText.h"
+#include "present/CaptionText.h"
+#include "present/KeyText.h"
+#include "present/NumberWords.h"
+#include "present/VerdictText.h"
 #include "evidence/PdfFlow.h"
 #include "findings/Findings.h"
 #include "keyinfo/KeyDescription.h"
@@ -207,34 +211,34 @@ void keySection(PdfFlow &flow, const CheckRecord &record) {
         flow.field(tr("Key"), tr("none: the check ended before the log's key line"));
         return;
     }
-    const std::optional<KeyDescription> key = describeKeyLine(*record.outcome.keyLine);
+    const std::optional<KeyDescription> &key = record.outcome.key;
     if (!key) {
         flow.field(tr("Key"), tr("the key line holds no readable public key"));
         return;
     }
     flow.field(tr("Key"), key->kind);
     flow.field(tr("Fingerprint (SHA-256)"), key->fingerprint, TextStyle::Mono);
-    const bool differs = record.keyConfirmation && record.keyConfirmation->match == KeyMatch::Different;
+    const std::optional<KeyConfirmation> &confirmation = record.outcome.keyConfirmation;
+    const bool differs = confirmation && confirmation->match == KeyMatch::Different;
     flow.setInk(differs ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
-    flow.field(tr("Standing"), keyStandingText(record.keyConfirmation));
+    flow.field(tr("Standing"), keyStandingText(confirmation));
+    const bool registerDenies = record.outcome.keyRegister == RegisterJudgement::Denies;
+    flow.setInk(registerDenies ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
+    for (const std::string &line : record.keyRegisterLines)
+        flow.field(tr("Key register"), displayText(line, paragraphBytes));
     flow.setInk(PdfFlow::Ink::Black);
-}
-
-CheckVerdict verdictOf(const CheckRecord &record) {
-    return checkVerdict(record.outcome.caption, record.outcome.findings,
-                        record.keyConfirmation ? std::optional(record.keyConfirmation->match) : std::nullopt);
 }
 
 void resultSection(PdfFlow &flow, const CheckRecord &record, const Content &content) {
     flow.paragraph(tr("The result"), TextStyle::Heading, 14);
-    const CheckVerdict verdict = verdictOf(record);
+    const CheckVerdict &verdict = record.outcome.verdict;
     // Green only for a pass that leaves nothing to review; the word says it without colour.
     flow.setInk(verdict.kind == VerdictKind::Passed ? PdfFlow::Ink::Green
                 : verdict.passed()                  ? PdfFlow::Ink::Black
                                                     : PdfFlow::Ink::Red);
     flow.field(tr("Verdict"), verdictHeadlineText(verdict) + ". " + verdictSentenceText(verdict), TextStyle::Strong);
     flow.setInk(PdfFlow::Ink::Black);
-    flow.field(tr("Result caption"), displayText(record.outcome.caption.text, paragraphBytes));
+    flow.field(tr("Result caption"), displayText(record.outcome.caption.text(), paragraphBytes));
     const std::size_t rows = content.passed.size() + content.failedCount;
     flow.field(tr("Rows"),
                fill(tr("%1 shown: %2 passed, %3 failed"),
@@ -247,8 +251,12 @@ void findingsSection(PdfFlow &flow, const CheckRecord &record, Finding::Kind kin
     flow.paragraph(problems ? tr("Problems to review") : tr("Notes"), TextStyle::Heading, 14);
     bool any = false;
     flow.setInk(problems ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
-    if (problems && record.keyConfirmation && record.keyConfirmation->match == KeyMatch::Different) {
+    if (problems && record.outcome.keyConfirmation && record.outcome.keyConfirmation->match == KeyMatch::Different) {
         flow.field(tr("Problem"), tr("Signed with another key than the one the user entered (see \"The key\")."));
+        any = true;
+    }
+    if (problems && record.outcome.keyRegister == RegisterJudgement::Denies) {
+        flow.field(tr("Problem"), tr("The key register names another key or another unit (see \"The key\")."));
         any = true;
     }
     for (const Finding &finding : record.outcome.findings) {
@@ -260,21 +268,6 @@ void findingsSection(PdfFlow &flow, const CheckRecord &record, Finding::Kind kin
     flow.setInk(PdfFlow::Ink::Black);
     if (!any)
         flow.paragraph(tr("None."), TextStyle::Body, 2);
-}
-
-std::string wattHourText(std::optional<std::int64_t> wattHours) {
-    return wattHours ? groupedNumber(static_cast<std::uint64_t>(*wattHours < 0 ? 0 : *wattHours)) + " Wh"
-                     : std::string(tr("unknown"));
-}
-
-std::string durationCell(std::optional<std::int64_t> seconds) {
-    if (!seconds)
-        return tr("unknown");
-    const std::int64_t s = *seconds < 0 ? -*seconds : *seconds;
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld", *seconds < 0 ? "-" : "", static_cast<long long>(s / 3600),
-                  static_cast<long long>(s % 3600 / 60), static_cast<long long>(s % 60));
-    return text;
 }
 
 // Every value a bill is checked against, one transaction to a table row: what a session cost can be read off
@@ -320,14 +313,13 @@ void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
         const TransactionSummary &t = transactions[i];
         std::vector<std::string> texts;
         if (flow.drawing()) {
-            const std::string power =
-                t.averagePowerW ? localNumber(*t.averagePowerW / 1000.0, 2) + " kW" : std::string(tr("unknown"));
+            const std::string power = powerText(t.averagePowerW);
             texts = {displayText(t.id, cellBytes) + "\n" + tr("channel ") + displayText(t.channel, cellBytes),
                      displayText(t.identification, cellBytes),
                      displayText(t.startTime, cellBytes) + "\n" + displayText(t.endTime, cellBytes),
-                     durationCell(t.durationSeconds),
+                     durationText(t.durationSeconds),
                      wattHourText(t.startReadingWh) + "\n" + wattHourText(t.endReadingWh),
-                     t.energyWh ? kilowattHourText(*t.energyWh) : std::string(tr("unknown")),
+                     energyText(t.energyWh),
                      power,
                      rowRangesText(t.rows, 3) + "\n" + (t.complete ? tr("complete") : tr("INCOMPLETE"))};
         }

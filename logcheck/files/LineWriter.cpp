@@ -1,6 +1,7 @@
 #include "files/LineWriter.h"
 
 #include "errors/AppError.h"
+#include "files/ExchangeFolder.h"
 #include "files/FileBytes.h"
 
 #include <cerrno>
@@ -30,10 +31,19 @@ void writeAll(int fd, std::string_view bytes) {
 } // namespace
 
 LineWriter::LineWriter(const std::string &path) {
-    removeFileIfExists(path);
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    create(AT_FDCWD, path, path);
+}
+
+LineWriter::LineWriter(const ExchangeFolder &folder, std::string_view name) {
+    create(folder.fd(), std::string(name), folder.shownFile(name));
+}
+
+void LineWriter::create(int folderFd, const std::string &name, const std::string &shownName) {
+    // unlinkat never removes a folder and never follows a link.
+    ::unlinkat(folderFd, name.c_str(), 0);
+    m_fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (m_fd < 0)
-        throw AppError("Unable to create file \"" + path + "\"");
+        throw AppError("Unable to create file \"" + shownName + "\"");
     m_buffer.reserve(bufferSize);
 }
 

@@ -5,6 +5,8 @@
 
 namespace logcheck {
 
+class ExchangeFolder;
+
 // A file written line by line through a buffer, for files too large to be built in memory first (in.log
 // holds the key line once per record). Made anew when the writer is made: whatever stands at the path, a
 // file or a symbolic link, is removed first and never followed, so a link planted in a shared working
@@ -14,6 +16,9 @@ namespace logcheck {
 class LineWriter {
 public:
     explicit LineWriter(const std::string &path);
+    // The file of that name in the folder, reached through the folder's descriptor; messages name it as the
+    // folder shows it.
+    LineWriter(const ExchangeFolder &folder, std::string_view name);
     // Closes the file; an error then goes unreported, so call close() to learn of it.
     ~LineWriter();
     LineWriter(const LineWriter &) = delete;
@@ -25,6 +30,7 @@ public:
     void close();
 
 private:
+    void create(int folderFd, const std::string &name, const std::string &shownName);
     void flush();
 
     int m_fd = -1;

@@ -31,17 +31,4 @@ std::string privateWorkingFolder(const char *xdgStateHome, const char *home) {
     return {};
 }
 
-std::string reportFileName(std::string_view logPath) {
-    const std::size_t slash = logPath.rfind('/');
-    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-    std::string_view stem = logPath;
-    const std::size_t dot = logPath.rfind('.');
-    // A leading dot starts a hidden file's name, not its extension.
-    if (dot != std::string_view::npos && dot > nameStart)
-        stem = logPath.substr(0, dot);
-    if (stem.size() == nameStart)
-        return std::string(stem) + "report.pdf";
-    return std::string(stem) + "-report.pdf";
-}
-
 } // namespace logcheck

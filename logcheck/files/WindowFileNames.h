@@ -19,10 +19,6 @@ bool hasExtension(std::string_view name);
 // to a name without one, unless a file of exactly that name exists.
 std::string withDefaultExtension(const std::string &name, const std::string &extension, bool exactNameExists);
 
-// The report's first name in its save dialog: the log's name with "-report.pdf" for its extension
-// ("/logs/day.log" gives "/logs/day-report.pdf"); "report.pdf" for an empty name.
-std::string reportFileName(std::string_view logPath);
-
 // The window's private working folder when it is started from the desktop, so that its exchange files never
 // land in the home folder: "sealview" under XDG_STATE_HOME, or under HOME's ".local/state" when that is unset,
 // empty or not an absolute path. Empty when neither gives a folder.

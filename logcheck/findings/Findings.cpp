@@ -389,6 +389,11 @@ Finding rejectedSignatureFinding(int verifierExitStatus, const EventResults &res
     return {Finding::Kind::Problem, text.local(), std::move(rows), 1, "signature-rejected", text.english()};
 }
 
+Finding eventLineFaultFinding(const EventLineFault &fault) {
+    const Phrase text = eventLineFaultPhrase(fault);
+    return {Finding::Kind::Problem, text.local(), eventLineFaultRows(fault), 1, "event-line-cut", text.english()};
+}
+
 std::vector<Finding> eventFindings(const EventResults &results) {
     // With the log's one signature rejected, or rows outside it, nothing the rows show is the charger's.
     if (results.reasons.failsEveryRow())

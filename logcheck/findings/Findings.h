@@ -46,6 +46,10 @@ std::vector<Finding> eventFindings(const EventResults &results);
 // every event row. The rows' own findings are gone with the signature.
 Finding rejectedSignatureFinding(int verifierExitStatus, const EventResults &results);
 
+// For an event log refused because its lines are not the one way to cut the signed bytes into events: the first
+// line at fault and why, naming its rows.
+Finding eventLineFaultFinding(const EventLineFault &fault);
+
 // Why an event of this type (its number, as the log holds it) matters for trust in the readings, or none for an event
 // that does not, in the person's language. Events that do are problems to review, except an application start, a
 // note.

@@ -5,6 +5,8 @@
 #include "keyinfo/KeyParseCode.h"
 #include "keyinfo/PkContext.h"
 
+#include "public_key.h"
+
 #include <mbedtls/asn1.h>
 #include <mbedtls/ecp.h>
 #include <mbedtls/pk.h>
@@ -44,7 +46,7 @@ std::optional<KeyDescription> describeKeyDer(std::string_view der) {
     // The exact length marks the input as DER (a PEM text would count its terminating zero), and on that path
     // mbed TLS refuses bytes after the key.
     PkContext pk;
-    if (mbedtls_pk_parse_public_key(pk.get(), reinterpret_cast<const unsigned char *>(der.data()), der.size()) != 0)
+    if (pubkey::parse_public_key(pk.get(), reinterpret_cast<const unsigned char *>(der.data()), der.size()) != 0)
         return std::nullopt;
 
     std::optional<std::string> kind;

@@ -21,9 +21,10 @@ struct KeyDescription {
     friend bool operator==(const KeyDescription &, const KeyDescription &) = default;
 };
 
-// The description of a DER SubjectPublicKeyInfo, or nothing when mbed TLS does not read it as an RSA or EC public
-// key. The bytes must be the SubjectPublicKeyInfo and nothing more: the verifier, reading the key through PEM, lets
-// bytes after it pass, but a key the window shows and the user confirms is exactly the key.
+// The description of a DER SubjectPublicKeyInfo, or nothing when it is no RSA or EC public key as the verifier
+// reads keys (mbed TLS, with explicit curve parameters read as the curve they are, see pubkey/public_key.h). The bytes
+// must be the SubjectPublicKeyInfo and nothing more: the verifier, reading the key through PEM, lets bytes after it
+// pass, but a key the window shows and the user confirms is exactly the key.
 std::optional<KeyDescription> describeKeyDer(std::string_view der);
 
 // The key the verifier reads from a log's key line (see verifierKey): described from the key line's bytes when

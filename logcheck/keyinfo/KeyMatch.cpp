@@ -2,7 +2,6 @@
 
 #include "keyinfo/KeyBase64.h"
 #include "keyinfo/KeyFingerprint.h"
-#include "language/Language.h"
 
 #include <optional>
 
@@ -120,30 +119,6 @@ KeyEntryForm keyEntryForm(std::string_view userInput) {
 
 KeyConfirmation confirmKey(const KeyDescription &logKey, std::string_view userInput) {
     return {compareKey(logKey, userInput), keyEntryForm(userInput)};
-}
-
-std::string keyEntryFormText(KeyEntryForm form) {
-    switch (form) {
-    case KeyEntryForm::Pem:
-        return N_("as a PEM public key block");
-    case KeyEntryForm::Fingerprint:
-        return N_("as the key's SHA-256 fingerprint");
-    case KeyEntryForm::Base64:
-        break;
-    }
-    return N_("as the key in base64");
-}
-
-std::string keyMatchText(KeyMatch match) {
-    switch (match) {
-    case KeyMatch::Same:
-        return N_("key confirmed");
-    case KeyMatch::Different:
-        return N_("the key differs from the one you entered");
-    case KeyMatch::Unreadable:
-        break;
-    }
-    return N_("not a key or fingerprint");
 }
 
 } // namespace logcheck

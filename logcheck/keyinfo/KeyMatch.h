@@ -39,11 +39,4 @@ struct KeyConfirmation {
 // The comparison with the form the entry was made in.
 KeyConfirmation confirmKey(const KeyDescription &logKey, std::string_view userInput);
 
-// For a report: "as a PEM public key block", "as the key in base64", "as the key's SHA-256 fingerprint".
-std::string keyEntryFormText(KeyEntryForm form);
-
-// What the window says about the outcome: "key confirmed", "the key differs from the one you entered",
-// "not a key or fingerprint".
-std::string keyMatchText(KeyMatch match);
-
 } // namespace logcheck

@@ -3,6 +3,7 @@
 #include "keyinfo/KeyBase64.h"
 #include "keyinfo/PkContext.h"
 
+#include "public_key.h"
 #include "verifier_exchange.h"
 
 #include <mbedtls/asn1.h>
@@ -70,7 +71,7 @@ VerifierKey verifierKey(std::string_view keyLine) {
     PkContext read;
     // The length counts the closing zero, as mbed TLS asks of PEM text.
     key.parseCode =
-        mbedtls_pk_parse_public_key(read.get(), reinterpret_cast<const unsigned char *>(pem.c_str()), pem.size() + 1);
+        pubkey::parse_public_key(read.get(), reinterpret_cast<const unsigned char *>(pem.c_str()), pem.size() + 1);
     if (key.parseCode != 0)
         return key;
     key.der = writtenBack(read.get());
@@ -79,8 +80,7 @@ VerifierKey verifierKey(std::string_view keyLine) {
     if (!bytes || !isOneDerSequence(*bytes))
         return key;
     PkContext own;
-    if (mbedtls_pk_parse_public_key(own.get(), reinterpret_cast<const unsigned char *>(bytes->data()),
-                                    bytes->size()) != 0)
+    if (pubkey::parse_public_key(own.get(), reinterpret_cast<const unsigned char *>(bytes->data()), bytes->size()) != 0)
         return key;
     key.exact = !key.der.empty() && mbedtls_pk_get_type(own.get()) == mbedtls_pk_get_type(read.get()) &&
                 writtenBack(own.get()) == key.der;

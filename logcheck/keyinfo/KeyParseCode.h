@@ -13,8 +13,8 @@ namespace logcheck {
 std::string_view verifierKeyField(std::string_view keyLine);
 
 struct VerifierKey {
-    // The error code mbed TLS gives for the key field wrapped into a PEM "PUBLIC KEY" block with CR LF line
-    // ends, as the verifier wraps it; 0 when it reads a key.
+    // The error code the verifier's key reading (mbed TLS, see pubkey/public_key.h) gives for the key field
+    // wrapped into a PEM "PUBLIC KEY" block with CR LF line ends, as the verifier wraps it; 0 when it reads a key.
     int parseCode = 0;
     // That key written back as a DER SubjectPublicKeyInfo, the same bytes for every text that reads as the same
     // key (an id-ecDH key written as id-ecPublicKey, which mbed TLS 2.28 can write); empty when it did not parse.

@@ -1,7 +1,7 @@
 #include "launch/VerifierLaunch.h"
 
 #include "errors/AppError.h"
-#include "files/PrivateFolder.h"
+#include "files/ExchangeFolder.h"
 #include "files/ProgramPath.h"
 #include "launch/VerifierProgress.h"
 #include "verifier_exchange.h"
@@ -23,7 +23,7 @@ namespace logcheck {
 namespace {
 
 // Starts the child and returns its process id.
-pid_t startVerifier(const std::string &executable, const std::string &argument, const std::string &folder) {
+pid_t startVerifier(const std::string &executable, const std::string &argument, int folderFd) {
     struct stat info;
     if (::stat(executable.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         throw AppError("Executable not found: \"" + executable + "\"");
@@ -41,8 +41,9 @@ pid_t startVerifier(const std::string &executable, const std::string &argument, 
         if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
             ::_exit(127);
         // The verifier reads in.log and writes out.log in its working folder: the exchange folder, entered
-        // here so that the caller's own working folder never changes.
-        if (::chdir(folder.c_str()) != 0)
+        // here so that the caller's own working folder never changes. It is entered by its descriptor: a
+        // folder renamed and replaced by another one since the caller opened it is not the one entered.
+        if (::fchdir(folderFd) != 0)
             ::_exit(127);
         // The verifier's console report is not wanted: all three standard streams go to the null device,
         // and no other file of the window program stays open in the verifier.
@@ -65,20 +66,10 @@ int verifierStatusFromWait(int waitStatus) {
     return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -waitStatus;
 }
 
-std::string verifierEndText(int exitStatus, bool cancelled) {
-    if (cancelled)
-        return "cancelled";
-    if (exitStatus == -1)
-        return "waiting for the verifier failed";
-    if (exitStatus < -1 && WIFSIGNALED(-exitStatus))
-        return "the verifier was ended by signal " + std::to_string(WTERMSIG(-exitStatus));
-    return "the verifier's exit status " + std::to_string(exitStatus);
-}
-
-VerifierRun::VerifierRun(const std::string &executable, const std::string &argument, const std::string &folder,
+VerifierRun::VerifierRun(const std::string &executable, const std::string &argument, const ExchangeFolder &folder,
                          std::optional<std::size_t> resultLines)
-    : m_child(startVerifier(executable, argument, folder)), m_total(resultLines),
-      m_results(pathInFolder(folder, exchange::out_log_name)) {}
+    : m_child(startVerifier(executable, argument, folder.fd())), m_total(resultLines),
+      m_results(folder, exchange::out_log_name) {}
 
 VerifierRun::~VerifierRun() {
     if (!m_done)
@@ -128,7 +119,7 @@ std::optional<std::size_t> VerifierRun::checked() {
     return std::min(m_results.count(), *m_total);
 }
 
-VerifierRun startVerifierBesideProgram(const std::string &folder, std::optional<std::size_t> resultLines) {
+VerifierRun startVerifierBesideProgram(const ExchangeFolder &folder, std::optional<std::size_t> resultLines) {
     return VerifierRun(verifierPathBeside(ownExecutablePath()), exchange::in_log_name, folder, resultLines);
 }
 

@@ -11,9 +11,12 @@
 
 namespace logcheck {
 
+class ExchangeFolder;
+
 // Running the verifier sealcheck_file as a child process in an exchange folder, where it reads in.log and
 // writes out.log. The caller never changes its own working folder: the child changes into the folder before
-// the verifier starts.
+// the verifier starts, by the folder's descriptor, so the verifier works in the very folder the caller holds
+// whatever has been renamed meanwhile.
 //
 // How a run ended (exitStatus):
 //   -1      while the run goes on; stays when waiting for the child fails
@@ -32,7 +35,7 @@ public:
     // missing-sequence lines, for showing progress; none for a log checked in one step. Errors:
     // "Executable not found: " with the quoted path when there is no file, "Failed to Fork process" when no
     // child can be made.
-    VerifierRun(const std::string &executable, const std::string &argument, const std::string &folder,
+    VerifierRun(const std::string &executable, const std::string &argument, const ExchangeFolder &folder,
                 std::optional<std::size_t> resultLines = std::nullopt);
     ~VerifierRun();
     VerifierRun(const VerifierRun &) = delete;
@@ -70,7 +73,7 @@ private:
 };
 
 // The verifier sealcheck_file beside the running program, started on in.log of folder.
-VerifierRun startVerifierBesideProgram(const std::string &folder, std::optional<std::size_t> resultLines);
+VerifierRun startVerifierBesideProgram(const ExchangeFolder &folder, std::optional<std::size_t> resultLines);
 
 // Waits for a run while a person at a terminal sees how far it is: once the run has taken longer than
 // verifierProgressDelayMilliseconds, show is called about ten times a second with the progress text. Returns
@@ -79,9 +82,5 @@ bool followVerifierRun(VerifierRun &run, const std::function<void(const std::str
 
 // The verifier's status from a raw wait status: the exit code, or the negated wait status of a signal.
 int verifierStatusFromWait(int waitStatus);
-
-// How a run that did not end by itself ended, for a person: "cancelled", "the verifier was ended by signal
-// 9", "the verifier's exit status N", "waiting for the verifier failed".
-std::string verifierEndText(int exitStatus, bool cancelled);
 
 } // namespace logcheck

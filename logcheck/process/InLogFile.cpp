@@ -1,5 +1,6 @@
 #include "process/InLogFile.h"
 
+#include "errors/AppError.h"
 #include "files/LineWriter.h"
 
 #include "decode/EventLog.h"
@@ -12,10 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 namespace logcheck {
 
-std::size_t saveTransactionInLog(const std::string &path, LineSpan loadedLines) {
-    LineWriter inLog(path);
+namespace {
+
+std::size_t writeTransactionInLog(LineWriter &inLog, LineSpan loadedLines) {
     std::size_t resultLines = 0;
     if (loadedLines.size() >= 2) {
         const std::string_view key = loadedLines[1];
@@ -32,18 +36,7 @@ std::size_t saveTransactionInLog(const std::string &path, LineSpan loadedLines) 
     return resultLines;
 }
 
-std::uint64_t transactionInLogBytes(LineSpan loadedLines) {
-    if (loadedLines.size() < 2)
-        return 0;
-    const std::uint64_t records = loadedLines.size() - 2;
-    std::uint64_t bytes = records * (loadedLines[1].size() + 1);
-    for (std::size_t i = 2; i < loadedLines.size(); ++i)
-        bytes += loadedLines[i].size();
-    return bytes;
-}
-
-bool saveEventInLog(const std::string &path, LineSpan loadedLines) {
-    LineWriter inLog(path);
+bool writeEventInLog(LineWriter &inLog, LineSpan loadedLines) {
     bool empty = true;
     forEachEventRecordPiece(loadedLines, [&inLog, &empty](std::string_view piece) {
         inLog.append(piece);
@@ -55,20 +48,8 @@ bool saveEventInLog(const std::string &path, LineSpan loadedLines) {
     return empty;
 }
 
-FileDigest eventDataDigest(LineSpan loadedLines) {
-    FileDigester digester;
-    if (loadedLines.size() >= 3)
-        for (std::size_t i = 2; i + 1 < loadedLines.size(); ++i) {
-            const std::string_view line = loadedLines[i];
-            digester.add(line.data(), line.size());
-        }
-    return digester.finish();
-}
-
-bool outLogIsOneResultFor(const std::string &outLogPath, const FileDigest &data) {
-    std::FILE *file = std::fopen(outLogPath.c_str(), "rb");
-    if (file == nullptr)
-        return false;
+// Whether the open file holds exactly one result line about the data; the file is closed.
+bool fileIsOneResultFor(std::FILE *file, const FileDigest &data) {
     FileDigester digester;
     std::vector<char> buffer(1 << 16);
     std::uint64_t left = data.size;
@@ -91,7 +72,71 @@ bool outLogIsOneResultFor(const std::string &outLogPath, const FileDigest &data)
     }
     const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
-    return same && !readFailed && (rest == std::string(exchange::ok_marker) + "\n" || rest == std::string(exchange::error_marker) + "\n") && digester.finish().sha256 == data.sha256;
+    const bool oneEnding =
+        rest == std::string(exchange::ok_marker) + "\n" || rest == std::string(exchange::error_marker) + "\n";
+    return same && !readFailed && oneEnding && digester.finish().sha256 == data.sha256;
+}
+
+} // namespace
+
+std::size_t saveTransactionInLog(const std::string &path, LineSpan loadedLines) {
+    LineWriter inLog(path);
+    return writeTransactionInLog(inLog, loadedLines);
+}
+
+std::size_t saveTransactionInLog(const ExchangeFolder &folder, LineSpan loadedLines) {
+    LineWriter inLog(folder, exchange::in_log_name);
+    return writeTransactionInLog(inLog, loadedLines);
+}
+
+std::uint64_t transactionInLogBytes(LineSpan loadedLines) {
+    if (loadedLines.size() < 2)
+        return 0;
+    const std::uint64_t records = loadedLines.size() - 2;
+    std::uint64_t bytes = records * (loadedLines[1].size() + 1);
+    for (std::size_t i = 2; i < loadedLines.size(); ++i)
+        bytes += loadedLines[i].size();
+    return bytes;
+}
+
+bool saveEventInLog(const std::string &path, LineSpan loadedLines) {
+    LineWriter inLog(path);
+    return writeEventInLog(inLog, loadedLines);
+}
+
+bool saveEventInLog(const ExchangeFolder &folder, LineSpan loadedLines) {
+    LineWriter inLog(folder, exchange::in_log_name);
+    return writeEventInLog(inLog, loadedLines);
+}
+
+FileDigest eventDataDigest(LineSpan loadedLines) {
+    FileDigester digester;
+    if (loadedLines.size() >= 3)
+        for (std::size_t i = 2; i + 1 < loadedLines.size(); ++i) {
+            const std::string_view line = loadedLines[i];
+            digester.add(line.data(), line.size());
+        }
+    return digester.finish();
+}
+
+bool outLogIsOneResultFor(const std::string &outLogPath, const FileDigest &data) {
+    std::FILE *file = std::fopen(outLogPath.c_str(), "rb");
+    return file != nullptr && fileIsOneResultFor(file, data);
+}
+
+bool outLogIsOneResultFor(const ExchangeFolder &folder, const FileDigest &data) {
+    int fd = -1;
+    try {
+        fd = folder.openResultFile(exchange::out_log_name);
+    } catch (const AppError &) {
+        return false;
+    }
+    std::FILE *file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    return fileIsOneResultFor(file, data);
 }
 
 } // namespace logcheck

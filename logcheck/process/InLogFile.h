@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/ExchangeFolder.h"
 #include "files/FileDigest.h"
 #include "files/LineSpan.h"
 
@@ -18,6 +19,8 @@ namespace logcheck {
 // followed directly by the record line. Returns the result lines the verifier will write for it before its
 // missing-sequence lines (see verifierChecksRecord).
 std::size_t saveTransactionInLog(const std::string &path, LineSpan loadedLines);
+// The same as in.log of the exchange folder.
+std::size_t saveTransactionInLog(const ExchangeFolder &folder, LineSpan loadedLines);
 
 // The most in.log may take: a transaction log within the log limits may still have a long key line over many
 // record lines, and every copy of it would go to the disk. As many RSA-signed records as the
@@ -30,6 +33,7 @@ std::uint64_t transactionInLogBytes(LineSpan loadedLines);
 // An event log's in.log, from the loaded lines, header first: the joined signed record as its one line, or
 // an empty file when the record is empty. Returns whether it was empty.
 bool saveEventInLog(const std::string &path, LineSpan loadedLines);
+bool saveEventInLog(const ExchangeFolder &folder, LineSpan loadedLines);
 
 // The digest of an event log's signed data, the event lines joined with nothing between them, from the loaded
 // lines, header first.
@@ -39,5 +43,8 @@ FileDigest eventDataDigest(LineSpan loadedLines);
 // ",OK" or ",ERROR" (the verifier reads an event record's number where a transaction record keeps it), then
 // its line end, and nothing else.
 bool outLogIsOneResultFor(const std::string &outLogPath, const FileDigest &data);
+// The same for out.log of the exchange folder, which counts only as ExchangeFolder::openResultFile opens it:
+// anything else there is no result about the data.
+bool outLogIsOneResultFor(const ExchangeFolder &folder, const FileDigest &data);
 
 } // namespace logcheck

@@ -1,9 +1,7 @@
 #include "process/ProcessRun.h"
 
 #include "errors/AppError.h"
-#include "files/FileBytes.h"
 #include "files/LogFile.h"
-#include "files/PrivateFolder.h"
 #include "launch/VerifierLaunch.h"
 #include "process/InLogFile.h"
 
@@ -12,6 +10,7 @@
 #include "decode/TransactionLog.h"
 #include "keyinfo/KeyDescription.h"
 #include "keyinfo/KeyParseCode.h"
+#include "marks/MarkFindings.h"
 
 #include "verifier_exchange.h"
 
@@ -34,7 +33,8 @@ std::optional<LayoutProblem> keyProblem(const VerifierKey &key) {
 struct Run {
     CheckOutcome outcome;
     ProcessView &view;
-    const std::string &folder;
+    const ExchangeFolder &folder;
+    const RunOptions &options;
 
     void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
                    std::span<const ColumnWidthSample> widthSamples) {
@@ -71,24 +71,30 @@ void processEventLog(LineStore &lines, Run &run);
 
 } // namespace
 
-VerifierEnd ProcessView::runVerifier(const std::string &folder, std::optional<std::size_t> resultLines) {
+VerifierEnd ProcessView::runVerifier(const ExchangeFolder &folder, std::optional<std::size_t> resultLines) {
     VerifierRun run = startVerifierBesideProgram(folder, resultLines);
     followVerifier(run);
     return {run.exitStatus(), run.cancelled()};
 }
 
-void removeExchangeFiles(const std::string &folder) {
-    removeFileIfExists(pathInFolder(folder, exchange::in_log_name));
-    removeFileIfExists(pathInFolder(folder, exchange::out_log_name));
+void removeExchangeFiles(const ExchangeFolder &folder) {
+    folder.removeFile(exchange::in_log_name);
+    folder.removeFile(exchange::out_log_name);
 }
 
-CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file) {
+CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file,
+                              const RunOptions &options) {
+    return processLoadedLog(lines, view, ExchangeFolder::open(folder), std::move(file), options);
+}
+
+CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const ExchangeFolder &folder, CheckedFile file,
+                              const RunOptions &options) {
     const LogKind kind = logKind(lines);
     if (kind == LogKind::Transactions && transactionInLogBytes(lines) > inLogByteLimit)
         throw AppError("Log too large: its key line, once for each of its records, would take more than " +
                        std::to_string(inLogByteLimit >> 30) + " GiB");
 
-    Run run{CheckOutcome{}, view, folder};
+    Run run{CheckOutcome{}, view, folder, options};
     run.outcome.file = std::move(file);
     // The grid as the window shows it before any log: the transaction titles' columns and the title row alone.
     run.outcome.cells.setColCount(static_cast<int>(transactionTitles.size()));
@@ -102,7 +108,7 @@ CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::st
         run.outcome.keyLine = std::string(lines[1]);
         run.outcome.key = describeKeyLine(*run.outcome.keyLine);
     }
-    view.showKeyLine(run.outcome.keyLine);
+    view.showKey(run.outcome.keyLine, run.outcome.key);
     switch (kind) {
     case LogKind::Transactions:
         processTransactionLog(lines, run);
@@ -115,6 +121,8 @@ CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::st
         run.outcome.caption = startCaption(kind).value();
         break;
     }
+    run.outcome.counts = countRows(run.outcome.cells, run.outcome.flags);
+    confirmEnteredKey(run.outcome, options.keyEntry);
     return std::move(run.outcome);
 }
 
@@ -122,7 +130,7 @@ namespace {
 
 void processTransactionLog(LineStore &lines, Run &run) {
     ProcessView &view = run.view;
-    const std::string &folder = run.folder;
+    const ExchangeFolder &folder = run.folder;
     CheckOutcome &outcome = run.outcome;
     // Checked before the lines are used up: a log that lets records be checked with anything but the key
     // line's key passes no row.
@@ -133,7 +141,8 @@ void processTransactionLog(LineStore &lines, Run &run) {
     const int keyParseCode = key.parseCode;
 
     // Every record line becomes a signed record line: the key line with the record appended.
-    const std::size_t resultLines = saveTransactionInLog(pathInFolder(folder, exchange::in_log_name), lines);
+    const std::size_t resultLines = saveTransactionInLog(folder, lines);
+    LineStore log = std::move(lines);
     lines = LineStore();
     const VerifierEnd end = view.runVerifier(folder, resultLines);
     const int status = end.exitStatus;
@@ -142,8 +151,9 @@ void processTransactionLog(LineStore &lines, Run &run) {
     // A verifier that was cancelled or killed may have left no out.log; one that ran to its end always
     // leaves one, and its absence is an error.
     const bool endedByItself = status >= 0 && !end.cancelled;
-    const std::string outLogPath = pathInFolder(folder, exchange::out_log_name);
-    const LineStore outLog = endedByItself || fileExists(outLogPath) ? loadLineStore(outLogPath) : LineStore();
+    LineStore outLog = endedByItself || folder.holds(exchange::out_log_name)
+                           ? folder.readResultFile(exchange::out_log_name)
+                           : LineStore();
 
     // The grid shows what out.log holds, each line judged by its own text.
     TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
@@ -152,9 +162,13 @@ void processTransactionLog(LineStore &lines, Run &run) {
     run.showRows(results.rows);
     std::vector<Finding> findings = transactionFindings(results);
     std::vector<TransactionSummary> transactions = summarizeTransactions(results);
-    std::vector<Finding> implausible = plausibilityFindings(results, transactions, view.plausibilityLimits());
+    std::vector<Finding> implausible = plausibilityFindings(results, transactions, run.options.limits);
     findings.insert(findings.end(), std::make_move_iterator(implausible.begin()),
                     std::make_move_iterator(implausible.end()));
+    const std::size_t outLogLines = outLog.size();
+    outcome.records.setTransactionLog(std::move(log), std::move(outLog));
+    std::vector<Finding> marked = markFindings(LogKind::Transactions, outcome.cells, outcome.records);
+    findings.insert(findings.end(), std::make_move_iterator(marked.begin()), std::make_move_iterator(marked.end()));
     outcome.transactionFacts = std::move(results.facts);
     outcome.transactions = std::move(transactions);
     outcome.reasons = std::move(results.reasons);
@@ -163,18 +177,19 @@ void processTransactionLog(LineStore &lines, Run &run) {
     // A run that did not finish is never a pass: a verifier that was ended, that could not read all of
     // in.log or write all of out.log, or whose out.log stops short of the records, checked only part of the
     // log, and the missing-sequence check may never have run.
-    std::string why;
+    IncompleteReason why;
     if (!endedByItself || status == exchange::exit_file_error)
-        why = verifierEndText(status, end.cancelled);
-    if (outLog.size() < resultLines)
-        why += (why.empty() ? "" : "; ") + std::to_string(outLog.size()) + " of " + std::to_string(resultLines) +
-               " records checked";
-    outcome.caption = why.empty() ? transactionCaption(results) : incompleteCaption(why);
+        why = verifierEnd(status, end.cancelled);
+    if (outLogLines < resultLines) {
+        why.recordsChecked = outLogLines;
+        why.records = resultLines;
+    }
+    outcome.caption = why == IncompleteReason{} ? transactionCaption(results) : incompleteCaption(why);
 }
 
 void processEventLog(LineStore &lines, Run &run) {
     ProcessView &view = run.view;
-    const std::string &folder = run.folder;
+    const ExchangeFolder &folder = run.folder;
     CheckOutcome &outcome = run.outcome;
     if (const std::optional<ResultCaption> empty = eventStartCaption(lines)) {
         outcome.caption = *empty;
@@ -183,7 +198,8 @@ void processEventLog(LineStore &lines, Run &run) {
 
     // The rows and their sequence check come first; the verifier then judges the log's one signature, and
     // the rows pass only if they are exactly the data that signature covers.
-    std::optional<LayoutProblem> layoutProblem = eventLayoutProblem(lines);
+    const EventLayout layout = eventLayout(lines);
+    std::optional<LayoutProblem> layoutProblem = layout.problem;
     if (!layoutProblem)
         layoutProblem = keyProblem(verifierKey(lines[1]));
     // Only a log that passes its layout checks needs the verifier's out.log compared with its rows.
@@ -195,7 +211,8 @@ void processEventLog(LineStore &lines, Run &run) {
     run.showRows(results.rows);
 
     // The lines are used up: in.log holds the one signed record they make.
-    const bool recordEmpty = saveEventInLog(pathInFolder(folder, exchange::in_log_name), lines);
+    const bool recordEmpty = saveEventInLog(folder, lines);
+    outcome.records.setEventLog(std::move(lines));
     lines = LineStore();
     const VerifierEnd end = view.runVerifier(folder, std::nullopt);
     const int status = end.exitStatus;
@@ -205,7 +222,7 @@ void processEventLog(LineStore &lines, Run &run) {
     // The verifier's word on the signature holds for the rows only when it checked exactly one record, the
     // one the rows were joined into: its exit status alone would also be 0 had it skipped the line.
     if (verdictGiven && status == exchange::exit_success && eventData && !recordEmpty &&
-        !outLogIsOneResultFor(pathInFolder(folder, exchange::out_log_name), *eventData))
+        !outLogIsOneResultFor(folder, *eventData))
         layoutProblem = LayoutProblem::OtherRecordChecked;
 
     // A rejected signature, or rows the signature does not cover, turn every event row red, whatever the
@@ -215,6 +232,13 @@ void processEventLog(LineStore &lines, Run &run) {
         run.showVerdicts(results.rows);
     }
     std::vector<Finding> findings = eventFindings(results);
+    // Where the lines stop being the one way to read the signed bytes, and why.
+    if (layout.lineFault) {
+        applyLineFault(results, *layout.lineFault);
+        findings.insert(findings.begin(), eventLineFaultFinding(*layout.lineFault));
+    }
+    std::vector<Finding> marked = markFindings(LogKind::Events, outcome.cells, outcome.records);
+    findings.insert(findings.end(), std::make_move_iterator(marked.begin()), std::make_move_iterator(marked.end()));
     // The caption gives the verifier's status as a number only; the finding says what it means.
     if (status > 0 && !end.cancelled)
         findings.insert(findings.begin(), rejectedSignatureFinding(status, results));
@@ -223,25 +247,11 @@ void processEventLog(LineStore &lines, Run &run) {
     outcome.findings = std::move(findings);
     // A verifier that was cancelled or ended by a signal gave no verdict on the signature.
     if (!verdictGiven)
-        outcome.caption = incompleteCaption(verifierEndText(status, end.cancelled));
+        outcome.caption = incompleteCaption(verifierEnd(status, end.cancelled));
     else
         outcome.caption = eventCaption(status, results.errorCount, recordEmpty, layoutProblem);
 }
 
 } // namespace
-
-int CheckOutcome::filledRows() const {
-    int count = 0;
-    for (int row = 1; row < cells.rowCount(); ++row)
-        count += isFilled(row) ? 1 : 0;
-    return count;
-}
-
-int CheckOutcome::passedRows() const {
-    int count = 0;
-    for (int row = 1; row < cells.rowCount(); ++row)
-        count += isFilled(row) && flags.get(row) == 0 ? 1 : 0;
-    return count;
-}
 
 } // namespace logcheck

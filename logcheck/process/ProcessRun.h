@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decode/GridLayout.h"
+#include "files/ExchangeFolder.h"
 #include "files/LineStore.h"
 #include "launch/VerifierLaunch.h"
 #include "process/CheckOutcome.h"
@@ -53,27 +54,43 @@ public:
         (void)row;
         (void)flag;
     }
-    // The log's key line (line 2) once a run has got that far, or none for a run that ends before it
-    // (an empty log, a file of unknown format), so that no key of an earlier run stays on show.
-    virtual void showKeyLine(const std::optional<std::string> &keyLine) { (void)keyLine; }
+    // The log's key line (line 2) and the key it holds once a run has got that far, or none for a run that ends
+    // before it (an empty log, a file of unknown format), so that no key of an earlier run stays on show.
+    virtual void showKey(const std::optional<std::string> &keyLine, const std::optional<KeyDescription> &key) {
+        (void)keyLine;
+        (void)key;
+    }
     // Runs the verifier beside the program on in.log of folder and follows it (followVerifier) until it ends.
     // resultLines is what a finished run writes to out.log before its missing-sequence lines, for showing
     // progress; none for an event log, whose one signature is checked in one step.
-    virtual VerifierEnd runVerifier(const std::string &folder, std::optional<std::size_t> resultLines);
+    virtual VerifierEnd runVerifier(const ExchangeFolder &folder, std::optional<std::size_t> resultLines);
     // Waits for the running verifier while showing how far it is; a view may let the person cancel it
     // (run.cancel()). By default it waits and shows nothing.
     virtual void followVerifier(VerifierRun &run) { run.wait(); }
+};
+
+// What a run is asked beside the log and its exchange folder.
+struct RunOptions {
     // What the plausibility findings take as possible.
-    virtual PlausibilityLimits plausibilityLimits() const { return {}; }
+    PlausibilityLimits limits;
+    // The key the person entered to compare with the log's, if any.
+    std::optional<std::string> keyEntry;
 };
 
 // The run on a log already loaded, with the exchange files in folder ("." for the current folder): the grid
 // cut to its title row, in.log and out.log removed, and the branch for the log's kind; the lines are used up,
 // and their memory is given back once in.log holds them. file names the log in the outcome. A transaction log
 // whose in.log would take more than inLogByteLimit is refused first, with "Log too large" and why.
-CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file = {});
+// Every exchange file is reached through the folder's descriptor, and out.log is read only when it is a regular
+// file of this user's with no other name (ExchangeFolder::readResultFile). The outcome comes back whole: its
+// caption, verdict (with options.keyEntry confirmed, see confirmEnteredKey) and counts decided.
+CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const ExchangeFolder &folder,
+                              CheckedFile file = {}, const RunOptions &options = {});
+// The same with the folder opened by its path for this run alone.
+CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file = {},
+                              const RunOptions &options = {});
 
 // in.log and out.log of an exchange folder removed, as before a run and after one that was ended half way.
-void removeExchangeFiles(const std::string &folder);
+void removeExchangeFiles(const ExchangeFolder &folder);
 
 } // namespace logcheck

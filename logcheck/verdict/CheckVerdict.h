@@ -6,14 +6,13 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace logcheck {
 
 // The one overall verdict of a check. The caption keeps its laid-down text and colour; the verdict adds what
 // the caption cannot say: that a green log holds problems to review, or was signed with a key other than the
-// one the person entered. Every output of a check says it first and in the same words.
+// one the person entered. Every output of a check says it first and in the same words (present/VerdictText.h).
 enum class VerdictKind {
     Passed,             // every row passed and no finding is a problem
     PassedWithProblems, // every row passed, but problems wait to be reviewed
@@ -27,15 +26,6 @@ struct CheckVerdict {
     VerdictKind kind;
     std::size_t problems = 0; // problems the findings name, also beside a failure
 
-    // "PASSED", "PASSED WITH PROBLEMS", "FAILED", "NOT TRUSTED", "INCOMPLETE", "NOTHING CHECKED".
-    std::string word() const;
-    // The word, and for a pass with problems how many: "PASSED WITH PROBLEMS (3 problems to review)".
-    std::string headline() const;
-    // One sentence on what the verdict means for the person, for a report.
-    std::string sentence() const;
-    // The word and where to look next, in one line beside the caption: "PASSED WITH PROBLEMS: 3 problems to
-    // review — F8", "NOT TRUSTED: Signed with another key than the one you entered".
-    std::string line() const;
     // Whether the rows may be taken as the charger's (PASSED, PASSED WITH PROBLEMS).
     bool passed() const { return kind == VerdictKind::Passed || kind == VerdictKind::PassedWithProblems; }
 

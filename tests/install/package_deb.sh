@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack and checks its control fields and contents: the name and version, that
-# dpkg-shlibdeps found the packages of the linked libraries, and that it ships exactly what an install puts down.
+# dpkg-shlibdeps found the packages of the linked libraries, that it ships exactly what an install puts down, how
+# its programs are built, and what lintian, desktop-file-validate and appstreamcli say of it.
 # usage: package_deb.sh CPACK BUILD_DIR WORK_DIR VERSION WINDOW(yes|no)
 set -euo pipefail
 
@@ -75,24 +76,59 @@ for program in "$unpacked"/usr/bin/*; do
     [[ $title_name == "${name^^}" && $section == 1 ]] || fail "the man page of $name is titled '$title'"
 done
 
-# With the desktop entry, which names the file types sealview opens, the package brings the desktop database up
-# to date on install and removal, where the tool is there, and never fails for want of it.
-if [[ $window == yes ]]; then
-    control=$work/control
-    rm -rf "$control"
-    dpkg-deb -e "$deb" "$control"
-    for script in postinst postrm; do
-        [[ -x $control/$script ]] || fail "the package has no executable $script"
-        grep -q 'update-desktop-database' "$control/$script" || fail "$script does not update the desktop database"
+# The documentation folder as Debian lays it out: a machine-readable copyright file and a Debian changelog whose
+# latest entry is this package's version.
+doc=$unpacked/usr/share/doc/sealcheck
+[[ $(head -n1 "$doc/copyright") == 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ]] ||
+    fail "the copyright file is not in the machine-readable format: $(head -n1 "$doc/copyright")"
+zcat "$doc/changelog.Debian.gz" > "$work/changelog" || fail "changelog.Debian.gz is no gzip file"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version) ||
+    fail "dpkg-parsechangelog cannot read the changelog"
+[[ $changelog_version == "${version}-1" ]] ||
+    fail "the changelog's latest version is $changelog_version, not ${version}-1"
+
+# Built as Debian builds its programs: position-independent, the GOT read-only and bound at start, a stack
+# protector, glibc's checked functions; stripped, and without the sections that name the build tools.
+for program in "$unpacked"/usr/bin/*; do
+    name=$(basename "$program")
+    headers=$(readelf -hlSdW --dyn-syms "$program") || fail "readelf cannot read $name"
+    checks=(
+        "Type: *DYN|not position-independent"
+        "GNU_RELRO|without RELRO"
+        "FLAGS.*BIND_NOW|not bound at start (-z now)"
+        "__stack_chk_fail|without a stack protector"
+        "__[a-z]+_chk@|without glibc's checked functions (_FORTIFY_SOURCE)"
+    )
+    for check in "${checks[@]}"; do
+        grep -qE "${check%%|*}" <<< "$headers" || fail "$name is built ${check#*|}"
     done
-    if ! sh -n "$control/postinst" || ! sh -n "$control/postrm"; then
-        fail "postinst or postrm is no shell script"
+    if grep -qE '\] \.(comment|note|symtab|debug_info) ' <<< "$headers"; then
+        fail "$name keeps sections a package strips: $(grep -oE '\] \.(comment|note|symtab|debug_info) ' <<< "$headers")"
     fi
-    # Run where the tool is missing: they must still succeed.
-    for call in "postinst configure" "postrm remove"; do
-        read -r script argument <<< "$call"
-        env PATH=/nonexistent /bin/sh "$control/$script" "$argument" || fail "$script $argument fails without the tool"
-    done
+done
+
+# lintian, as Debian's archive runs it, pedantic included: no error and no warning. What it reports besides is
+# shown in the test's output (the overrides and their reasons are in packaging/debian/lintian-overrides). It ends
+# with 2 for a finding at --fail-on's levels, with 1 when it could not check.
+need lintian lintian
+status=0
+lintian --pedantic --display-info --display-experimental --fail-on error,warning "$deb" \
+    > "$work/lintian.txt" 2> "$work/lintian.err" || status=$?
+grep -v 'running with root privileges' "$work/lintian.err" >&2 || true
+cat "$work/lintian.txt"
+[[ $status != 2 ]] && ! grep -qE '^[EW]: ' "$work/lintian.txt" ||
+    fail "lintian reports errors or warnings on $(basename "$deb")"
+[[ $status == 0 ]] || fail "lintian could not check $(basename "$deb") (status $status)"
+
+# The desktop entry and the AppStream metadata as the package ships them.
+if [[ $window == yes ]]; then
+    need desktop-file-validate desktop-file-utils
+    desktop-file-validate "$unpacked/usr/share/applications/sealview.desktop" ||
+        fail "the packaged sealview.desktop does not validate"
+    need appstreamcli appstream
+    metainfo=$unpacked/usr/share/metainfo/org.example.sealcheck.sealview.metainfo.xml
+    appstreamcli validate --pedantic --no-net "$metainfo" || fail "the packaged AppStream metadata does not validate"
+    grep -qF "<release version=\"$version\"" "$metainfo" || fail "the AppStream metadata names no release $version"
 fi
 
 echo "$(basename "$deb"): Depends: $depends"

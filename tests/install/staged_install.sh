@@ -38,13 +38,22 @@ for program in "$prefix"/bin/*; do
     fi
 done
 
-# The man pages render without a word from troff, where man is there (neither the build nor the package needs it).
-if command -v man > /dev/null; then
-    for page in "$prefix"/share/man/man1/*; do
-        warnings=$(man --warnings -l "$page" 2>&1 > /dev/null) || fail "man cannot show $page: $warnings"
-        [[ -z $warnings ]] || fail "$page renders with warnings: $warnings"
+# The man pages render without a word from troff, on a UTF-8 terminal and on the ASCII one of a machine with no
+# locale set, as a fresh one has.
+need man man-db
+for page in "$prefix"/share/man/man1/*; do
+    for locale in C.UTF-8 C; do
+        warnings=$(LC_ALL=$locale man --warnings -l "$page" 2>&1 > /dev/null) ||
+            fail "man cannot show $page in the locale $locale: $warnings"
+        [[ -z $warnings ]] || fail "$page renders with warnings in the locale $locale: $warnings"
     done
-fi
+done
+
+# The samples are installed as the documentation's examples, unchanged; the programs run on the installed copies.
+for file in $(sample_files); do
+    cmp "$samples/$(basename "$file")" "$prefix/$file" || fail "$file differs from the sample in the checkout"
+done
+samples=$prefix/share/doc/sealcheck/examples
 
 # The verifier on the sample: every record verifies. It writes out.log into the working folder.
 cd "$stage/work"
@@ -86,14 +95,12 @@ grep -qx 'Urteil: BESTANDEN' german.err || fail "the installed sealreport found 
 if [[ $window == yes ]]; then
     desktop=$prefix/share/applications/sealview.desktop
     for line in '[Desktop Entry]' 'Type=Application' 'Exec=sealview --private-folder %f' 'Icon=sealview' \
-        'MimeType=text/plain;text/x-log;' 'Name[de]=sealview' 'GenericName[de]=Prüfung von Ladesäulen-Protokollen' \
+        'MimeType=text/x-charger-log;' 'Name[de]=sealview' 'GenericName[de]=Prüfung von Ladesäulen-Protokollen' \
         'Comment[de]=Das signierte Messwert-Protokoll einer Ladesäule für Elektrofahrzeuge prüfen'; do
         grep -qxF "$line" "$desktop" || fail "sealview.desktop has no line '$line'"
     done
-    # Optional: the validator comes with desktop-file-utils, which the build does not need.
-    if command -v desktop-file-validate > /dev/null; then
-        desktop-file-validate "$desktop" || fail "sealview.desktop does not validate"
-    fi
+    need desktop-file-validate desktop-file-utils
+    desktop-file-validate "$desktop" || fail "sealview.desktop does not validate"
 
     # Started as the desktop entry starts it, from the home folder: the file is checked at start, and the
     # exchange files go to the private folder under ~/.local/state, never into the home folder.
@@ -123,6 +130,54 @@ if [[ $window == yes ]]; then
     header=$(od -An -tx1 -N24 "$prefix/share/icons/hicolor/256x256/apps/sealview.png" | tr -d ' \n')
     [[ $header == 89504e470d0a1a0a0000000d494844520000010000000100 ]] ||
         fail "sealview.png is no 256 by 256 PNG (header $header)"
+fi
+
+# The installed MIME type and desktop entry, registered as the packages' triggers register them on a desktop, in
+# a data folder of their own: a charger log is told by its header line and key line, whatever its name, and
+# sealview is its default application, while other logs and text files keep their own types and sealview does
+# not claim them. xdg-mime asks File::MimeInfo's mimetype where no desktop environment is running.
+if [[ $window == yes ]]; then
+    need update-mime-database shared-mime-info
+    need update-desktop-database desktop-file-utils
+    need xdg-mime xdg-utils
+    need mimetype libfile-mimeinfo-perl
+    data=$stage/xdg/data
+    mkdir -p "$data/mime/packages" "$data/applications" "$stage/xdg/config" "$stage/xdg/home"
+    cp "$prefix/share/mime/packages/sealcheck.xml" "$data/mime/packages/"
+    cp "$prefix/share/applications/sealview.desktop" "$data/applications/"
+    update-mime-database "$data/mime" || fail "update-mime-database refuses sealcheck.xml"
+    update-desktop-database "$data/applications" || fail "update-desktop-database refuses sealview.desktop"
+    # Only this folder and the system's own types: no desktop session, no user settings.
+    xdg() {
+        env -i PATH="$PATH" HOME="$stage/xdg/home" XDG_DATA_HOME="$data" XDG_DATA_DIRS=/usr/share \
+            XDG_CONFIG_HOME="$stage/xdg/config" XDG_CONFIG_DIRS="$stage/xdg/config" xdg-mime "$@"
+    }
+
+    mime=$stage/mime
+    mkdir -p "$mime"
+    # Other spellings of a header line that sealview takes: any case of the letters, any name, CR LF line ends.
+    sed '1s/.*/X-TRANSACTIONS-Y/' "$samples/transactions.log" > "$mime/upper-case-header.txt"
+    sed -e '1s/.*/EventLog2 export/' -e 's/$/\r/' "$samples/events.log" > "$mime/crlf-event-log"
+    # A header line that names a kind, but no key line after it.
+    printf 'transactions of the week\nnothing signed\n' > "$mime/no-key-line.log"
+    cases=(
+        "$samples/transactions.log text/x-charger-log"
+        "$samples/events.log text/x-charger-log"
+        "$mime/upper-case-header.txt text/x-charger-log"
+        "$mime/crlf-event-log text/x-charger-log"
+        "$samples/records.log text/x-log"
+        "$mime/no-key-line.log text/x-log"
+        "$samples/transactions.txt text/plain"
+    )
+    for row in "${cases[@]}"; do
+        read -r file expected <<< "$row"
+        type=$(xdg query filetype "$file") || fail "xdg-mime cannot tell the type of $file"
+        [[ $type == "$expected" ]] || fail "xdg-mime says $file is $type, not $expected"
+    done
+    default=$(xdg query default text/x-charger-log)
+    [[ $default == sealview.desktop ]] || fail "the default application of a charger log is '$default', not sealview"
+    default=$(xdg query default text/plain)
+    [[ $default != sealview.desktop ]] || fail "sealview claims every text/plain file"
 fi
 
 echo "staged install in $prefix: $(echo "$actual" | wc -l) files, programs ran"

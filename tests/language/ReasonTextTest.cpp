@@ -1,6 +1,6 @@
 #include "decode/RowReason.h"
 #include "decode/SignedLayout.h"
-#include "evidence/EvidenceText.h"
+#include "present/VerdictText.h"
 #include "findings/Findings.h"
 #include "language/Language.h"
 
@@ -115,17 +115,17 @@ TEST(EventTrustNote, IsInThePersonsLanguage) {
     EXPECT_EQ(eventTrustNote(60), std::nullopt);
 }
 
-// The window's verdict line: German words around the verdict's; in English the verdict's own line.
-TEST(VerdictLine, IsInThePersonsLanguage) {
-    const CheckVerdict withProblems{VerdictKind::PassedWithProblems, 3};
+// The verdict in words: German for the person, the laid-down English for the JSON in every language.
+TEST(VerdictText, IsInThePersonsLanguage) {
+    const CheckVerdict withProblems{VerdictKind::PassedWithProblems, 1234};
     const CheckVerdict failed{VerdictKind::Failed, 1};
     useLanguage(Language::German);
-    EXPECT_EQ(verdictLineText(withProblems), "BESTANDEN MIT PROBLEMEN: 3 zu prüfende Probleme \u2014 F8");
-    EXPECT_EQ(verdictLineText(failed),
-              "NICHT BESTANDEN: nicht jede Zeile hat bestanden \u2014 F8 springt zu den nicht bestandenen Zeilen");
+    EXPECT_EQ(verdictHeadlineText(withProblems), "BESTANDEN MIT PROBLEMEN (1.234 zu prüfende Probleme)");
+    EXPECT_EQ(verdictHeadlineText(withProblems, logcheck::Wording::English), "PASSED WITH PROBLEMS (1234 problems to review)");
+    EXPECT_EQ(verdictWordText(failed, logcheck::Wording::English), "FAILED");
     useLanguage(Language::English);
-    EXPECT_EQ(verdictLineText(withProblems), "PASSED WITH PROBLEMS: 3 problems to review \u2014 F8");
-    EXPECT_EQ(verdictLineText(failed), failed.line());
+    EXPECT_EQ(verdictHeadlineText(withProblems), "PASSED WITH PROBLEMS (1234 problems to review)");
+    EXPECT_EQ(verdictSentenceText(failed), "Not every row passed: see the failed rows and the findings below.");
 }
 
 } // namespace

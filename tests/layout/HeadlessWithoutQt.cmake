@@ -1,6 +1,6 @@
 # Fails when a source file of the verifier or of the headless library includes a Qt header: both build and
 # run without Qt, and only the window sits on top of Qt.
-foreach(folder verifier logcheck)
+foreach(folder verifier pubkey logcheck)
     file(GLOB_RECURSE sources "${SEAL_SOURCE_DIR}/${folder}/*.h" "${SEAL_SOURCE_DIR}/${folder}/*.cpp")
     foreach(source IN LISTS sources)
         file(STRINGS "${source}" qtIncludes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]*|Qt[A-Za-z]*/)")

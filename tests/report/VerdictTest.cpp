@@ -2,6 +2,7 @@
 // its JSON and its evidence report read back with pdftotext, for signer-made logs of every outcome. --strict turns
 // problems to review into exit 2. An event that matters for trust is a problem row in the window and is listed in
 // the event log's report.
+#include "present/VerdictText.h"
 #include "Main.h"
 #include "ToolRun.h"
 #include "WindowFixture.h"
@@ -144,7 +145,7 @@ void VerdictTest::sameVerdictEverywhere() {
     if (!keyEntry.isEmpty())
         window.keyPanel()->confirm(keyEntry.toStdString());
     QVERIFY(window.verdictLine()->verdict().has_value());
-    QCOMPARE(QString::fromStdString(window.verdictLine()->verdict()->headline()), headline);
+    QCOMPARE(QString::fromStdString(verdictHeadlineText(*window.verdictLine()->verdict(), Wording::English)), headline);
     QVERIFY2(window.verdictLine()->text().starts_with(word.toStdString() + ": "), window.verdictLine()->text().c_str());
 
     // sealreport: its verdict line, the JSON field and the report's first page.
@@ -189,7 +190,7 @@ void VerdictTest::trustEventIsAProblemRow() {
     m_fixture->dialogs.answers = {path("events.log").toStdString()};
     window.Button1->click();
     QCOMPARE(window.ResultInfo->caption(), std::string("Result: OK!"));
-    QCOMPARE(window.verdictLine()->verdict()->headline(), std::string("PASSED WITH PROBLEMS (1 problem to review)"));
+    QCOMPARE(verdictHeadlineText(*window.verdictLine()->verdict(), Wording::English), std::string("PASSED WITH PROBLEMS (1 problem to review)"));
     QCOMPARE(window.problemRows(), std::vector<int>{4});
     window.Grid1->goToRow(1);
     window.goToNextProblem();

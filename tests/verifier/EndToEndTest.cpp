@@ -45,7 +45,10 @@ std::size_t nonEmptyLines(const std::string &bytes) {
 } // namespace
 
 TEST(EndToEnd, ExitStatuses) {
-    const std::string explicitKey = sealsign::explicitParametersKeyBase64(KeyKind::Secp256r1, false);
+    // Explicit curve parameters with b off by one: mbed TLS refuses the uncompressed base point first.
+    sealsign::ExplicitParameters noCurve;
+    noCurve.change = sealsign::ParameterChange::B;
+    const std::string explicitKey = sealsign::explicitParametersKeyBase64(KeyKind::Secp256r1, noCurve);
     const struct {
         const char *name;
         std::string input;

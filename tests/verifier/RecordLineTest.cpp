@@ -176,36 +176,6 @@ TEST(RecordLine, OverlongKeyAndSignatureFieldsStayOnTheirLine) {
     }
 }
 
-// Keys whose curve is given by explicit parameters instead of a name. Which of them parse is mbed TLS's
-// decision: an uncompressed generator is refused outright, and with a compressed one only curves whose
-// parameter a the library stores explicitly are recognised (not the secp*r1 curves, where a = -3).
-TEST(RecordLine, ExplicitCurveParametersAsMbedTlsDecides) {
-    const struct {
-        KeyKind curve;
-        int uncompressed;
-        int compressed; // 0: parses and the curve's signature verifies
-    } cases[] = {
-        {KeyKind::Secp192r1, -0x3D00, -0x4E80}, {KeyKind::Secp224r1, -0x3D00, -0x4E80},
-        {KeyKind::Secp256r1, -0x3D00, -0x4E80}, {KeyKind::Secp384r1, -0x3D00, -0x4E80},
-        {KeyKind::Secp521r1, -0x3D00, -0x4E80}, {KeyKind::Secp192k1, -0x3D00, 0},
-        {KeyKind::Secp224k1, -0x3D00, 0},       {KeyKind::Secp256k1, -0x3D00, 0},
-        {KeyKind::BrainpoolP256r1, -0x3D00, 0}, {KeyKind::BrainpoolP384r1, -0x3D00, 0},
-        {KeyKind::BrainpoolP512r1, -0x3D00, 0},
-    };
-    const std::string d = transactionRecord("1");
-    for (const auto &c : cases) {
-        SCOPED_TRACE(sealsign::keyKindName(c.curve));
-        const std::string signature = key(c.curve).signHex(d);
-        for (const bool compressed : {false, true}) {
-            const int expected = compressed ? c.compressed : c.uncompressed;
-            const std::string k = sealsign::explicitParametersKeyBase64(c.curve, compressed);
-            const VerifierOutcome run = runVerifierInProcess(k + "," + d + "," + signature + "\n");
-            EXPECT_EQ(run.result, expected) << "compressed " << compressed;
-            EXPECT_EQ(run.outLog, d + (expected == 0 ? ",OK\n" : ", PUBKEY ERROR\n"));
-        }
-    }
-}
-
 // Such a key is longer than the 455 characters a fixed 512-byte PEM area would hold; it still verifies.
 TEST(RecordLine, KeyFieldLongerThan455CharactersVerifies) {
     const std::string k = sealsign::explicitParametersKeyBase64(KeyKind::BrainpoolP512r1, true);

@@ -10,6 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 using namespace logcheck;
 
 using namespace testsupport;
@@ -93,21 +98,42 @@ TEST(VerifierRun, InputThatIsAFolderCannotBeOpened) {
     EXPECT_FALSE(fileExists(dir.file("out.log")));
 }
 
-// A folder at out.log, or a symbolic link there (planted in a shared folder to send the results elsewhere),
-// whether it leads nowhere or to a file: nothing is written, and the file a link leads to stays as it was.
-TEST(VerifierRun, ResultFileThatCannotBeCreated) {
-    enum class Standing { Folder, DanglingLink, LinkToFile };
-    for (const Standing standing : {Standing::Folder, Standing::DanglingLink, Standing::LinkToFile}) {
+// Nothing but a regular file is taken for out.log: a folder, a symbolic link (planted in a shared folder to send
+// the results elsewhere) whether it leads nowhere or to a file, a pipe with or without a reader (whose maker
+// would read the results and could write others in their place), or a device. Nothing is written, the run
+// does not wait for a reader, and the file a link leads to stays as it was.
+TEST(VerifierRun, ResultFileThatIsNoRegularFileIsRefused) {
+    enum class Standing { Folder, DanglingLink, LinkToFile, PipeWithoutReader, PipeWithReader, Device };
+    for (const Standing standing : {Standing::Folder, Standing::DanglingLink, Standing::LinkToFile,
+                                    Standing::PipeWithoutReader, Standing::PipeWithReader, Standing::Device}) {
         SCOPED_TRACE(static_cast<int>(standing));
         TempDir dir;
         WorkingDirectory cwd(dir.path());
         writeFile(dir.file("in.log"), p256().recordLine(transactionRecord("1")) + "\n");
-        if (standing == Standing::Folder)
-            std::filesystem::create_directory(dir.file("out.log"));
-        else
-            std::filesystem::create_symlink(dir.file("elsewhere"), dir.file("out.log"));
+        const std::string outLog = dir.file("out.log");
+        int reader = -1;
+        switch (standing) {
+        case Standing::Folder:
+            std::filesystem::create_directory(outLog);
+            break;
+        case Standing::DanglingLink:
+        case Standing::LinkToFile:
+            std::filesystem::create_symlink(dir.file("elsewhere"), outLog);
+            break;
+        case Standing::PipeWithoutReader:
+        case Standing::PipeWithReader:
+            ASSERT_EQ(::mkfifo(outLog.c_str(), 0666), 0);
+            break;
+        case Standing::Device:
+            // A copy of the null device; only root may make one.
+            if (::mknod(outLog.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+                continue;
+            break;
+        }
         if (standing == Standing::LinkToFile)
             writeFile(dir.file("elsewhere"), "the user's file\n");
+        if (standing == Standing::PipeWithReader)
+            reader = ::open(outLog.c_str(), O_RDONLY | O_NONBLOCK);
         const Console out = runWithArgs({"sealcheck", "in.log"});
         EXPECT_EQ(out.result, -101);
         const std::string message = "\n  ! Could not open out.log\n\n";
@@ -116,7 +142,23 @@ TEST(VerifierRun, ResultFileThatCannotBeCreated) {
         if (standing == Standing::LinkToFile) {
             EXPECT_EQ(readFile(dir.file("elsewhere")), "the user's file\n");
         }
+        if (reader >= 0) {
+            char byte;
+            EXPECT_EQ(::read(reader, &byte, 1), 0);
+            ::close(reader);
+        }
     }
+}
+
+// An out.log left by an earlier, longer run is emptied before the results are written.
+TEST(VerifierRun, EarlierResultFileIsEmptied) {
+    TempDir dir;
+    WorkingDirectory cwd(dir.path());
+    writeFile(dir.file("in.log"), p256().recordLine(transactionRecord("1")) + "\n");
+    writeFile(dir.file("out.log"), std::string(4096, 'x') + ",OK\n");
+    const Console out = runWithArgs({"sealcheck", "in.log"});
+    EXPECT_EQ(out.result, 0);
+    EXPECT_EQ(readFile(dir.file("out.log")), transactionRecord("1") + ",OK\n");
 }
 
 TEST(VerifierRun, BlankInputGivesEmptyResultFileAndSilentSuccess) {

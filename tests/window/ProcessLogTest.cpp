@@ -13,6 +13,7 @@
 #include "sealsign/ChargerLog.h"
 #include "sealsign/SampleLogs.h"
 #include "sealsign/TestKey.h"
+#include "sealsign/UnusualKeys.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -167,6 +168,10 @@ void ProcessLogTest::transactionLog_data() {
                                        sealsign::transactionLog(sealsign::TestKey::load(KeyKind::Rsa2048), records,
                                                                 withLineEnd(sealsign::LineEnd::CrLf)))
                                 << "Result: OK!" << QStringList(6, "Yes") << QStringList{"1", "2", "3", "4", "5", "6"};
+    LogOptions explicitKey;
+    explicitKey.keyText = sealsign::explicitParametersKeyBase64(KeyKind::Secp256r1, false);
+    QTest::newRow("key with explicit curve parameters")
+        << log(explicitKey) << "Result: OK!" << QStringList(6, "Yes") << QStringList{"1", "2", "3", "4", "5", "6"};
 }
 
 void ProcessLogTest::transactionLog() {
@@ -396,6 +401,12 @@ void ProcessLogTest::keyIsShownAndCanBeConfirmed() {
     process(sealsign::eventLog(sealsign::TestKey::load(KeyKind::Rsa2048), events({1})));
     QVERIFY(keys.descriptionText().starts_with("Charger key: RSA 2048 bit, SHA-256 "));
     QCOMPARE(keys.verdictText(), std::string());
+    // A key whose curve is written out as explicit parameters is that curve's key.
+    LogOptions explicitKey;
+    explicitKey.keyText = sealsign::explicitParametersKeyBase64(KeyKind::BrainpoolP384r1, true);
+    process(sealsign::transactionLog(sealsign::TestKey::load(KeyKind::BrainpoolP384r1),
+                                     sealsign::sampleTransactionRecords(2), explicitKey));
+    QVERIFY(keys.descriptionText().starts_with("Charger key: EC brainpoolP384r1, SHA-256 "));
     process("neither kind of log\nKEY,\n");
     QCOMPARE(keys.descriptionText(), std::string("Charger key: none"));
 }

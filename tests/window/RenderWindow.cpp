@@ -50,7 +50,7 @@ int main(int argc, char *argv[]) {
     grid.selectRows(3, 4);
     window.ResultInfo->setFontColor(clRed);
     window.ResultInfo->setCaption("Result: " + std::to_string(errors) + " Errors");
-    window.showVerdict(errorCountCaption(errors));
+    window.verdictLine()->setVerdict(checkVerdict(errorCountCaption(errors), {}, std::nullopt));
 
     window.show();
     QApplication::processEvents();

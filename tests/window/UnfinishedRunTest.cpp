@@ -49,6 +49,24 @@ QString shownProgressText() {
     return progress != nullptr ? progress->findChild<QLabel *>()->text() : QString();
 }
 
+// How the grid draws its data rows: each row's mark, and whether any of its cells is painted green.
+struct DrawnRows {
+    QList<RowMark> marks;
+    int greenRows = 0;
+};
+
+DrawnRows drawnRows(StringGrid &grid) {
+    DrawnRows drawn;
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        drawn.marks << grid.rowMark(row);
+        bool green = false;
+        for (int col = 1; col < grid.colCount(); ++col)
+            green = green || grid.prepareCanvas(col, row, GridDrawState{false, false, false}, Qt::black) == clGreen;
+        drawn.greenRows += green ? 1 : 0;
+    }
+    return drawn;
+}
+
 } // namespace
 
 class UnfinishedRunTest : public QObject {
@@ -149,6 +167,11 @@ void UnfinishedRunTest::windowAnswersAndShowsProgress() {
 
     QCOMPARE(visibleProgress(), nullptr);
     QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
+    // A run to its end shows its rows as checked.
+    const DrawnRows drawn = drawnRows(*m_window->Grid1);
+    QCOMPARE(drawn.marks.size(), 15);
+    QVERIFY(!drawn.marks.contains(RowMark::NotChecked));
+    QCOMPARE(drawn.greenRows, 15);
 }
 
 // Escape in the dialog ends the stand-in at once; nothing of it is left, and the caption says the check
@@ -197,7 +220,9 @@ void UnfinishedRunTest::unfinishedRunIsNeverAPass_data() {
                                        << "Result: Check incomplete (the verifier was ended by signal 9)";
 }
 
-// Rows already checked may show; the caption is red in the window, and sealreport says the same and exits 1.
+// Rows already written keep their cells, but none is drawn or marked as passed: a verifier disturbed half way
+// proves nothing about the lines it left. The caption is red in the window, and sealreport says the same and
+// exits 1.
 void UnfinishedRunTest::unfinishedRunIsNeverAPass() {
     QFETCH(QByteArray, log);
     QFETCH(QString, plan);
@@ -205,6 +230,16 @@ void UnfinishedRunTest::unfinishedRunIsNeverAPass() {
     process(log.toStdString(), plan);
     QCOMPARE(QString::fromStdString(m_window->ResultInfo->caption()), caption);
     QCOMPARE(m_window->ResultInfo->fontColor(), clRed);
+    StringGrid &grid = *m_window->Grid1;
+    QVERIFY(grid.rowCount() > 1);
+    const DrawnRows drawn = drawnRows(grid);
+    QCOMPARE(drawn.greenRows, 0);
+    QVERIFY2(!drawn.marks.contains(RowMark::Passed) && !drawn.marks.contains(RowMark::Finding), qPrintable(plan));
+    if (grid.colCount() == 11) {
+        // The stand-in's lines all end in ",OK": their cells stay as laid down, shown as not checked.
+        QCOMPARE(grid.cell(10, 1), std::string_view("Yes"));
+        QCOMPARE(drawn.marks, QList<RowMark>(grid.rowCount() - 1, RowMark::NotChecked));
+    }
 
     QProcess report;
     report.setWorkingDirectory(m_fixture->path());

@@ -3,6 +3,7 @@
 
 #include "Main.h"
 #include "TransactionsView.h"
+#include "VerdictLine.h"
 #include "WindowLanguage.h"
 #include "WorkingFolder.h"
 
@@ -96,14 +97,11 @@ private slots:
 
     void windowTexts_data();
     void windowTexts();
-    void captions_data();
-    void captions();
     void progress_data();
     void progress();
-    void cells_data();
-    void cells();
     void gridShownInGermanKeptAsLaidDown();
     void checkedLogShowsItsResultInGerman();
+    void verdictLineNamesTheWindowsKey();
     void transactionNumbers_data();
     void transactionNumbers();
     void storedChoiceWinsOverLocale_data();
@@ -164,37 +162,6 @@ void WindowLanguageTest::windowTexts() {
     QCOMPARE(shown(window, where), expected);
 }
 
-void WindowLanguageTest::captions_data() {
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("german");
-    QTest::newRow("ok") << "Result: OK!" << "Ergebnis: OK!";
-    QTest::newRow("errors, grouped") << "Result: 12345 Errors" << "Ergebnis: 12.345 Fehler";
-    QTest::newRow("empty") << "Log is empty!" << "Protokoll ist leer!";
-    QTest::newRow("unknown format") << "Result: File format unknown" << "Ergebnis: Dateiformat unbekannt";
-    QTest::newRow("signature failed") << "Result: Digital signature verification failed [3]"
-                                      << "Ergebnis: Prüfung der digitalen Signatur fehlgeschlagen [3]";
-    QTest::newRow("cancelled, part checked")
-        << "Result: Check incomplete (cancelled; 1500 of 20000 records checked)"
-        << "Ergebnis: Prüfung unvollständig (abgebrochen; 1.500 von 20.000 Datensätzen geprüft)";
-    QTest::newRow("ended by a signal") << "Result: Check incomplete (the verifier was ended by signal 9)"
-                                       << "Ergebnis: Prüfung unvollständig (das Prüfprogramm wurde durch Signal 9 beendet)";
-    QTest::newRow("exit status") << "Result: Check incomplete (the verifier's exit status 4)"
-                                 << "Ergebnis: Prüfung unvollständig (Exit-Status 4 des Prüfprogramms)";
-    // A form the window does not know is shown as it is rather than half translated.
-    QTest::newRow("unknown form") << "Result: 3 Errors and more" << "Result: 3 Errors and more";
-    QTest::newRow("not a count") << "Result: x Errors" << "Result: x Errors";
-}
-
-void WindowLanguageTest::captions() {
-    QFETCH(QString, caption);
-    QFETCH(QString, german);
-    speak(Language::German);
-    QCOMPARE(text(captionText(caption.toStdString())), german);
-    // English shows the laid-down caption byte for byte.
-    speak(Language::English);
-    QCOMPARE(text(captionText(caption.toStdString())), caption);
-}
-
 void WindowLanguageTest::progress_data() {
     QTest::addColumn<Language>("language");
     QTest::addColumn<QString>("what");
@@ -227,62 +194,51 @@ void WindowLanguageTest::progress() {
     QCOMPARE(text(shownText), expected);
 }
 
-void WindowLanguageTest::cells_data() {
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("cell");
-    QTest::addColumn<QString>("german");
-    QTest::newRow("type") << "Type" << "Commit transaction" << "Abschluss der Transaktion";
-    QTest::newRow("type not known") << "Type" << "Something else" << "Something else";
-    QTest::newRow("valid") << "Valid" << "Yes" << "Ja";
-    QTest::newRow("not valid") << "Valid" << "No(17)" << "Nein(17)";
-    QTest::newRow("reading") << "Metervalue" << "1.07 kWh" << "1,07 kWh";
-    QTest::newRow("reading, grouped") << "Metervalue" << "1234567.89 kWh" << "1.234.567,89 kWh";
-    QTest::newRow("reading, negative") << "Metervalue" << "-1234.50 kWh" << "-1.234,50 kWh";
-    QTest::newRow("reading unreadable") << "Metervalue" << "Invalid" << "Ungültig";
-    QTest::newRow("reading of another form") << "Metervalue" << "1.07 Wh" << "1.07 Wh";
-    // The charger's own names of its events, and every other column, as the log has them.
-    QTest::newRow("event type") << "Event type" << "Charger start" << "Charger start";
-    QTest::newRow("date") << "Date" << "2026-12-01T07:30:00Z" << "2026-12-01T07:30:00Z";
-    QTest::newRow("sequence") << "Sequence" << "1234" << "1234";
-}
-
-void WindowLanguageTest::cells() {
-    QFETCH(QString, title);
-    QFETCH(QString, cell);
-    QFETCH(QString, german);
-    speak(Language::German);
-    QCOMPARE(text(cellText(title.toStdString(), cell.toStdString())), german);
-    speak(Language::English);
-    QCOMPARE(text(cellText(title.toStdString(), cell.toStdString())), cell);
-}
-
 void WindowLanguageTest::gridShownInGermanKeptAsLaidDown() {
     speak(Language::German);
+    QTemporaryDir exchange;
     TPTBValidate window;
-    window.Grid1->setColCount(3);
-    window.Grid1->setRowCount(2);
-    for (const auto &[col, title] : {std::pair{0, "No."}, {1, "Transaction ID"}, {2, "Metervalue"}})
-        window.Grid1->setCell(col, 0, title);
-    window.Grid1->setCell(1, 1, "T000201");
-    window.Grid1->setCell(2, 1, "1234.57 kWh");
+    window.setExchangeFolder(ExchangeFolder::open(exchange.path().toStdString()));
+    window.openLogFile(std::string(SEAL_SAMPLES_DIR) + "/transactions.log");
     const QAbstractItemModel *model = window.Grid1->model();
-    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("Transaktion"));
-    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QString("Zählerstand"));
-    QCOMPARE(model->index(0, 0).data().toString(), QString("T000201"));
-    QCOMPARE(model->index(0, 1).data().toString(), QString("1.234,57 kWh"));
+    QCOMPARE(model->headerData(5, Qt::Horizontal).toString(), QString("Transaktion"));
+    QCOMPARE(model->headerData(6, Qt::Horizontal).toString(), QString("Zählerstand"));
+    QCOMPARE(model->index(1, 5).data().toString(), QString("T000201"));
+    QCOMPARE(model->index(1, 0).data().toString(), QString("Statusmeldung"));
+    QCOMPARE(model->index(1, 6).data().toString(), QString("1,07 kWh"));
+    QCOMPARE(model->index(1, 9).data().toString(), QString("Ja"));
     // The cells, which the export and the report read, keep the laid-down texts.
-    QCOMPARE(window.Grid1->cell(2, 0), std::string_view("Metervalue"));
-    QCOMPARE(window.Grid1->cell(2, 1), std::string_view("1234.57 kWh"));
+    QCOMPARE(window.Grid1->cell(7, 0), std::string_view("Metervalue"));
+    QCOMPARE(window.Grid1->cell(7, 2), std::string_view("1.07 kWh"));
+    QCOMPARE(window.Grid1->cell(10, 2), std::string_view("Yes"));
 }
 
-// The result of a real check reaches the label through the person's language, as the captions above do.
+// The result of a real check reaches the label through the person's language.
 void WindowLanguageTest::checkedLogShowsItsResultInGerman() {
     speak(Language::German);
     QTemporaryDir exchange;
     TPTBValidate window;
-    window.setExchangeFolder(exchange.path().toStdString());
+    window.setExchangeFolder(ExchangeFolder::open(exchange.path().toStdString()));
     window.openLogFile(std::string(SEAL_SAMPLES_DIR) + "/transactions.log");
     QCOMPARE(text(window.ResultInfo->caption()), QString("Ergebnis: OK!"));
+}
+
+// The window's verdict line: the verdict's words and where to look next, with the window's own key for it.
+void WindowLanguageTest::verdictLineNamesTheWindowsKey() {
+    const CheckVerdict withProblems{VerdictKind::PassedWithProblems, 3};
+    const CheckVerdict failed{VerdictKind::Failed, 1};
+    VerdictLine line;
+    speak(Language::German);
+    line.setVerdict(withProblems);
+    QCOMPARE(text(line.text()), QString("BESTANDEN MIT PROBLEMEN: 3 zu prüfende Probleme \u2014 F8"));
+    line.setVerdict(failed);
+    QCOMPARE(text(line.text()),
+             QString("NICHT BESTANDEN: nicht jede Zeile hat bestanden \u2014 F8 springt zu den nicht bestandenen Zeilen"));
+    speak(Language::English);
+    line.setVerdict(withProblems);
+    QCOMPARE(text(line.text()), QString("PASSED WITH PROBLEMS: 3 problems to review \u2014 F8"));
+    line.setVerdict(failed);
+    QCOMPARE(text(line.text()), QString("FAILED: not every row passed \u2014 F8 goes to the failed rows"));
 }
 
 void WindowLanguageTest::transactionNumbers_data() {

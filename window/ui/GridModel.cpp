@@ -127,11 +127,11 @@ QVariant GridModel::toolTip(int row) const {
     return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));
 }
 
-// Shapes rather than colours, drawn once: a tick, a cross, a triangle with a bar.
+// Shapes rather than colours, drawn once: a tick, a cross, a triangle with a bar, a dash.
 QVariant GridModel::markIcon(RowMark mark) {
-    static const std::array<QPixmap, 4> icons = [] {
-        std::array<QPixmap, 4> made;
-        for (int kind = 1; kind < 4; ++kind) {
+    static const std::array<QPixmap, 5> icons = [] {
+        std::array<QPixmap, 5> made;
+        for (int kind = 1; kind < 5; ++kind) {
             QPixmap pixmap(12, 12);
             pixmap.fill(Qt::transparent);
             QPainter painter(&pixmap);
@@ -142,6 +142,8 @@ QVariant GridModel::markIcon(RowMark mark) {
             } else if (kind == static_cast<int>(RowMark::Failed)) {
                 painter.drawLine(QPointF(2, 2), QPointF(10, 10));
                 painter.drawLine(QPointF(10, 2), QPointF(2, 10));
+            } else if (kind == static_cast<int>(RowMark::NotChecked)) {
+                painter.drawLine(QPointF(2, 6), QPointF(10, 6));
             } else {
                 painter.setPen(QPen(QColor(0, 0, 0), 1.2));
                 painter.drawPolygon(QPolygonF({QPointF(6, 1), QPointF(11, 11), QPointF(1, 11)}));

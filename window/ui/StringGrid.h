@@ -35,8 +35,9 @@ private:
 using PrepareCanvasHandler = std::function<void(QObject *sender, int aCol, int aRow, GridDrawState aState)>;
 
 // A row's verdict as a shape in its header, so that it reads without colour: a tick for a passed row, a
-// cross for a failed one, a triangle for a row that a finding names.
-enum class RowMark { None, Passed, Failed, Finding };
+// cross for a failed one, a triangle for a row that a finding names, a dash for a row of a check that did not
+// finish, which nothing proves either way.
+enum class RowMark { None, Passed, Failed, Finding, NotChecked };
 
 // A grid of text cells addressed by column and row. Row 0 is the title row and column 0 the numbering
 // column; both stay in place while the rest scrolls, so they are drawn by the view's two headers, and

@@ -3,6 +3,7 @@
 #include "decode/EventLog.h"
 
 #include "InLogLines.h"
+#include "ShownCaption.h"
 #include "files/LineList.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST(EventLog, TooShortLogEndsAtOnce) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.loaded.size());
         EXPECT_EQ(eventStartCaption(c.loaded),
-                  c.empty ? std::optional<ResultCaption>({"Log is empty!", CaptionColour::Red}) : std::nullopt);
+                  c.empty ? std::optional<ShownCaption>({"Log is empty!", CaptionColour::Red}) : std::nullopt);
         EXPECT_EQ(decodeEventLog(c.loaded).rows.lastRow(), 0);
     }
 }
@@ -154,7 +155,7 @@ TEST(EventLog, CaptionFirstMatchWins) {
         int exitStatus;
         std::int32_t errorCount;
         bool recordEmpty;
-        ResultCaption caption;
+        ShownCaption caption;
     } cases[] = {
         {154, 2, false, {"Result: Digital signature verification failed [154]", CaptionColour::Red}},
         {1, 0, false, {"Result: Digital signature verification failed [1]", CaptionColour::Red}},

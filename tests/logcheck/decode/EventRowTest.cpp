@@ -88,7 +88,9 @@ TEST(EventRow, ShowsSequenceDateTypeNameAndText) {
          {"1", "2018-01-29T14:30:00Z", "Charger start", "CHARGER STARTED"},
          false},
         {7, "D/007/060/T", {"7", "D", "Charger start", "T"}, false},
-        {3, "D/3/1/a/b/c", {"3", "D", "Application start", "A"}, false}, // a "/" ends the text
+        // A "/" in the text is part of it: the cell shows every signed byte after the third "/".
+        {3, "D/3/1/a/b/c", {"3", "D", "Application start", "A/B/C"}, false},
+        {3, "D/3/1/Firmware 4.21/b", {"3", "D", "Application start", "FIRMWARE 4.21/B"}, false},
         {1, " \tD/1/3/x y \r", {"1", "D", "Timeset", "X Y"}, false},
         {1, "D/ 1/\t61/T", {"1", "D", "Charger stop", "T"}, false},
         {2, "D/X/3/T", {"-1", "D", "Timeset", "T"}, true},

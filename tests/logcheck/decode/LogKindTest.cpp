@@ -1,5 +1,6 @@
 // The common start of a run: which log kind the header line names.
 #include "decode/LogKind.h"
+#include "ShownCaption.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,8 @@ TEST(LogKind, HeaderLineDecidesTheBranch) {
 }
 
 TEST(LogKind, OnlyEmptyAndUnknownEndTheRunAtTheStart) {
-    EXPECT_EQ(startCaption(LogKind::Empty), (ResultCaption{"Log is empty!", CaptionColour::Red}));
-    EXPECT_EQ(startCaption(LogKind::Unknown), (ResultCaption{"Result: File format unknown", CaptionColour::Red}));
+    EXPECT_EQ(startCaption(LogKind::Empty), (ShownCaption{"Log is empty!", CaptionColour::Red}));
+    EXPECT_EQ(startCaption(LogKind::Unknown), (ShownCaption{"Result: File format unknown", CaptionColour::Red}));
     EXPECT_EQ(startCaption(LogKind::Transactions), std::nullopt);
     EXPECT_EQ(startCaption(LogKind::Events), std::nullopt);
 }

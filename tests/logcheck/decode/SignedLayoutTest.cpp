@@ -1,6 +1,7 @@
 // Which logs put text outside what a signature covers, from their lines alone; and what such a log, or a
 // record written twice, does to the transaction rows.
 #include "decode/SignedLayout.h"
+#include "ShownCaption.h"
 #include "decode/EventLog.h"
 #include "decode/TransactionLog.h"
 
@@ -57,7 +58,9 @@ TEST(SignedLayout, EventRowsAreExactlyTheSignedData) {
         Lines loaded;
         bool passes;
     } cases[] = {
-        {"key, events, signature", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", "2026-12-01T07:00:03Z/2/1/b", ",SIG"}, true},
+        {"key, events, signature",
+         {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", "2026-12-01T07:00:03Z/2/1/b", ",SIG"},
+         true},
         {"blank event line", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", "", ",SIG"}, true},
         {"blanks after the signature", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG \t"}, true},
         {"no event line", {"E", "KEY,", ",SIG"}, true},
@@ -65,8 +68,12 @@ TEST(SignedLayout, EventRowsAreExactlyTheSignedData) {
         {"blank after the key line's comma", {"E", "KEY, ", "2026-12-01T07:00:03Z/1/1/a", ",SIG"}, false},
         {"no key", {"E", ",", "2026-12-01T07:00:03Z/1/1/a", ",SIG"}, false},
         {"record on the key line", {"E", "KEY,d/1/1/a,SIG,", "2026-12-01T07:00:03Z/1/1/forged", ""}, false},
-        {"comma after the signature, rows appended", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG,", "2026-12-01T07:00:03Z/2/1/forged", ""}, false},
-        {"blanks after that comma", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG, ", "2026-12-01T07:00:03Z/2/1/forged", ""}, false},
+        {"comma after the signature, rows appended",
+         {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG,", "2026-12-01T07:00:03Z/2/1/forged", ""},
+         false},
+        {"blanks after that comma",
+         {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG, ", "2026-12-01T07:00:03Z/2/1/forged", ""},
+         false},
         {"empty line after the signature", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a", ",SIG", ""}, false},
         {"comma in an event", {"E", "KEY,", "2026-12-01T07:00:03Z/1/1/a,b", ",SIG"}, false},
         {"NUL in an event", {"E", "KEY,", std::string("2026-12-01T07:00:03Z/1/1/a\0b", 28), ",SIG"}, false},
@@ -89,12 +96,12 @@ TEST(SignedLayout, EventRunFailsWholeUnlessTheSignatureFailedFirst) {
     EXPECT_EQ(rows.verdict(1), 1);
     EXPECT_EQ(rows.verdict(2), 1);
 
-    const ResultCaption outside{"Result: Log holds text outside the signed record", CaptionColour::Red};
+    const ShownCaption outside{"Result: Log holds text outside the signed record", CaptionColour::Red};
     EXPECT_EQ(eventCaption(0, 0, false, LayoutProblem::TextOutsideRecord), outside);
     EXPECT_EQ(eventCaption(0, 3, false, LayoutProblem::TextOutsideRecord), outside);
-    EXPECT_EQ(eventCaption(154, 0, false, LayoutProblem::TextOutsideRecord).text,
+    EXPECT_EQ(eventCaption(154, 0, false, LayoutProblem::TextOutsideRecord).text(),
               "Result: Digital signature verification failed [154]");
-    EXPECT_EQ(eventCaption(0, 0, true, LayoutProblem::TextOutsideRecord).text, "Log is empty!");
+    EXPECT_EQ(eventCaption(0, 0, true, LayoutProblem::TextOutsideRecord).text(), "Log is empty!");
 }
 
 TEST(SignedLayout, RecordWrittenTwiceFailsWithCodeSeven) {
@@ -115,7 +122,7 @@ TEST(SignedLayout, RecordWrittenTwiceFailsWithCodeSeven) {
     }
     EXPECT_EQ(results.rows.cell(10, 3), "No(7)");
     EXPECT_EQ(results.errorCount, 5);
-    EXPECT_EQ(transactionCaption(results).text, "Result: 5 Errors");
+    EXPECT_EQ(transactionCaption(results).text(), "Result: 5 Errors");
 }
 
 TEST(SignedLayout, TransactionLayoutProblemPassesNoRow) {
@@ -125,8 +132,8 @@ TEST(SignedLayout, TransactionLayoutProblemPassesNoRow) {
     EXPECT_EQ(results.rows.cell(10, 1), "No(8)");
     EXPECT_EQ(results.rows.verdict(2), 5);
     EXPECT_EQ(results.rows.verdict(3), std::nullopt);
-    EXPECT_EQ(transactionCaption(results), (ResultCaption{"Result: Key line holds no key", CaptionColour::Red}));
-    EXPECT_EQ(transactionCaption(decodeTransactionResults({}, LayoutProblem::NoKey)).text, "Log is empty!");
+    EXPECT_EQ(transactionCaption(results), (ShownCaption{"Result: Key line holds no key", CaptionColour::Red}));
+    EXPECT_EQ(transactionCaption(decodeTransactionResults({}, LayoutProblem::NoKey)).text(), "Log is empty!");
 }
 
 // A NUL byte ends the verifier's line: before the key it sees an empty line and checks nothing, and exits 0.
@@ -140,65 +147,7 @@ TEST(SignedLayout, NulInTheKeyLineOfEitherKind) {
     }
     // The verifier wrote nothing for the records it never saw; the log still has them and is not empty.
     const TransactionResults results = decodeTransactionResults(Lines{}, LayoutProblem::NulInKeyLine);
-    EXPECT_EQ(transactionCaption(results),
-              (ResultCaption{"Result: Key line holds a NUL byte", CaptionColour::Red}));
-}
-
-TEST(SignedLayout, EventLineHoldsOneWholeEvent) {
-    const struct {
-        const char *name;
-        std::string line;
-        bool whole;
-    } cases[] = {
-        {"as the charger writes it", "2026-12-01T07:00:03Z/1/1/Application started", true},
-        {"fraction and offsets", "2026-12-01T07:00:03.250+01:00/12/84/x", true},
-        {"offset without colon", "2026-12-01T07:00:03-0130/2/84/x", true},
-        {"no zone", "2026-12-01T07:00:03/2/84/x", true},
-        {"empty text", "2026-12-01T07:00:03Z/2/84/", true},
-        {"empty line", "", true},
-        {"the next event appended", "2026-12-01T07:00:03Z/1/1/a2026-12-01T07:00:04Z/2/1/b", false},
-        // A line break moved into the next event's date leaves this line whole, and the next one not.
-        {"a line break moved into the next date", "2026-12-01T07:00:03Z/1/1/a2", true},
-        {"the rest of that date", "026-12-01T07:00:04Z/2/1/b", false},
-        {"two fields only", "2026-12-01T07:00:03Z/1", false},
-        {"blank at the start", " 2026-12-01T07:00:03Z/1/1/a", false},
-        {"blank at the end", "2026-12-01T07:00:03Z/1/1/a ", false},
-        {"control byte at the end", "2026-12-01T07:00:03Z/1/1/a\x01", false},
-        {"blanks only", " \t ", false},
-        {"free text date", "D1/1/60/T1", false},
-        {"lower-case t", "2026-12-01t07:00:03Z/1/1/a", false},
-        {"blank in the date", "2026-12-01 07:00:03Z/1/1/a", false},
-        {"month 13", "2026-13-01T07:00:03Z/1/1/a", false},
-        {"zone cut short", "2026-12-01T07:00:03+01/1/1/a", false},
-        {"number with a sign", "2026-12-01T07:00:03Z/+1/1/a", false},
-        {"number with a blank", "2026-12-01T07:00:03Z/ 1/1/a", false},
-        {"no number", "2026-12-01T07:00:03Z//1/a", false},
-        {"code with letters", "2026-12-01T07:00:03Z/1/6x/a", false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(isWholeEventLine(c.line), c.whole);
-    }
-}
-
-// Where the lines break is not signed: every other way to cut the same signed text into the same number of
-// lines must leave a line that is not one whole event.
-TEST(SignedLayout, WholeEventLinesCutTheSignedTextOneWayOnly) {
-    const std::vector<std::string> events = {"2026-12-01T07:00:03Z/1/1/after 2026-12-01T08", "2026-12-01T07:00:04.5-0100/2/61/",
-                                             "2026-12-01T07:00:05Z/3/84/2026-12-01T07:00:06Z"};
-    std::string joined;
-    for (const std::string &event : events)
-        joined += event;
-    int ways = 0;
-    for (std::size_t first = 1; first < joined.size(); ++first)
-        for (std::size_t second = first + 1; second < joined.size(); ++second)
-            if (isWholeEventLine(joined.substr(0, first)) &&
-                isWholeEventLine(joined.substr(first, second - first)) && isWholeEventLine(joined.substr(second))) {
-                ++ways;
-                EXPECT_EQ(first, events[0].size());
-                EXPECT_EQ(second, events[0].size() + events[1].size());
-            }
-    EXPECT_EQ(ways, 1);
+    EXPECT_EQ(transactionCaption(results), (ShownCaption{"Result: Key line holds a NUL byte", CaptionColour::Red}));
 }
 
 TEST(SignedLayout, EventsHiddenOrMovedBetweenLines) {
@@ -206,28 +155,42 @@ TEST(SignedLayout, EventsHiddenOrMovedBetweenLines) {
     const std::string a = "2026-12-01T07:00:03Z/1/1/a";
     const std::string b = "2026-12-01T07:00:04Z/2/3/clock set back";
     const std::string c = "2026-12-01T07:00:05Z/3/63/after 2962 Wh";
+    using Kind = EventLineFault::Kind;
     const struct {
         const char *name;
         Lines loaded;
+        EventLineFault fault;
     } cases[] = {
-        {"last event appended to the line before", {"E", key, a, b + c, ",SIG"}},
-        {"middle event appended, an empty line left", {"E", key, a + b, "", c, ",SIG"}},
-        {"a line break moved", {"E", key, a, b + "2", "026-12-01T07:00:05Z/3/63/after 2962 Wh", ",SIG"}},
-        {"a line of blanks", {"E", key, a, "  ", ",SIG"}},
+        {"last event appended to the line before", {"E", key, a, b + c, ",SIG"}, {Kind::FurtherEvent, 2}},
+        {"middle event appended, an empty line left", {"E", key, a + b, "", c, ",SIG"}, {Kind::FurtherEvent, 1}},
+        // The next event's first byte on this line: it holds that event's start.
+        {"a line break moved forward", {"E", key, a, b + "2", "026-12-01T07:00:05Z/3/63/after 2962 Wh", ",SIG"},
+         {Kind::FurtherEvent, 2}},
+        // This event's last bytes on the next line: they are the end of this one.
+        {"a line break moved back", {"E", key, a, "2026-12-01T07:00:04Z/2/3/clock set b", "ack" + c, ",SIG"},
+         {Kind::EndOfLineBefore, 3, 2}},
+        {"a line of other control bytes", {"E", key, a, "\x0b ", ",SIG"}, {Kind::EndOfLineBefore, 2, 1}},
     };
     for (const auto &cs : cases) {
         SCOPED_TRACE(cs.name);
-        EXPECT_EQ(eventLayoutProblem(cs.loaded), LayoutProblem::EventNotWhole);
+        const EventLayout layout = eventLayout(cs.loaded);
+        EXPECT_EQ(layout.problem, LayoutProblem::EventNotWhole);
+        ASSERT_TRUE(layout.lineFault);
+        EXPECT_EQ(layout.lineFault->kind, cs.fault.kind);
+        EXPECT_EQ(layout.lineFault->line, cs.fault.line);
+        EXPECT_EQ(layout.lineFault->otherLine, cs.fault.otherLine);
     }
+    // Empty and blank lines hold no byte of an event.
     EXPECT_EQ(eventLayoutProblem(Lines{"E", key, a, b, "", c, ",SIG"}), std::nullopt);
+    EXPECT_EQ(eventLayoutProblem(Lines{"E", key, " \t", a, "  ", b, "\t", c, " ", ",SIG"}), std::nullopt);
 }
 
 // A copy is told by the number the verifier recorded, not by the cell: "16x" and "18 " both show 0, yet the
 // verifier recorded 16 and 18.
 TEST(SignedLayout, CopiesToldByTheVerifiersOwnNumber) {
     const Lines outLog = {
-        "1/d/u/c/i/t/1000Wh/16x/0,OK", "2/d/u/c/i/t/1500Wh/18 /0,OK", "///////17/,MISSING SEQUENCE",
-        "2/d/u/c/i/t/1600Wh/2x/0,OK",  "2/d/u/c/i/t/1600Wh/02/0,OK", // both recorded as 2
+        "1/d/u/c/i/t/1000Wh/16x/0,OK",  "2/d/u/c/i/t/1500Wh/18 /0,OK",   "///////17/,MISSING SEQUENCE",
+        "2/d/u/c/i/t/1600Wh/2x/0,OK",   "2/d/u/c/i/t/1600Wh/02/0,OK",    // both recorded as 2
         "2/d/u/c/i/t/1700Wh/0/0,ERROR", "2/d/u/c/i/t/1700Wh/0x/0,ERROR", // no number: never a copy
     };
     const TransactionResults results = decodeTransactionResults(outLog);

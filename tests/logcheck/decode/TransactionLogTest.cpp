@@ -2,6 +2,7 @@
 #include "decode/TransactionLog.h"
 
 #include "InLogLines.h"
+#include "ShownCaption.h"
 
 #include <gtest/gtest.h>
 
@@ -51,14 +52,14 @@ TEST(TransactionLog, RowsCarryTheirVerdictsAndTheStartReading) {
     EXPECT_EQ(results.rows.cell(7, 3), "0.50 kWh");
     EXPECT_EQ(results.rows.cell(7, 5), "2.25 kWh");
     EXPECT_EQ(results.rows.cell(10, 5), "Yes");
-    EXPECT_EQ(transactionCaption(results), (ResultCaption{"Result: 2 Errors", CaptionColour::Red}));
+    EXPECT_EQ(transactionCaption(results), (ShownCaption{"Result: 2 Errors", CaptionColour::Red}));
 }
 
 TEST(TransactionLog, CaptionFollowsTheErrorCount) {
     const struct {
         std::size_t resultLines;
         std::int32_t errorCount;
-        ResultCaption caption;
+        ShownCaption caption;
     } cases[] = {
         {0, 0, {"Log is empty!", CaptionColour::Red}},
         {1, 0, {"Result: OK!", CaptionColour::Green}},
@@ -74,5 +75,5 @@ TEST(TransactionLog, CaptionFollowsTheErrorCount) {
 TEST(TransactionLog, EmptyOutLogFillsNoRow) {
     const TransactionResults results = decodeTransactionResults({});
     EXPECT_EQ(results.rows.lastRow(), 0);
-    EXPECT_EQ(transactionCaption(results), (ResultCaption{"Log is empty!", CaptionColour::Red}));
+    EXPECT_EQ(transactionCaption(results), (ShownCaption{"Log is empty!", CaptionColour::Red}));
 }

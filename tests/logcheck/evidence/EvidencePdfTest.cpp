@@ -38,12 +38,8 @@ struct FailedGrid {
         outcome.file.name = "charger.log";
         outcome.kind = LogKind::Transactions;
         outcome.caption = errorCountCaption(static_cast<std::int32_t>(cells.rowCount() - 1));
-        return CheckRecord{.program = "test",
-                           .checkedAt = 0,
-                           .fileName = "charger.log",
-                           .outcome = outcome,
-                           .keyConfirmation = std::nullopt,
-                           .paper = Paper::A4};
+        return CheckRecord{
+            .program = "test", .checkedAt = 0, .fileName = "charger.log", .outcome = outcome, .paper = Paper::A4};
     }
 };
 
@@ -133,12 +129,8 @@ struct AlternatingGrid {
         outcome.file.name = "charger.log";
         outcome.kind = LogKind::Transactions;
         outcome.caption = errorCountCaption(static_cast<std::int32_t>((cells.rowCount() - 1) / 2));
-        return CheckRecord{.program = "test",
-                           .checkedAt = 0,
-                           .fileName = "charger.log",
-                           .outcome = outcome,
-                           .keyConfirmation = std::nullopt,
-                           .paper = Paper::A4};
+        return CheckRecord{
+            .program = "test", .checkedAt = 0, .fileName = "charger.log", .outcome = outcome, .paper = Paper::A4};
     }
 };
 

@@ -1,22 +1,9 @@
-// The report's sentences that carry numbers and outside text: grouped row numbers and their ranges, and bytes
-// from a log made fit for a page.
+// Bytes from a log made fit for a page.
 #include "evidence/EvidenceText.h"
-#include "files/WindowFileNames.h"
 
 #include <gtest/gtest.h>
 
 using namespace logcheck;
-
-TEST(EvidenceText, NumbersAndRangesAreGroupedByThousands) {
-    EXPECT_EQ(groupedNumber(0), "0");
-    EXPECT_EQ(groupedNumber(999), "999");
-    EXPECT_EQ(groupedNumber(1000), "1,000");
-    EXPECT_EQ(groupedNumber(199996), "199,996");
-    EXPECT_EQ(groupedNumber(1234567), "1,234,567");
-    EXPECT_EQ(rowRanges({1, 2, 3, 5, 999, 1000, 1001, 199996}),
-              (std::vector<std::string>{"1–3", "5", "999–1,001", "199,996"}));
-    EXPECT_TRUE(rowRanges({}).empty());
-}
 
 TEST(EvidenceText, BytesFromALogBecomeText) {
     struct Case {
@@ -29,32 +16,19 @@ TEST(EvidenceText, BytesFromALogBecomeText) {
         {"Zähler", 100, "Zähler"},
         {"a\xff"
          "b",
-         100,
-         "a\uFFFD"
-         "b"},
-        {std::string("a\0b", 3), 100,
-         "a\uFFFD"
-         "b"},
-        {"line\nend\ttab", 100,
-         "line\uFFFD"
-         "end\uFFFD"
-         "tab"},
+         100, "a\u27E8FF\u27E9b"},
+        {std::string("a\0b", 3), 100, "a\u27E8U+0000\u27E9b"},
+        {"line\nend\ttab", 100, "line\u27E8U+000A\u27E9end\ttab"},
+        // Shown in the order signed, never reversed.
+        {"\xE2\x80\xAE" "4D3C2B1A40\xE2\x80\xAC", 100, "\u27E8U+202E\u27E94D3C2B1A40\u27E8U+202C\u27E9"},
         {"abcdef", 3, "abc…"},
         // A cut inside a character drops the character, not the text before it.
         {"ab\xc3\xa4", 3, "ab…"},
+        {"ab\xe2\x80\xae", 4, "ab…"},
+        {"a\xe4x", 2, "a\u27E8E4\u27E9…"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(displayText(c.bytes, c.maxBytes), c.text) << c.bytes;
     // An empty cell of a grid is a view of nothing.
     EXPECT_EQ(displayText(std::string_view(), 10), "");
-}
-
-TEST(EvidenceText, ReportFileNameFollowsTheLog) {
-    EXPECT_EQ(reportFileName("/logs/day.log"), "/logs/day-report.pdf");
-    EXPECT_EQ(reportFileName("/logs/day"), "/logs/day-report.pdf");
-    EXPECT_EQ(reportFileName("/logs.d/day"), "/logs.d/day-report.pdf");
-    EXPECT_EQ(reportFileName("/logs/.hidden"), "/logs/.hidden-report.pdf");
-    EXPECT_EQ(reportFileName("day.tar.log"), "day.tar-report.pdf");
-    EXPECT_EQ(reportFileName(""), "report.pdf");
-    EXPECT_EQ(reportFileName("/logs/"), "/logs/report.pdf");
 }

@@ -235,8 +235,23 @@ TEST(Findings, Timestamps) {
         {"2026-11-30 08:15:00.250Z", 1796026500},
         {"2024-02-29T00:00:00Z", 1709164800},
         {"2026-02-29T00:00:00Z", std::nullopt},
-        {"2026-11-30T24:00:00Z", std::nullopt},
-        {"2026-11-30T08:15:00", std::nullopt},
+        // Every form an event line's date may take reads, so the clock check sees every row it shows.
+        {"2026-11-30t08:15z", 1796026500},
+        {"2026-11-30T09:15:00+0100", 1796026500},
+        {"2026-11-30T09:15+01", 1796026500},
+        {"2026-11-30T07:15:00,5-01:00", 1796026500},
+        {"30.11.2026 08:15", 1796026500},
+        {"30.11.2026 08:15:00", 1796026500},
+        // No zone: read as UTC, so that a log written without one still compares with itself.
+        {"2026-11-30T08:15:00", 1796026500},
+        // The end of the day is the next day's start.
+        {"2026-11-29T24:00:00Z", 1795996800},
+        {"2026-11-30T24:00:01Z", std::nullopt},
+        {"2026-11-30T24:30Z", std::nullopt},
+        {"2026-11-30T08:60Z", std::nullopt},
+        {"2026-11-30T08:15+01:0", std::nullopt},
+        {"31.11.2026 08:15", std::nullopt},
+        {"30.11.2026T08:15", std::nullopt},
         {"2026-11-30", std::nullopt},
         {"", std::nullopt},
     };

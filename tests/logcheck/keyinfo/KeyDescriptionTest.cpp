@@ -117,8 +117,6 @@ TEST(KeyDescription, UnusualEncodingsOfACurveKey) {
         {"id-ecDH", sealsign::ecdhKeyBase64(KeyKind::Secp256r1), "EC secp256r1 (key agreement only)"},
         {"id-ecDH brainpool", sealsign::ecdhKeyBase64(KeyKind::BrainpoolP384r1),
          "EC brainpoolP384r1 (key agreement only)"},
-        // mbed TLS finds the named curve behind explicit parameters with a compressed generator.
-        {"explicit parameters", sealsign::explicitParametersKeyBase64(KeyKind::Secp256k1, true), "EC secp256k1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +124,36 @@ TEST(KeyDescription, UnusualEncodingsOfACurveKey) {
         ASSERT_TRUE(description);
         EXPECT_EQ(description->kind, c.kind);
         EXPECT_EQ(description->fingerprint, independentFingerprint(sealsign::base64ToRawDer(c.base64)));
+    }
+}
+
+// A key whose curve is given by explicit parameters is described as the curve they are, on every curve and with
+// either encoding of the base point, as the verifier reads it; its fingerprint is that of the bytes on the key
+// line, and it is exactly its key. Parameters one element off describe no key.
+TEST(KeyDescription, ExplicitCurveParametersAreTheCurve) {
+    for (KeyKind curve : sealsign::allKeyKinds()) {
+        if (!sealsign::isEllipticCurve(curve))
+            continue;
+        for (const bool compressed : {false, true}) {
+            SCOPED_TRACE(sealsign::keyKindName(curve) + (compressed ? " compressed" : " uncompressed"));
+            sealsign::ExplicitParameters form;
+            form.compressedGenerator = compressed;
+            const std::string base64 = sealsign::explicitParametersKeyBase64(curve, form);
+            const auto description = describeKeyLine(base64 + ",");
+            ASSERT_TRUE(description);
+            EXPECT_EQ(description->kind, "EC " + sealsign::keyKindName(curve));
+            EXPECT_EQ(description->fingerprint, independentFingerprint(sealsign::base64ToRawDer(base64)));
+            const VerifierKey read = verifierKey(base64 + ",");
+            EXPECT_EQ(read.parseCode, 0);
+            EXPECT_TRUE(read.exact);
+            // Written back, it is the named key.
+            EXPECT_EQ(read.der, TestKey::load(curve).publicKeyDer());
+
+            form.change = sealsign::ParameterChange::Generator;
+            const std::string offCurve = sealsign::explicitParametersKeyBase64(curve, form);
+            EXPECT_EQ(describeKeyLine(offCurve + ","), std::nullopt);
+            EXPECT_NE(verifierKey(offCurve + ",").parseCode, 0);
+        }
     }
 }
 
@@ -156,8 +184,6 @@ TEST(KeyDescription, NoDescriptionForWhatIsNoKey) {
         {"tab after the key", b64 + "\t,"},
         {"one DER byte changed", sealsign::rawDerToBase64("\x31" + key.publicKeyDer().substr(1)) + ","},
         {"bare PKCS#1 RSA key", sealsign::rawDerToBase64(pkcs1Der) + ","},
-        {"explicit parameters, uncompressed generator",
-         sealsign::explicitParametersKeyBase64(KeyKind::Secp256k1, false) + ","},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -170,9 +170,3 @@ TEST(KeyMatch, WhatIsNeitherKeyNorFingerprintIsUnreadable) {
         EXPECT_FALSE(readsAsKeyEntry(c.entry));
     }
 }
-
-TEST(KeyMatch, TextForEachOutcome) {
-    EXPECT_EQ(keyMatchText(KeyMatch::Same), "key confirmed");
-    EXPECT_EQ(keyMatchText(KeyMatch::Different), "the key differs from the one you entered");
-    EXPECT_EQ(keyMatchText(KeyMatch::Unreadable), "not a key or fingerprint");
-}

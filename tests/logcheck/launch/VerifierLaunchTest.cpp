@@ -3,6 +3,7 @@
 #include "launch/VerifierLaunch.h"
 #include "TestSupport.h"
 #include "errors/AppError.h"
+#include "files/ExchangeFolder.h"
 #include "files/FileBytes.h"
 #include "files/ProgramPath.h"
 
@@ -88,7 +89,7 @@ protected:
     // Runs the verifier beside the program with one argument in the exchange folder, and waits; returns the
     // mapped exit status.
     int runVerifier(const std::string &argument, std::optional<std::size_t> resultLines = std::nullopt) {
-        VerifierRun run(verifierPathBeside(ownExecutablePath()), argument, m_workDir, resultLines);
+        VerifierRun run(verifierPathBeside(ownExecutablePath()), argument, ExchangeFolder::open(m_workDir), resultLines);
         run.wait();
         return run.exitStatus();
     }
@@ -135,37 +136,40 @@ INSTANTIATE_TEST_SUITE_P(VerifierLaunch, VerifierLaunchStatus, testing::ValuesIn
 
 TEST_F(VerifierLaunch, MissingVerifier) {
     try {
-        const VerifierRun run = startVerifierBesideProgram(m_workDir, std::nullopt);
+        const VerifierRun run = startVerifierBesideProgram(ExchangeFolder::open(m_workDir), std::nullopt);
         FAIL() << "no error raised";
     } catch (const AppError &error) {
         EXPECT_EQ(std::string(error.what()), "Executable not found: \"" + m_programDir + "/sealcheck_file\"");
     }
 }
 
-// A folder that cannot be entered ends the child before the verifier runs, as an executable that cannot be
-// executed does.
+// A folder that is not there cannot be held, so no verifier is started for it.
 TEST_F(VerifierLaunch, MissingExchangeFolder) {
     installVerifier(true);
-    VerifierRun run(verifierPathBeside(ownExecutablePath()), "exit:0", m_dir.file("gone"));
-    run.wait();
-    EXPECT_EQ(run.exitStatus(), 127);
+    try {
+        ExchangeFolder::open(m_dir.file("gone"));
+        FAIL() << "no error raised";
+    } catch (const AppError &error) {
+        EXPECT_EQ(std::string(error.what()), "Unable to open folder \"" + m_dir.file("gone") + "\"");
+    }
 }
 
 // Progress counts out.log's lines in the exchange folder, never more than the records in all; a log checked in
 // one step has no count.
 TEST_F(VerifierLaunch, ProgressCountsResultLinesInTheExchangeFolder) {
     installVerifier(true);
-    VerifierRun counted(verifierPathBeside(ownExecutablePath()), "lines:5:0:exit:0", m_workDir, 3);
+    const ExchangeFolder work = ExchangeFolder::open(m_workDir);
+    VerifierRun counted(verifierPathBeside(ownExecutablePath()), "lines:5:0:exit:0", work, 3);
     counted.wait();
     EXPECT_EQ(counted.exitStatus(), 0);
     EXPECT_EQ(counted.checked(), std::optional<std::size_t>(3));
     EXPECT_EQ(counted.total(), std::optional<std::size_t>(3));
 
-    VerifierRun partly(verifierPathBeside(ownExecutablePath()), "lines:2:0:exit:0", m_workDir, 9);
+    VerifierRun partly(verifierPathBeside(ownExecutablePath()), "lines:2:0:exit:0", work, 9);
     partly.wait();
     EXPECT_EQ(partly.checked(), std::optional<std::size_t>(2));
 
-    VerifierRun oneStep(verifierPathBeside(ownExecutablePath()), "lines:2:0:exit:0", m_workDir);
+    VerifierRun oneStep(verifierPathBeside(ownExecutablePath()), "lines:2:0:exit:0", work);
     oneStep.wait();
     EXPECT_EQ(oneStep.checked(), std::nullopt);
 }

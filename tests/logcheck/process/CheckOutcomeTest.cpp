@@ -4,6 +4,7 @@
 #include "files/FileDigest.h"
 #include "files/LogFile.h"
 #include "files/ProgramPath.h"
+#include "present/VerdictText.h"
 #include "process/ProcessRun.h"
 
 #include "TestSupport.h"
@@ -68,12 +69,12 @@ TEST_P(CheckOutcomeOfRun, HoldsWhatTheRunFound) {
     ASSERT_TRUE(outcome.key);
     EXPECT_EQ(outcome.key->kind, "EC secp256r1");
     if (*c.caption != '\0') {
-        EXPECT_EQ(outcome.caption.text, c.caption);
+        EXPECT_EQ(outcome.caption.text(), c.caption);
     }
     EXPECT_FALSE(outcome.incomplete());
     EXPECT_FALSE(outcome.cancelled);
-    EXPECT_EQ(outcome.filledRows(), c.filled);
-    EXPECT_EQ(outcome.passedRows(), c.passed);
+    EXPECT_EQ(outcome.counts.rows, c.filled);
+    EXPECT_EQ(outcome.counts.passed, c.passed);
 
     // The typed facts stand beside the cells, one per row, and say what the cells show.
     const int rows = outcome.cells.rowCount() - 1;
@@ -106,17 +107,98 @@ TEST(CheckOutcome, EmptyLogHasNoKeyAndNoRows) {
     writeFile(dir.file("empty.log"), "");
     LineStore lines = loadLogFile(dir.file("empty.log"));
     ProcessView quiet;
-    const CheckOutcome outcome = processLoadedLog(lines, quiet, dir.path(), {"empty.log", std::nullopt});
+    const CheckOutcome outcome =
+        processLoadedLog(lines, quiet, dir.path(), {"empty.log", std::nullopt});
 
     EXPECT_EQ(outcome.kind, LogKind::Empty);
     EXPECT_EQ(outcome.caption, emptyLogCaption());
     EXPECT_FALSE(outcome.keyLine);
     EXPECT_FALSE(outcome.key);
     EXPECT_EQ(outcome.cells.rowCount(), 1);
-    EXPECT_EQ(outcome.filledRows(), 0);
+    EXPECT_EQ(outcome.counts.rows, 0);
     EXPECT_TRUE(outcome.transactionFacts.empty());
     EXPECT_TRUE(outcome.eventFacts.empty());
-    EXPECT_EQ(outcome.caption.colour, CaptionColour::Red);
+    EXPECT_EQ(outcome.caption.colour(), CaptionColour::Red);
+}
+
+// The key the person enters decides with the caption and the findings, in one place, for every output: a green log
+// whose key line names no key leaves nothing to compare, and is as untrusted as one whose key differs.
+TEST(CheckOutcome, EnteredKeyDecidesTheVerdictOnce) {
+    const sealsign::TestKey key = sealsign::TestKey::load(sealsign::KeyKind::Secp256r1);
+    const sealsign::TestKey other = sealsign::TestKey::load(sealsign::KeyKind::Secp384r1);
+    const std::string keyLine = key.publicKeyBase64() + ",";
+    const struct {
+        const char *name;
+        std::optional<std::string> keyLine;
+        std::optional<std::string> entry;
+        std::optional<KeyMatch> keyCheck;
+        bool confirmation;
+        const char *verdict;
+    } cases[] = {
+        {"nothing entered", keyLine, std::nullopt, std::nullopt, false, "PASSED"},
+        {"the log's key", keyLine, key.publicKeyBase64(), KeyMatch::Same, true, "PASSED"},
+        {"another key", keyLine, other.publicKeyBase64(), KeyMatch::Different, true, "NOT TRUSTED"},
+        {"no key or fingerprint", keyLine, std::string("hello"), KeyMatch::Unreadable, true, "PASSED"},
+        {"key line names no key", std::string("no key here,"), key.publicKeyBase64(), KeyMatch::Different, false,
+         "NOT TRUSTED"},
+        {"no key line", std::nullopt, key.publicKeyBase64(), std::nullopt, false, "PASSED"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckOutcome outcome;
+        outcome.caption = okCaption();
+        outcome.keyLine = c.keyLine;
+        outcome.key = c.keyLine ? describeKeyLine(*c.keyLine) : std::nullopt;
+        confirmEnteredKey(outcome, c.entry);
+        EXPECT_EQ(outcome.keyEntry, c.entry);
+        EXPECT_EQ(outcome.keyCheck, c.keyCheck);
+        EXPECT_EQ(outcome.keyConfirmation.has_value(), c.confirmation);
+        EXPECT_EQ(verdictHeadlineText(outcome.verdict, Wording::English), c.verdict);
+        // Taking the entry back takes its verdict back.
+        confirmEnteredKey(outcome, std::nullopt);
+        EXPECT_EQ(verdictHeadlineText(outcome.verdict, Wording::English), "PASSED");
+        EXPECT_FALSE(outcome.keyCheck);
+    }
+}
+
+// A register's word joins the entered key's in the same decision: a register that denies the key is as untrusted
+// as an entered key that differs, one that trusts it never outweighs an entered key that differs, and the problem it
+// finds counts as every problem does.
+TEST(CheckOutcome, KeyRegistersJoinTheOneVerdict) {
+    const sealsign::TestKey key = sealsign::TestKey::load(sealsign::KeyKind::Secp256r1);
+    const sealsign::TestKey other = sealsign::TestKey::load(sealsign::KeyKind::Secp384r1);
+    const Finding outsideValidity{Finding::Kind::Problem, "dated outside", {2}, 1, "key-validity", "dated outside"};
+    const struct {
+        const char *name;
+        std::optional<std::string> entry;
+        RegisterJudgement judgement;
+        std::optional<Finding> finding;
+        const char *verdict;
+    } cases[] = {
+        {"denied", std::nullopt, RegisterJudgement::Denies, std::nullopt, "NOT TRUSTED"},
+        {"denied, entry the same", key.publicKeyBase64(), RegisterJudgement::Denies, std::nullopt, "NOT TRUSTED"},
+        {"trusted", std::nullopt, RegisterJudgement::Trusts, std::nullopt, "PASSED"},
+        {"trusted, entry another key", other.publicKeyBase64(), RegisterJudgement::Trusts, std::nullopt,
+         "NOT TRUSTED"},
+        {"not listed", std::nullopt, RegisterJudgement::NotListed, std::nullopt, "PASSED"},
+        {"trusted, records outside validity", std::nullopt, RegisterJudgement::Trusts, outsideValidity,
+         "PASSED WITH PROBLEMS (1 problem to review)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckOutcome outcome;
+        outcome.caption = okCaption();
+        outcome.keyLine = key.publicKeyBase64() + ",";
+        outcome.key = describeKeyLine(*outcome.keyLine);
+        confirmEnteredKey(outcome, c.entry);
+        judgeByKeyRegisters(outcome, c.judgement, c.finding);
+        EXPECT_EQ(verdictHeadlineText(outcome.verdict, Wording::English), c.verdict);
+        // The entry's own check, which the JSON reports, stays the entry's.
+        EXPECT_EQ(outcome.keyCheck.has_value(), c.entry.has_value());
+        // Confirming later keeps the registers' word.
+        confirmEnteredKey(outcome, c.entry);
+        EXPECT_EQ(verdictHeadlineText(outcome.verdict, Wording::English), c.verdict);
+    }
 }
 
 } // namespace

@@ -62,7 +62,7 @@ TEST_P(ExchangeFiles, PlantedLinksAreReplacedNotFollowed) {
     const CheckOutcome outcome = processLoadedLog(lines, view, dir.path());
     setOwnExecutablePathForTesting(std::nullopt);
 
-    EXPECT_EQ(outcome.caption.text, "Result: OK!");
+    EXPECT_EQ(outcome.caption.text(), "Result: OK!");
     EXPECT_FALSE(isLink(dir.file("in.log")));
     EXPECT_FALSE(isLink(dir.file("out.log")));
     EXPECT_NE(readFile(dir.file("in.log")).find(key.publicKeyBase64()), std::string::npos);

@@ -50,19 +50,11 @@ struct Case {
     std::vector<std::string> problemCodes; // of every problem found, in order
 };
 
-std::ostream &operator<<(std::ostream &out, const Case &c) { return out << c.name; }
+std::ostream &operator<<(std::ostream &out, const Case &c) {
+    return out << c.name;
+}
 
 class Transactions : public testing::TestWithParam<Case> {};
-
-// A run that shows nothing while it goes on, with the limits of the case.
-class LimitsView : public ProcessView {
-public:
-    explicit LimitsView(const PlausibilityLimits &limits) : m_limits(limits) {}
-    PlausibilityLimits plausibilityLimits() const override { return m_limits; }
-
-private:
-    PlausibilityLimits m_limits;
-};
 
 const std::vector<std::string> twoSessions = {
     record(1, "08:00:00", 1, "T1", 1000, 1),  record(2, "08:30:00", 1, "T1", 5000, 2),
@@ -139,9 +131,10 @@ TEST_P(Transactions, AsTheSignerWroteThem) {
     TempDir dir;
     setOwnExecutablePathForTesting(binDir() + "/sealview");
     writeFile(dir.file("charger.log"), sealsign::transactionLog(key, c.records, options));
-    LimitsView view(c.limits);
+    ProcessView view;
     LineStore lines = loadLogFile(dir.file("charger.log"));
-    const CheckOutcome outcome = processLoadedLog(lines, view, dir.path());
+    const CheckOutcome outcome =
+        processLoadedLog(lines, view, dir.path(), {}, RunOptions{.limits = c.limits, .keyEntry = std::nullopt});
     setOwnExecutablePathForTesting(std::nullopt);
 
     const std::vector<TransactionSummary> &found = outcome.transactions;
@@ -174,7 +167,7 @@ TEST_P(Transactions, AsTheSignerWroteThem) {
     EXPECT_EQ(codes, c.problemCodes);
     // A finding never changes a row's verdict: the signer's undamaged records stay green.
     if (c.damage.flip.empty() && c.damage.drop.empty()) {
-        EXPECT_EQ(outcome.passedRows(), outcome.filledRows());
+        EXPECT_EQ(outcome.counts.passed, outcome.counts.rows);
     }
 }
 

@@ -88,7 +88,7 @@ std::string keyLineText(const TestKey &key, const LogOptions &options) {
             throw std::invalid_argument("sealsign: a footer key needs the wrong key to put before the footer");
         line += TestKey::load(*options.damage.wrongKey).publicKeyBase64() + "-----END PUBLIC KEY-----";
     }
-    return line + key.publicKeyBase64();
+    return line + options.keyText.value_or(key.publicKeyBase64());
 }
 
 // The event lines as written, with the forgery's merged events and moved line breaks.
@@ -107,7 +107,8 @@ std::vector<std::string> brokenEventLines(std::vector<std::string> lines, const 
         while (before > 0 && !present[before - 1])
             --before;
         if (before == 0)
-            throw std::out_of_range("sealsign: no line before event " + std::to_string(merge.index) + " to merge it into");
+            throw std::out_of_range("sealsign: no line before event " + std::to_string(merge.index) +
+                                    " to merge it into");
         lines[before - 1] += lines[merge.index];
         lines[merge.index].clear();
         present[merge.index] = merge.leaveEmptyLine;
@@ -171,7 +172,8 @@ std::string transactionLog(const TestKey &key, const std::vector<std::string> &g
     if (options.forgery.footerKey) {
         // The footer key line is written here; the records are signed already.
         assembly.forgery.keyLinePrefix = keyLineText(key, options);
-        assembly.forgery.keyLinePrefix.resize(assembly.forgery.keyLinePrefix.size() - key.publicKeyBase64().size());
+        assembly.forgery.keyLinePrefix.resize(assembly.forgery.keyLinePrefix.size() -
+                                              options.keyText.value_or(key.publicKeyBase64()).size());
         assembly.forgery.footerKey = false;
     }
     assembly.damage.wrongKey.reset();

@@ -32,6 +32,20 @@ private:
     mbedtls_mpi m_value;
 };
 
+// Owns one mbedtls_ecp_point for the length of a scope.
+class Point {
+public:
+    Point() { mbedtls_ecp_point_init(&m_value); }
+    ~Point() { mbedtls_ecp_point_free(&m_value); }
+    Point(const Point &) = delete;
+    Point &operator=(const Point &) = delete;
+
+    mbedtls_ecp_point *get() { return &m_value; }
+
+private:
+    mbedtls_ecp_point m_value;
+};
+
 std::string_view oidView(const char *oid, std::size_t length) {
     return std::string_view(oid, length);
 }
@@ -71,12 +85,22 @@ std::string subjectPublicKeyInfo(std::string_view algorithmOid, std::string_view
 } // namespace
 
 std::string explicitParametersKeyBase64(KeyKind curve, bool compressedGenerator) {
+    ExplicitParameters form;
+    form.compressedGenerator = compressedGenerator;
+    return explicitParametersKeyBase64(curve, form);
+}
+
+std::string explicitParametersKeyBase64(KeyKind curve, const ExplicitParameters &form) {
     detail::PkContext pk;
     loadPublicKey(curve, pk);
     const mbedtls_ecp_keypair &key = *mbedtls_pk_ec(*pk.get());
     const mbedtls_ecp_group &group = key.grp;
     const std::size_t fieldSize = mbedtls_mpi_size(&group.P);
+    const ParameterChange change = form.change;
 
+    Mpi p;
+    detail::checkMbed(mbedtls_mpi_add_int(p.get(), &group.P, change == ParameterChange::Prime ? 2 : 0),
+                      "mbedtls_mpi_add_int");
     // mbed TLS leaves A unset for the curves with a = -3 and takes that shortcut in its arithmetic; written out,
     // the coefficient is p - 3.
     Mpi a;
@@ -85,27 +109,46 @@ std::string explicitParametersKeyBase64(KeyKind curve, bool compressedGenerator)
     } else {
         detail::checkMbed(mbedtls_mpi_copy(a.get(), &group.A), "mbedtls_mpi_copy");
     }
+    detail::checkMbed(mbedtls_mpi_add_int(a.get(), a.get(), change == ParameterChange::A ? 1 : 0),
+                      "mbedtls_mpi_add_int");
+    Mpi b;
+    detail::checkMbed(mbedtls_mpi_add_int(b.get(), &group.B, change == ParameterChange::B ? 1 : 0),
+                      "mbedtls_mpi_add_int");
+    Mpi n;
+    detail::checkMbed(mbedtls_mpi_add_int(n.get(), &group.N, change == ParameterChange::Order ? 2 : 0),
+                      "mbedtls_mpi_add_int");
+    Point generator;
+    detail::checkMbed(mbedtls_ecp_copy(generator.get(), &group.G), "mbedtls_ecp_copy");
+    if (change == ParameterChange::Generator) {
+        detail::checkMbed(mbedtls_mpi_sub_mpi(&generator.get()->Y, &group.P, &group.G.Y), "mbedtls_mpi_sub_mpi");
+    }
 
     const std::string fieldId =
         detail::derSequence({detail::derOid(oidView(MBEDTLS_OID_ANSI_X9_62_PRIME_FIELD,
                                                     MBEDTLS_OID_SIZE(MBEDTLS_OID_ANSI_X9_62_PRIME_FIELD))),
-                             detail::derInteger(group.P)});
+                             detail::derInteger(*p.get())});
+    // Any fixed bytes: a seed is not part of the curve.
+    const std::string seed = form.withSeed ? detail::derBitString(std::string(20, '\x5A')) : std::string();
     const std::string curveCoefficients =
         detail::derSequence({detail::derOctetString(detail::mpiBytes(*a.get(), fieldSize)),
-                             detail::derOctetString(detail::mpiBytes(group.B, fieldSize))});
-    const int generatorFormat = compressedGenerator ? MBEDTLS_ECP_PF_COMPRESSED : MBEDTLS_ECP_PF_UNCOMPRESSED;
+                             detail::derOctetString(detail::mpiBytes(*b.get(), fieldSize)), seed});
+    const int generatorFormat = form.compressedGenerator ? MBEDTLS_ECP_PF_COMPRESSED : MBEDTLS_ECP_PF_UNCOMPRESSED;
+    const std::string cofactor =
+        form.withCofactor ? detail::derSmallInteger(change == ParameterChange::Cofactor ? 2 : 1) : std::string();
     const std::string parameters = detail::derSequence({
         detail::derSmallInteger(1),
         fieldId,
         curveCoefficients,
-        detail::derOctetString(pointBytes(group, group.G, generatorFormat)),
-        detail::derInteger(group.N),
-        detail::derSmallInteger(1),
+        detail::derOctetString(pointBytes(group, *generator.get(), generatorFormat)),
+        detail::derInteger(*n.get()),
+        cofactor,
     });
 
-    const std::string spki = subjectPublicKeyInfo(
-        oidView(MBEDTLS_OID_EC_ALG_UNRESTRICTED, MBEDTLS_OID_SIZE(MBEDTLS_OID_EC_ALG_UNRESTRICTED)), parameters,
-        pointBytes(group, key.Q, MBEDTLS_ECP_PF_UNCOMPRESSED));
+    const std::string_view algorithm =
+        form.keyAgreement ? oidView(MBEDTLS_OID_EC_ALG_ECDH, MBEDTLS_OID_SIZE(MBEDTLS_OID_EC_ALG_ECDH))
+                          : oidView(MBEDTLS_OID_EC_ALG_UNRESTRICTED, MBEDTLS_OID_SIZE(MBEDTLS_OID_EC_ALG_UNRESTRICTED));
+    const std::string spki =
+        subjectPublicKeyInfo(algorithm, parameters, pointBytes(group, key.Q, MBEDTLS_ECP_PF_UNCOMPRESSED));
     return rawDerToBase64(spki);
 }
 

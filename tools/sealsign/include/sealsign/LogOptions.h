@@ -91,6 +91,9 @@ struct LogOptions {
     bool finalLineEnd = true;
     // Hex digits of the signatures in upper case (the verifier takes either).
     bool upperCaseHex = false;
+    // The key as the key line writes it, in place of the key's base64 DER with its curve named: the same key
+    // written otherwise, such as explicitParametersKeyBase64 (UnusualKeys.h) writes it.
+    std::optional<std::string> keyText;
     LogDamage damage;
     LogForgery forgery;
     // Applied in the order given, before signing.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "decode/LogKind.h"
+#include "findings/Findings.h"
+#include "marks/SignedRecords.h"
+#include "table/CellTable.h"
+
+#include <vector>
+
+namespace logcheck {
+
+// Problems to review in what the rows show, whatever their verdicts: a cell, or a field of a record that the
+// grid does not show, holding a character that reorders or hides text (the rows show it as a mark, the signer
+// may have meant a person to read something else), and a cell holding the export's separator ";", which the
+// export writes unquoted, so that a spreadsheet reading the file by column splits the cell into columns that
+// show text of the forger's choosing. Beside them a note for each record with fields after the ninth, which are
+// signed but which the grid does not show.
+std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const SignedRecords &records);
+
+} // namespace logcheck

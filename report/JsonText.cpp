@@ -1,0 +1,69 @@
+#include "JsonText.h"
+
+#include "marks/VisibleText.h"
+
+namespace {
+
+constexpr std::uint64_t exactInDouble = std::uint64_t{1} << 53;
+
+bool isUtf8(std::string_view bytes) {
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const logcheck::Utf8Step step = logcheck::utf8StepAt(bytes, pos);
+        if (!step.valid)
+            return false;
+        pos += step.length;
+    }
+    return true;
+}
+
+std::string hexOf(std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += digits[byte >> 4];
+        hex += digits[byte & 0x0F];
+    }
+    return hex;
+}
+
+} // namespace
+
+void putText(nlohmann::json &object, const std::string &key, std::string_view bytes) {
+    object[key] = std::string(bytes);
+    if (!isUtf8(bytes))
+        object[key + "Hex"] = hexOf(bytes);
+}
+
+void putInteger(nlohmann::json &object, const std::string &key, std::int64_t value) {
+    object[key] = value;
+    const std::uint64_t magnitude =
+        value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    if (magnitude > exactInDouble)
+        object[key + "String"] = std::to_string(value);
+}
+
+void putInteger(nlohmann::json &object, const std::string &key, std::uint64_t value) {
+    object[key] = value;
+    if (value > exactInDouble)
+        object[key + "String"] = std::to_string(value);
+}
+
+nlohmann::json recordJson(const logcheck::RowRecord &record, bool transactionRecord) {
+    nlohmann::json json = nlohmann::json::object();
+    putText(json, "data", record.data);
+    putText(json, "signature", record.signature);
+    if (transactionRecord) {
+        putText(json, "resultLine", record.resultLine);
+        json["sequence"] = record.sequence;
+        nlohmann::json unshown = nlohmann::json::array();
+        for (std::size_t field = logcheck::shownRecordFields; field < record.fields.size(); ++field) {
+            nlohmann::json entry = {{"field", field + 1}};
+            putText(entry, "text", record.fields[field]);
+            unshown.push_back(std::move(entry));
+        }
+        json["unshownFields"] = std::move(unshown);
+    }
+    return json;
+}

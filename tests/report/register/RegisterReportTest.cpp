@@ -1,0 +1,155 @@
+// A log's key against operator registers, through sealreport: confirmed with the label, another key for the unit,
+// the key under another unit, records outside the key's dates, not listed, and registers with bad lines. Standard
+// error, the JSON report and the PDF say the same verdict.
+#include "TestSupport.h"
+
+#include "sealsign/ChargerLog.h"
+#include "sealsign/SampleLogs.h"
+#include "sealsign/TestKey.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+using sealsign::KeyKind;
+using sealsign::TestKey;
+using testsupport::ProgramResult;
+using testsupport::TempDir;
+
+namespace {
+
+const TestKey &logKey() {
+    static const TestKey key = TestKey::load(KeyKind::Secp256r1);
+    return key;
+}
+
+const TestKey &otherKey() {
+    static const TestKey key = TestKey::load(KeyKind::Secp384r1);
+    return key;
+}
+
+// Six records of two transactions on 2026-11-30, 08:00 to 09:35, all naming the unit.
+std::string logOfUnit(const std::string &unit) {
+    std::vector<std::string> records = sealsign::sampleTransactionRecords(6);
+    for (std::string &record : records)
+        record.replace(record.find("KV42-0017"), 9, unit);
+    return sealsign::transactionLog(logKey(), records);
+}
+
+std::string sealreport() {
+    return testsupport::binDir() + "/sealreport";
+}
+
+std::string pdfText(const std::string &pdf) {
+    const ProgramResult text = testsupport::runProgram("/usr/bin/pdftotext", {"-layout", pdf, "-"}, "/");
+    EXPECT_EQ(text.exitStatus, 0);
+    return text.standardOutput;
+}
+
+} // namespace
+
+struct RegisterCase {
+    const char *name;
+    std::string unit; // the unit id the log's records name
+    std::string registerText;
+    std::string verdict;  // the verdict word, the same on standard error, in the JSON and in the PDF
+    std::string standing; // the JSON's keyRegister.standing
+    int status;
+    std::string saying; // what standard error and the PDF say of the key (a part of the line)
+};
+
+class RegisterVerdicts : public testing::TestWithParam<RegisterCase> {};
+
+TEST_P(RegisterVerdicts, AreTheSameInTextJsonAndPdf) {
+    const RegisterCase &c = GetParam();
+    const TempDir dir;
+    testsupport::writeFile(dir.file("unit.log"), logOfUnit(c.unit));
+    testsupport::writeFile(dir.file("fleet.csv"), c.registerText);
+    const ProgramResult run = testsupport::runProgram(sealreport(),
+                                                      {"--lang", "en", "--keys", "fleet.csv", "--json", "report.json",
+                                                       "--pdf", "report.pdf", "-o", "/dev/null", "unit.log"},
+                                                      dir.path());
+    EXPECT_EQ(run.exitStatus, c.status) << run.standardError;
+    EXPECT_NE(run.standardError.find("verdict: " + c.verdict), std::string::npos) << run.standardError;
+    EXPECT_NE(run.standardError.find("key register: "), std::string::npos);
+    EXPECT_NE(run.standardError.find(c.saying), std::string::npos) << run.standardError;
+
+    const nlohmann::json report = nlohmann::json::parse(testsupport::readFile(dir.file("report.json")));
+    EXPECT_EQ(report["verdict"]["word"], c.verdict);
+    EXPECT_EQ(report["keyRegister"]["standing"], c.standing);
+    EXPECT_EQ(report["keyRegister"]["units"][0]["unitId"], c.unit);
+
+    // pdftotext may break a long line; the words are looked for with the breaks and runs of blanks folded.
+    std::string pdf;
+    for (const char ch : pdfText(dir.file("report.pdf"))) {
+        const char folded = ch == '\n' ? ' ' : ch;
+        if (folded != ' ' || pdf.empty() || pdf.back() != ' ')
+            pdf += folded;
+    }
+    EXPECT_NE(pdf.find(c.verdict), std::string::npos);
+    EXPECT_NE(pdf.find(c.saying), std::string::npos) << pdf;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registers, RegisterVerdicts,
+    testing::Values(RegisterCase{"confirmed_with_label", "KV42-0017",
+                                 "label;key;note\nKV42-0018;" + otherKey().publicKeyBase64() + ";\nKV42-0017;" +
+                                     logKey().publicKeyBase64() + ";yard north\n",
+                                 "PASSED", "confirmed", 0, "key confirmed by the key register fleet.csv (SHA-256"},
+                    RegisterCase{"another_key_for_the_unit", "KV42-0017",
+                                 "label;key\nKV42-0017;" + otherKey().publicKeyBase64() + "\n", "NOT TRUSTED",
+                                 "other-key-for-unit", 2, "lists another key for unit KV42-0017"},
+                    RegisterCase{"key_under_another_unit", "KV42-0099",
+                                 "label;key\nKV42-0017;" + logKey().publicKeyBase64() + "\n", "NOT TRUSTED",
+                                 "key-of-other-unit", 2,
+                                 "lists the log's key for unit KV42-0017, not for unit KV42-0099"},
+                    // The key was retired the day before the records were written.
+                    RegisterCase{"records_after_valid_to", "KV42-0017",
+                                 "label,key,valid_from,valid_to\nKV42-0017," + logKey().publicKeyBase64() +
+                                     ",2026-01-01,2026-11-29\n",
+                                 "PASSED WITH PROBLEMS", "confirmed", 0,
+                                 "6 records are dated outside the time the key register gives for their key"},
+                    RegisterCase{"not_listed", "KV42-0017",
+                                 "label;key\nKV42-0018;" + otherKey().publicKeyBase64() + "\n", "PASSED", "not-listed",
+                                 0, "list neither the log's key nor unit KV42-0017: integrity only"}),
+    [](const testing::TestParamInfo<RegisterCase> &info) { return std::string(info.param.name); });
+
+// A register with bad lines checks nothing: every bad line is named, and no log is read.
+TEST(RegisterReport, RefusesARegisterWithBadLines) {
+    const TempDir dir;
+    testsupport::writeFile(dir.file("unit.log"), logOfUnit("KV42-0017"));
+    testsupport::writeFile(dir.file("fleet.csv"), "label;key;valid_to\nKV42-0017;" + logKey().publicKeyBase64() +
+                                                      ";\nKV42-0018;not a key;\nKV42-0019;" +
+                                                      otherKey().publicKeyBase64() + ";31.12.2026\n");
+    const ProgramResult run =
+        testsupport::runProgram(sealreport(), {"--keys", "fleet.csv", "--json", "report.json", "unit.log"}, dir.path());
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.standardError.find("line 3: the key is no PEM public key"), std::string::npos) << run.standardError;
+    EXPECT_NE(run.standardError.find("line 4: valid_to \"31.12.2026\" is no date"), std::string::npos);
+    EXPECT_EQ(run.standardError.find("verdict:"), std::string::npos);
+    EXPECT_FALSE(testsupport::fileExists(dir.file("report.json")));
+}
+
+// Two registers: the one that lists the unit decides, and is the one named; an entered key that differs still
+// makes the log untrusted, whatever a register confirms.
+TEST(RegisterReport, SeveralRegistersAndAnEnteredKey) {
+    const TempDir dir;
+    testsupport::writeFile(dir.file("unit.log"), logOfUnit("KV42-0017"));
+    testsupport::writeFile(dir.file("north.csv"), "label;key\nKV42-0018;" + otherKey().publicKeyBase64() + "\n");
+    testsupport::writeFile(dir.file("south.pem"), "# KV42-0017\n-----BEGIN PUBLIC KEY-----\n" +
+                                                      logKey().publicKeyBase64() + "\n-----END PUBLIC KEY-----\n");
+    testsupport::writeFile(dir.file("other.key"), otherKey().publicKeyBase64() + "\n");
+    const ProgramResult confirmed = testsupport::runProgram(
+        sealreport(), {"--keys", "north.csv", "--keys", "south.pem", "--json", "-", "unit.log"}, dir.path());
+    EXPECT_EQ(confirmed.exitStatus, 0) << confirmed.standardError;
+    const nlohmann::json report = nlohmann::json::parse(confirmed.standardOutput);
+    EXPECT_EQ(report["keyRegister"]["units"][0]["register"]["name"], "south.pem");
+    EXPECT_EQ(report["keyRegister"]["units"][0]["labels"], nlohmann::json::array({"KV42-0017"}));
+
+    const ProgramResult differs = testsupport::runProgram(
+        sealreport(), {"--keys", "south.pem", "--key", "other.key", "-o", "/dev/null", "unit.log"}, dir.path());
+    EXPECT_EQ(differs.exitStatus, 2);
+    EXPECT_NE(differs.standardError.find("verdict: NOT TRUSTED"), std::string::npos);
+}
