@@ -105,8 +105,9 @@ json eventFieldsJson(const CheckOutcome &outcome, int row, const EventFacts &fac
             {"text", text(EventField::Info)}};
 }
 
-json rowsJson(const CheckOutcome &outcome) {
-    json rows = json::array();
+} // namespace
+
+void forEachRowJson(const CheckOutcome &outcome, const std::function<void(const nlohmann::json &row)> &emit) {
     for (int row = 1; row < outcome.cells.rowCount(); ++row) {
         if (!outcome.isFilled(row))
             continue;
@@ -123,14 +124,11 @@ json rowsJson(const CheckOutcome &outcome) {
             entry["reason"] = outcome.reasons.englishOf(row);
         if (const std::optional<RowRecord> record = outcome.records.row(row))
             entry["record"] = recordJson(*record, outcome.kind == LogKind::Transactions);
-        rows.push_back(std::move(entry));
+        emit(entry);
     }
-    return rows;
 }
 
-} // namespace
-
-nlohmann::json jsonReport(const CheckOutcome &outcome) {
+nlohmann::json jsonReport(const CheckOutcome &outcome, bool withRows) {
     json report;
     report["format"] = "sealreport";
     report["version"] = 2;
@@ -161,7 +159,9 @@ nlohmann::json jsonReport(const CheckOutcome &outcome) {
                          {"passed", verdict.passed()}};
     report["counts"] = {
         {"rows", outcome.counts.rows}, {"passed", outcome.counts.passed}, {"failed", outcome.counts.failed()}};
-    report["rows"] = rowsJson(outcome);
+    report["rows"] = json::array();
+    if (withRows)
+        forEachRowJson(outcome, [&](const json &row) { report["rows"].push_back(row); });
 
     json findings = json::array();
     for (const Finding &finding : outcome.findings)

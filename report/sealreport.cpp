@@ -3,6 +3,7 @@
 // caption and the counts go to standard error.
 
 #include "JsonReport.h"
+#include "JsonStream.h"
 #include "RegisterReport.h"
 #include "ReportFolder.h"
 #include "SideBySide.h"
@@ -309,11 +310,6 @@ std::optional<std::string> absoluteName(const std::optional<std::string> &name) 
     return name ? std::optional<std::string>(fs::absolute(*name).string()) : std::nullopt;
 }
 
-void writeStandardOutput(const std::string &bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-        throw std::runtime_error("Stream write error");
-}
-
 // Of several logs, one line on standard error: the log's name, its verdict and its counts.
 void writeLogLine(const std::string &logFile, const CheckOutcome &outcome) {
     std::fputs(fill(tr("%1: %2; rows: %3 passed, %4 failed\n"),
@@ -379,19 +375,26 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
     else
         writeSummary(outcome, standing);
     if (outputs.jsonFile || outputs.jsonToStandardOutput) {
-        nlohmann::json report = jsonReport(outcome);
+        nlohmann::json report = jsonReport(outcome, false);
         if (!outputs.registers.empty())
             report["keyRegister"] = registerJson(standing);
         // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, and the texts that
-        // hold any carry their bytes in hex beside them.
-        constexpr auto replace = nlohmann::json::error_handler_t::replace;
-        const std::string text = (several ? report.dump(-1, ' ', false, replace) : report.dump(2, ' ', false, replace)) + "\n";
-        if (outputs.jsonToStandardOutput)
-            writeStandardOutput(text);
-        else if (several)
-            jsonLines += text;
-        else
-            writeFileBytes(*outputs.jsonFile, text);
+        // hold any carry their bytes in hex beside them. The rows are written as they are made, never held whole.
+        const JsonElements rows = [&](const auto &emit) { forEachRowJson(outcome, emit); };
+        const int indent = several ? -1 : 2;
+        if (several && !outputs.jsonToStandardOutput) {
+            writeJsonStreamed(report, "rows", rows, indent, [&](std::string_view bytes) { jsonLines += bytes; });
+            jsonLines += '\n';
+        } else {
+            std::optional<OutputStream> stream;
+            if (outputs.jsonToStandardOutput)
+                stream.emplace();
+            else
+                stream.emplace(*outputs.jsonFile);
+            writeJsonStreamed(report, "rows", rows, indent, [&](std::string_view bytes) { stream->write(bytes); });
+            stream->write("\n");
+            stream->finish();
+        }
     }
     if (outputs.pdfFile) {
         writeEvidencePdf(CheckRecord{.program = std::string("sealreport ") + SEAL_VERSION,
@@ -417,17 +420,21 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         std::fputs(tr("No records to export\n"), stderr);
         return status;
     }
-    std::vector<std::string> exportLines = gridExportLines(outcome.cells);
     // On a terminal the grid is read, not kept: nothing in it may drive the terminal. A file or a pipe gets
-    // the export's bytes as they are.
-    if (!outputs.outputFile && ::isatty(STDOUT_FILENO) != 0)
-        for (std::string &line : exportLines)
-            line = visibleText(line);
-    const std::string exported = joinLines(exportLines);
+    // the export's bytes as they are, written line by line, so that no second copy of the grid is made.
+    const bool onTerminal = !outputs.outputFile && ::isatty(STDOUT_FILENO) != 0;
+    std::optional<OutputStream> stream;
     if (outputs.outputFile)
-        writeFileBytes(*outputs.outputFile, exported);
+        stream.emplace(*outputs.outputFile);
     else
-        writeStandardOutput(exported);
+        stream.emplace();
+    forEachGridExportLine(outcome.cells, [&](std::string &line) {
+        if (onTerminal)
+            line = visibleText(line);
+        line += '\n';
+        stream->write(line);
+    });
+    stream->finish();
     return status;
 }
 

@@ -1,0 +1,70 @@
+// The streamed JSON writer gives the bytes of nlohmann::json's own dump of the whole document, on one line and
+// indented, for documents whose streamed array is empty, has one element or many, and whose texts hold what JSON
+// must escape or cannot hold (line ends, quotes, control characters, bytes that are no UTF-8).
+#include "JsonStream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+struct DocumentCase {
+    const char *name;
+    json head;          // "rows" holds the elements
+    const char *rowKey; // the member streamed
+};
+
+void PrintTo(const DocumentCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+json nested() {
+    return {{"text", "line\nend \"quoted\" \t tab \x01 and \xff\xfe bytes"},
+            {"numbers", {1, -2, 3.5, 9007199254740993ULL}},
+            {"empty", json::object()},
+            {"none", json::array()},
+            {"deep", {{"a", {{"b", {1, {{"c", nullptr}}}}}}}},
+            {"flag", true}};
+}
+
+const DocumentCase cases[] = {
+    {"NoRows", {{"format", "x"}, {"rows", json::array()}, {"version", 2}}, "rows"},
+    {"OneRow", {{"rows", {nested()}}, {"after", nested()}}, "rows"},
+    {"ManyRows",
+     {{"before", nested()}, {"rows", {nested(), {{"row", 2}}, json::object(), json::array(), 7}}, {"z", 1}},
+     "rows"},
+    {"RowsOnly", {{"rows", {{{"row", 1}}, {{"row", 2}}}}}, "rows"},
+    // A key named like the streamed one, deeper down, is left alone.
+    {"SameKeyNested",
+     {{"findings", {{{"rows", json::array()}}, {{"rows", {1, 2}}}}}, {"rows", {{{"rows", {3}}}}}},
+     "rows"},
+};
+
+class JsonStream : public testing::TestWithParam<DocumentCase> {};
+
+TEST_P(JsonStream, SameBytesAsTheWholeDocument) {
+    const DocumentCase &c = GetParam();
+    json head = c.head;
+    const json elements = head[c.rowKey];
+    head[c.rowKey] = json::array();
+    for (const int indent : {-1, 2, 4}) {
+        SCOPED_TRACE(indent);
+        std::string streamed;
+        writeJsonStreamed(
+            head, c.rowKey,
+            [&](const auto &emit) {
+                for (const json &element : elements)
+                    emit(element);
+            },
+            indent, [&](std::string_view bytes) { streamed += bytes; });
+        EXPECT_EQ(streamed, c.head.dump(indent, ' ', false, json::error_handler_t::replace));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, JsonStream, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<DocumentCase> &info) { return info.param.name; });
+
+} // namespace
