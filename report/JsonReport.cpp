@@ -128,6 +128,12 @@ void forEachRowJson(const CheckOutcome &outcome, const std::function<void(const 
     }
 }
 
+void forEachTransactionJson(const CheckOutcome &outcome,
+                            const std::function<void(const nlohmann::json &transaction)> &emit) {
+    for (const TransactionSummary &transaction : outcome.transactions)
+        emit(transactionJson(transaction));
+}
+
 nlohmann::json jsonReport(const CheckOutcome &outcome, bool withRows) {
     json report;
     report["format"] = "sealreport";
@@ -171,8 +177,8 @@ nlohmann::json jsonReport(const CheckOutcome &outcome, bool withRows) {
                             {"rows", finding.rows}});
     report["findings"] = std::move(findings);
     json transactions = json::array();
-    for (const TransactionSummary &transaction : outcome.transactions)
-        transactions.push_back(transactionJson(transaction));
+    if (withRows)
+        forEachTransactionJson(outcome, [&](const json &transaction) { transactions.push_back(transaction); });
     report["transactions"] = std::move(transactions);
     return report;
 }

@@ -31,7 +31,7 @@ void writeIndented(const std::string &text, std::size_t depth, const JsonSink &s
 
 } // namespace
 
-void writeJsonStreamed(const json &document, const std::string &streamedKey, const JsonElements &elements, int indent,
+void writeJsonStreamed(const json &document, const std::map<std::string, JsonElements> &streamed, int indent,
                        const JsonSink &sink) {
     const bool pretty = indent >= 0;
     const std::size_t step = pretty ? static_cast<std::size_t>(indent) : 0;
@@ -45,13 +45,14 @@ void writeJsonStreamed(const json &document, const std::string &streamedKey, con
         sink(memberMargin);
         sink(dumped(json(it.key()), -1));
         sink(pretty ? ": " : ":");
-        if (it.key() != streamedKey) {
+        const auto elements = streamed.find(it.key());
+        if (elements == streamed.end()) {
             writeIndented(dumped(it.value(), indent), step, sink);
             continue;
         }
         sink("[");
         bool firstElement = true;
-        elements([&](const json &element) {
+        elements->second([&](const json &element) {
             sink(firstElement ? (pretty ? "\n" : "") : (pretty ? ",\n" : ","));
             firstElement = false;
             sink(elementMargin);

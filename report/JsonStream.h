@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,9 @@ using JsonSink = std::function<void(std::string_view bytes)>;
 // Calls emit once for each element of the streamed array, in order.
 using JsonElements = std::function<void(const std::function<void(const nlohmann::json &element)> &emit)>;
 
-// document must be an object that holds streamedKey (its value is ignored: the elements stand in its place).
-void writeJsonStreamed(const nlohmann::json &document, const std::string &streamedKey, const JsonElements &elements,
-                       int indent, const JsonSink &sink);
+// document must be an object that holds each streamed key (its value is ignored: the elements stand in its place).
+void writeJsonStreamed(const nlohmann::json &document, const std::map<std::string, JsonElements> &streamed, int indent,
+                       const JsonSink &sink);
 
 // Bytes written to a file (created, or emptied, with read and write permission for everyone less the
 // file-creation mask) or to standard output, through a buffer of its own. A file that cannot be created: "Unable

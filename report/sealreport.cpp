@@ -32,6 +32,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -380,10 +381,12 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
             report["keyRegister"] = registerJson(standing);
         // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, and the texts that
         // hold any carry their bytes in hex beside them. The rows are written as they are made, never held whole.
-        const JsonElements rows = [&](const auto &emit) { forEachRowJson(outcome, emit); };
+        const std::map<std::string, JsonElements> rows = {
+            {"rows", [&](const auto &emit) { forEachRowJson(outcome, emit); }},
+            {"transactions", [&](const auto &emit) { forEachTransactionJson(outcome, emit); }}};
         const int indent = several ? -1 : 2;
         if (several && !outputs.jsonToStandardOutput) {
-            writeJsonStreamed(report, "rows", rows, indent, [&](std::string_view bytes) { jsonLines += bytes; });
+            writeJsonStreamed(report, rows, indent, [&](std::string_view bytes) { jsonLines += bytes; });
             jsonLines += '\n';
         } else {
             std::optional<OutputStream> stream;
@@ -391,7 +394,7 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
                 stream.emplace();
             else
                 stream.emplace(*outputs.jsonFile);
-            writeJsonStreamed(report, "rows", rows, indent, [&](std::string_view bytes) { stream->write(bytes); });
+            writeJsonStreamed(report, rows, indent, [&](std::string_view bytes) { stream->write(bytes); });
             stream->write("\n");
             stream->finish();
         }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -13,8 +15,8 @@ using nlohmann::json;
 
 struct DocumentCase {
     const char *name;
-    json head;          // "rows" holds the elements
-    const char *rowKey; // the member streamed
+    json head; // the streamed members hold their elements
+    std::vector<std::string> streamedKeys;
 };
 
 void PrintTo(const DocumentCase &c, std::ostream *out) {
@@ -31,16 +33,20 @@ json nested() {
 }
 
 const DocumentCase cases[] = {
-    {"NoRows", {{"format", "x"}, {"rows", json::array()}, {"version", 2}}, "rows"},
-    {"OneRow", {{"rows", {nested()}}, {"after", nested()}}, "rows"},
+    {"NoRows", {{"format", "x"}, {"rows", json::array()}, {"version", 2}}, {"rows"}},
+    {"OneRow", {{"rows", {nested()}}, {"after", nested()}}, {"rows"}},
     {"ManyRows",
      {{"before", nested()}, {"rows", {nested(), {{"row", 2}}, json::object(), json::array(), 7}}, {"z", 1}},
-     "rows"},
-    {"RowsOnly", {{"rows", {{{"row", 1}}, {{"row", 2}}}}}, "rows"},
-    // A key named like the streamed one, deeper down, is left alone.
+     {"rows"}},
+    {"RowsOnly", {{"rows", {{{"row", 1}}, {{"row", 2}}}}}, {"rows"}},
+    // A key named like a streamed one, deeper down, is left alone.
     {"SameKeyNested",
      {{"findings", {{{"rows", json::array()}}, {{"rows", {1, 2}}}}}, {"rows", {{{"rows", {3}}}}}},
-     "rows"},
+     {"rows"}},
+    {"TwoStreamed",
+     {{"findings", {nested()}}, {"rows", {nested(), nested()}}, {"transactions", {{{"id", "T1"}}, {{"id", "T2"}}}}},
+     {"rows", "transactions"}},
+    {"TwoStreamedOneEmpty", {{"rows", json::array()}, {"transactions", {nested()}}}, {"rows", "transactions"}},
 };
 
 class JsonStream : public testing::TestWithParam<DocumentCase> {};
@@ -48,18 +54,18 @@ class JsonStream : public testing::TestWithParam<DocumentCase> {};
 TEST_P(JsonStream, SameBytesAsTheWholeDocument) {
     const DocumentCase &c = GetParam();
     json head = c.head;
-    const json elements = head[c.rowKey];
-    head[c.rowKey] = json::array();
+    std::map<std::string, JsonElements> generators;
+    for (const std::string &key : c.streamedKeys) {
+        generators[key] = [elements = c.head[key]](const auto &emit) {
+            for (const json &element : elements)
+                emit(element);
+        };
+        head[key] = json::array();
+    }
     for (const int indent : {-1, 2, 4}) {
         SCOPED_TRACE(indent);
         std::string streamed;
-        writeJsonStreamed(
-            head, c.rowKey,
-            [&](const auto &emit) {
-                for (const json &element : elements)
-                    emit(element);
-            },
-            indent, [&](std::string_view bytes) { streamed += bytes; });
+        writeJsonStreamed(head, generators, indent, [&](std::string_view bytes) { streamed += bytes; });
         EXPECT_EQ(streamed, c.head.dump(indent, ' ', false, json::error_handler_t::replace));
     }
 }
