@@ -18,16 +18,16 @@ using namespace logcheck;
 namespace {
 
 std::vector<std::string> eventLogLines(std::size_t events) {
-    static const char *const texts[] = {"Application started Firmware v4.21", "Meter parameter set Checked",
-                                        "Channel 1 state Available to Occupied",
-                                        "Charging started on channel 1 Card 04A1B2C3D4",
-                                        "Charge complete on channel 1 after 2962 Wh"};
+    static const char *const texts[] = {
+        "Application started Firmware v4.21", "Meter parameter set Checked", "Channel 1 state Available to Occupied",
+        "Charging started on channel 1 Card 04A1B2C3D4", "Charge complete on channel 1 after 2962 Wh"};
     static const int codes[] = {1, 84, 73, 60, 63};
     std::vector<std::string> lines;
     lines.reserve(events + 3);
     lines.emplace_back("Kerva eventlog2 export");
-    lines.emplace_back("MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEnEubS5xfmHAjj1ISmsYQ5DDq9Ou6Qw+fN0Kw5mCgW/AucX0tKzKlmuQGeZ2l"
-                       "i8HfYcpmkyeX3tI98pExyEgQ2Q==,");
+    lines.emplace_back(
+        "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEnEubS5xfmHAjj1ISmsYQ5DDq9Ou6Qw+fN0Kw5mCgW/AucX0tKzKlmuQGeZ2l"
+        "i8HfYcpmkyeX3tI98pExyEgQ2Q==,");
     char line[160];
     for (std::size_t i = 0; i < events; ++i) {
         const std::size_t second = i % 86400;

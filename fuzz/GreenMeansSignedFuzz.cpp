@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const PropertyOutcome outcome =
         runPropertyInput(signer, std::string_view(reinterpret_cast<const char *>(data), size), longLines);
     if (outcome.broken) {
-        std::fprintf(stderr, "green result, but %s\n", outcome.broken->c_str());
+        std::fprintf(stderr, "the promise is broken: %s\n", outcome.broken->c_str());
         std::abort();
     }
     return 0;

@@ -1,5 +1,8 @@
-// The verifier's shortcut for EC keys (a group with the key's point as generator) as an oracle against mbed TLS:
-// it aborts when the shortcut calls a signature valid that mbedtls_pk_verify does not.
+// The verifier's shortcut for EC keys (a group with the key's point as generator) as an oracle against mbed TLS,
+// both ways: it aborts when the shortcut calls a signature valid that mbedtls_pk_verify does not, when it leaves a
+// signature alone that mbed TLS accepts (other than the one case it hands over, a hash that reads as 0 mod n), and
+// when the verifier's decision (the shortcut, else mbed TLS's own ECDSA check on the kept key) differs from
+// mbedtls_pk_verify's.
 //
 // Byte 0: the curve (its value modulo the number of curves with ECDSA) and, in bit 7, the kind of input.
 // Bytes 1 to 66: the private key d (reduced mod n; 0 becomes 1), so every key is a valid point of the curve.
@@ -53,6 +56,22 @@ std::vector<unsigned char> derSignature(const mbedtls_mpi &r, const mbedtls_mpi 
     length += mbedtls_asn1_write_len(&p, buffer, static_cast<std::size_t>(length));
     length += mbedtls_asn1_write_tag(&p, buffer, MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE);
     return std::vector<unsigned char>(p, p + length);
+}
+
+// The hash as ECDSA reads it (its first bytes up to n's byte length, shifted to n's bit length) is 0 mod n: the
+// shortcut leaves that case (u1 = 0) to mbed TLS.
+bool hashIsZeroModN(const mbedtls_ecp_group &group, const unsigned char *hash) {
+    mbedtls_mpi e;
+    mbedtls_mpi_init(&e);
+    const std::size_t nBytes = (group.nbits + 7) / 8;
+    const std::size_t use = nBytes < 32 ? nBytes : 32;
+    check(mbedtls_mpi_read_binary(&e, hash, use) == 0, "e");
+    if (use * 8 > group.nbits)
+        check(mbedtls_mpi_shift_r(&e, use * 8 - group.nbits) == 0, "e shift");
+    check(mbedtls_mpi_mod_mpi(&e, &e, &group.N) == 0, "e mod n");
+    const bool zero = mbedtls_mpi_cmp_int(&e, 0) == 0;
+    mbedtls_mpi_free(&e);
+    return zero;
 }
 
 } // namespace
@@ -119,10 +138,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(mbedtls_ecdsa_from_keypair(&ecdsa, &key) == 0, "ecdsa_from_keypair");
     sealcheck::key_point_group group;
     check(group.build(key), "key_point_group");
+    const bool handedOver = hashIsZeroModN(key.grp, hash);
     // Twice: first with tables made on the way, then with the kept ones.
     for (int round = 0; round < 2; ++round) {
-        if (group.verifies(ecdsa.grp, hash, sizeof hash, sig, signature.size()) && !library) {
+        const bool shortcut = group.verifies(ecdsa.grp, hash, sizeof hash, sig, signature.size());
+        if (shortcut && !library) {
             std::fprintf(stderr, "the key's group calls a signature valid that mbed TLS rejects (round %d)\n", round);
+            std::abort();
+        }
+        if (!shortcut && library && !handedOver) {
+            std::fprintf(stderr, "the key's group leaves a signature alone that mbed TLS accepts (round %d)\n", round);
+            std::abort();
+        }
+        const bool verifier =
+            shortcut || mbedtls_ecdsa_read_signature(&ecdsa, hash, sizeof hash, sig, signature.size()) == 0;
+        if (verifier != library) {
+            std::fprintf(stderr, "the verifier's decision %d differs from mbedtls_pk_verify's %d (round %d)\n",
+                         verifier, library, round);
             std::abort();
         }
     }

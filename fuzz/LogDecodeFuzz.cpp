@@ -15,6 +15,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,13 +48,32 @@ void decodeAsTransactionLog(const LineStore &log, const LineStore &outLog) {
 void decodeAsEventLog(const LineStore &log, int verifierStatus) {
     if (eventStartCaption(log))
         return;
-    const std::optional<LayoutProblem> problem = eventLayoutProblem(log);
+    const EventLayout layout = eventLayout(log);
+    const std::optional<LayoutProblem> problem = layout.problem;
+    // A line fault is named only for a refused log, and names an event line the log has, or the key line or the
+    // signature line by name (line 0).
+    using Kind = EventLineFault::Kind;
+    const auto byName = [](Kind kind) {
+        return kind == Kind::KeyLineNotKey || kind == Kind::NulInKeyLine || kind == Kind::SignatureLineNotSignature;
+    };
+    if (layout.lineFault &&
+        (!problem ||
+         (byName(layout.lineFault->kind)
+              ? layout.lineFault->line != 0
+              : layout.lineFault->line < 1 || static_cast<std::size_t>(layout.lineFault->line) > log.size() - 3))) {
+        std::fprintf(stderr, "a line fault at line %d of %zu event lines\n", layout.lineFault->line, log.size() - 3);
+        std::abort();
+    }
     EventResults results = decodeEventLog(log);
     (void)joinEventRecord(log);
     const std::vector<std::string> inLog = eventInLogLines(log);
     if (verifierStatus != 0 || problem)
         applyVerifierVerdict(results, verifierStatus, problem);
     (void)eventFindings(results);
+    if (layout.lineFault) {
+        applyLineFault(results, *layout.lineFault);
+        (void)eventLineFaultFinding(*layout.lineFault);
+    }
     (void)eventCaption(verifierStatus, results.errorCount, inLog.empty(), problem);
 }
 

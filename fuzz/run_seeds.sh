@@ -11,7 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/seal-fuzz-seeds-XXXXXX")
 
 failed=0
-for target in green_means_signed verifier_run key_point_group log_decode key_info line_read public_key; do
+for target in green_means_signed verifier_run key_point_group log_decode key_info line_read public_key key_register \
+    label_photo; do
     mkdir -p "$work/$target"
     find "$here/corpus/$target" -maxdepth 1 -type f ! -name '*.sh' ! -name '*.md' -exec cp {} "$work/$target/" \;
     echo "+ fuzz_$target for ${seconds}s on $(ls "$work/$target" | wc -l) seeds"

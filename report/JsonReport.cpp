@@ -168,6 +168,9 @@ nlohmann::json jsonReport(const CheckOutcome &outcome, bool withRows) {
     report["rows"] = json::array();
     if (withRows)
         forEachRowJson(outcome, [&](const json &row) { report["rows"].push_back(row); });
+    // The one signature over an event log's rows, which each row's record shares.
+    if (outcome.kind == LogKind::Events)
+        putText(report, "eventSignature", outcome.records.eventSignature());
 
     json findings = json::array();
     for (const Finding &finding : outcome.findings)

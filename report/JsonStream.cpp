@@ -13,8 +13,8 @@ using nlohmann::json;
 
 constexpr auto replace = json::error_handler_t::replace;
 
-std::string dumped(const json &value, int indent) {
-    return value.dump(indent, ' ', false, replace);
+std::string dumped(const json &value, int indent, bool ascii) {
+    return value.dump(indent, ' ', ascii, replace);
 }
 
 // A value dumped at the top, moved in by depth spaces: every line but the first. A line end never stands inside a
@@ -32,7 +32,7 @@ void writeIndented(const std::string &text, std::size_t depth, const JsonSink &s
 } // namespace
 
 void writeJsonStreamed(const json &document, const std::map<std::string, JsonElements> &streamed, int indent,
-                       const JsonSink &sink) {
+                       bool ensureAscii, const JsonSink &sink) {
     const bool pretty = indent >= 0;
     const std::size_t step = pretty ? static_cast<std::size_t>(indent) : 0;
     const std::string memberMargin(step, ' ');
@@ -43,11 +43,11 @@ void writeJsonStreamed(const json &document, const std::map<std::string, JsonEle
         sink(firstMember ? (pretty ? "\n" : "") : (pretty ? ",\n" : ","));
         firstMember = false;
         sink(memberMargin);
-        sink(dumped(json(it.key()), -1));
+        sink(dumped(json(it.key()), -1, ensureAscii));
         sink(pretty ? ": " : ":");
         const auto elements = streamed.find(it.key());
         if (elements == streamed.end()) {
-            writeIndented(dumped(it.value(), indent), step, sink);
+            writeIndented(dumped(it.value(), indent, ensureAscii), step, sink);
             continue;
         }
         sink("[");
@@ -56,7 +56,7 @@ void writeJsonStreamed(const json &document, const std::map<std::string, JsonEle
             sink(firstElement ? (pretty ? "\n" : "") : (pretty ? ",\n" : ","));
             firstElement = false;
             sink(elementMargin);
-            writeIndented(dumped(element, indent), 2 * step, sink);
+            writeIndented(dumped(element, indent, ensureAscii), 2 * step, sink);
         });
         if (!firstElement && pretty) {
             sink("\n");

@@ -10,9 +10,10 @@
 #include <vector>
 
 // A JSON document written as it is made: the bytes of nlohmann::json's dump (with the given indent, -1 for one
-// line; no ASCII escaping; bytes that are no UTF-8 become U+FFFD), except that one top-level member's array is
-// never held whole: its elements come one at a time from a generator and are written as they come. A report of
-// two million rows so needs the memory of one row, not of a document many times the log's size.
+// line; with ensureAscii every character beyond ASCII as its \u escape; bytes that are no UTF-8 become U+FFFD), except
+// that the arrays of some top-level members are never held whole: their elements come one at a time from a generator
+// and are written as they come. A report of two million rows so needs the memory of one row, not of a document many times the
+// log's size.
 
 // Receives the document's bytes in order.
 using JsonSink = std::function<void(std::string_view bytes)>;
@@ -21,7 +22,7 @@ using JsonElements = std::function<void(const std::function<void(const nlohmann:
 
 // document must be an object that holds each streamed key (its value is ignored: the elements stand in its place).
 void writeJsonStreamed(const nlohmann::json &document, const std::map<std::string, JsonElements> &streamed, int indent,
-                       const JsonSink &sink);
+                       bool ensureAscii, const JsonSink &sink);
 
 // Bytes written to a file (created, or emptied, with read and write permission for everyone less the
 // file-creation mask) or to standard output, through a buffer of its own. A file that cannot be created: "Unable

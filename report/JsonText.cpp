@@ -53,8 +53,9 @@ void putInteger(nlohmann::json &object, const std::string &key, std::uint64_t va
 nlohmann::json recordJson(const logcheck::RowRecord &record, bool transactionRecord) {
     nlohmann::json json = nlohmann::json::object();
     putText(json, "data", record.data);
-    putText(json, "signature", record.signature);
+    // An event log has one signature for all its rows, given once beside them.
     if (transactionRecord) {
+        putText(json, "signature", record.signature);
         putText(json, "resultLine", record.resultLine);
         json["sequence"] = record.sequence;
         nlohmann::json unshown = nlohmann::json::array();

@@ -19,6 +19,6 @@ void putText(nlohmann::json &object, const std::string &key, std::string_view by
 void putInteger(nlohmann::json &object, const std::string &key, std::int64_t value);
 void putInteger(nlohmann::json &object, const std::string &key, std::uint64_t value);
 
-// A row's record as signed: "data", "signature", "resultLine" (transaction rows), "sequence" and the fields the
-// grid does not show, "unshownFields", each text with its "Hex" beside it where needed.
+// A row's record as signed: "data", and of a transaction row "signature", "resultLine", "sequence" and the fields
+// the grid does not show, "unshownFields", each text with its "Hex" beside it where needed.
 nlohmann::json recordJson(const logcheck::RowRecord &record, bool transactionRecord);

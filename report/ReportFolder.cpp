@@ -163,7 +163,7 @@ ReportFolder::ReportFolder() {
         throw cannotCreate;
     }
     folderFd = fd;
-    m_folder.emplace(fd, parent + "/" + folderName);
+    m_folder.emplace(fd, (std::filesystem::path(parent) / folderName).string());
     folderMade = 1;
 }
 

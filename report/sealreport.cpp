@@ -2,6 +2,7 @@
 // logs with sealcheck_file (looked up beside this program) and writes the grid in the export format; the
 // caption and the counts go to standard error.
 
+#include "FolderAudit.h"
 #include "JsonReport.h"
 #include "JsonStream.h"
 #include "RegisterReport.h"
@@ -17,6 +18,7 @@
 
 #include "keyinfo/KeyDescription.h"
 #include "keyinfo/KeyMatch.h"
+#include "label/LabelPhoto.h"
 #include "launch/VerifierLaunch.h"
 #include "marks/VisibleText.h"
 #include "present/KeyText.h"
@@ -64,7 +66,10 @@ constexpr char usage[] = N_(
     "       sealreport --lang de|en ...\n");
 
 // Beside every form above: the operator's key registers.
-constexpr char registerUsage[] = N_("       sealreport --keys REGISTER [--keys REGISTER]... [other options] [--] LOGFILE...\n");
+constexpr char registerUsage[] = N_(
+    "       sealreport --keys REGISTER [--keys REGISTER]... [other options] [--] LOGFILE...\n"
+    "       sealreport [--keys REGISTER]... --summary FILE.csv [--json FILE] [--strict] [--max-power KW] [--]\n"
+    "                  FOLDER-OR-LOG...\n");
 
 constexpr char registerHelp[] = N_(
     "Key registers: --keys REGISTER (given once or more) checks each log's key against an operator's key\n"
@@ -75,7 +80,18 @@ constexpr char registerHelp[] = N_(
     "name and SHA-256 are said), NOT TRUSTED when one lists another key for the unit or the key for another unit\n"
     "(exit status 2), and a record dated outside the key's valid_from to valid_to is a problem to review. A key no\n"
     "register lists stands as without one. A register with a bad line is refused with the numbers of its bad\n"
-    "lines (exit status 1). The JSON report's \"keyRegister\" and the evidence report say the same.\n");
+    "lines (exit status 1). The JSON report's \"keyRegister\" and the evidence report say the same.\n"
+    "\n"
+    "Label photos: --key also takes a PNG or JPEG photo of the charger's label (at most 32 MiB): the text of its QR\n"
+    "code is the key or fingerprint. A photo with no QR code, with codes that differ, or with one that holds no key\n"
+    "is a wrong command line that says so.\n"
+    "\n"
+    "Folder audit: --summary FILE.csv checks every log under the folders given (recursively, regular files only,\n"
+    "symbolic links never followed) and the logs given, on all cores, and writes one line per log to FILE.csv\n"
+    "(';' between the fields: file, kind, unit ids, key fingerprint, key standing and the register's label,\n"
+    "verdict, rows passed and failed, problems, the first problem in words), in the order of the names; --json\n"
+    "FILE writes the same as JSON Lines, one object per log. - names standard output. How far the audit is\n"
+    "shows on a terminal. The exit status is the worst of the logs', from best to worst 0, 3, 2, 1.\n");
 
 // The help names the log limits as they are.
 static_assert(logLineLimit == 2'000'000 && logByteLimit == std::size_t{512} << 20);
@@ -127,6 +143,7 @@ struct Arguments {
     std::optional<std::string> pdfFile;
     std::optional<std::string> keyFile;
     std::vector<std::string> keyRegisters; // --keys, in the order given
+    std::optional<std::string> summaryFile; // --summary: a folder audit
     bool strict = false; // problems to review fail the run
 };
 
@@ -184,6 +201,9 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
             }
             arguments.paper = name == "letter" ? Paper::Letter : Paper::A4;
             ++i;
+        } else if (arg == "--summary") {
+            if (!takeFileName(argc, argv, i, arguments.summaryFile, "--summary"))
+                return std::nullopt;
         } else if (arg == "--keys") {
             std::optional<std::string> name;
             if (!takeFileName(argc, argv, i, name, "--keys"))
@@ -197,12 +217,18 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
             if (!takeFileName(argc, argv, i, name, arg.c_str()))
                 return std::nullopt;
         } else {
-            std::fputs(fill(tr("sealreport: unknown option %1 (a log named so goes after --)\n"), {arg}).c_str(), stderr);
+            std::fputs(fill(tr("sealreport: unknown option %1 (a log named so goes after --)\n"), {visibleText(arg)}).c_str(),
+                       stderr);
             return std::nullopt;
         }
     }
     if (arguments.logFiles.empty()) {
         std::fputs(tr("sealreport: no log file given\n"), stderr);
+        return std::nullopt;
+    }
+    if (arguments.summaryFile && (arguments.outputFile || arguments.pdfFile || arguments.keyFile ||
+                                  std::count(arguments.logFiles.begin(), arguments.logFiles.end(), "-") > 0)) {
+        std::fputs(tr("sealreport: --summary takes folders and log files, and no -o, --pdf or --key\n"), stderr);
         return std::nullopt;
     }
     if (arguments.logFiles.size() > 1 && (arguments.outputFile || arguments.pdfFile)) {
@@ -251,12 +277,19 @@ std::string readKeyFile(const std::string &path) {
     // Read past the limit, so that a file that grew after fstat is told from one that fits.
     std::string bytes;
     try {
-        bytes = readDescriptorBytes(fd, keyFileByteLimit);
+        bytes = readDescriptorBytes(fd, labelPhotoByteLimit);
     } catch (...) {
         ::close(fd);
         throw;
     }
     ::close(fd);
+    // A photo of the charger's label: the key is the text of its one QR code.
+    if (looksLikeLabelPhoto(bytes)) {
+        const LabelReading reading = readLabelPhoto(bytes);
+        if (reading.outcome != LabelReading::Outcome::Key)
+            throw std::runtime_error(path + ": " + labelReadingText(reading));
+        return reading.text;
+    }
     if (bytes.size() > keyFileByteLimit)
         throw std::runtime_error(path + " is larger than 64 KiB: not a key file");
     if (!readsAsKeyEntry(bytes))
@@ -338,7 +371,7 @@ void writeSummary(const CheckOutcome &outcome, const std::optional<KeyStanding> 
                    stderr);
     if (standing)
         for (const std::string &line : registerLines(*standing))
-            std::fputs(fill(tr("key register: %1\n"), {line}).c_str(), stderr);
+            std::fputs(fill(tr("key register: %1\n"), {visibleText(line)}).c_str(), stderr);
     std::fputs(fill(tr("verdict: %1\n"), {verdictHeadlineText(outcome.verdict)}).c_str(), stderr);
     std::fputs(fill(tr("rows: %1 passed, %2 failed\n"),
                     {std::to_string(outcome.counts.passed), std::to_string(outcome.counts.failed())})
@@ -381,12 +414,15 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
             report["keyRegister"] = registerJson(standing);
         // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, and the texts that
         // hold any carry their bytes in hex beside them. The rows are written as they are made, never held whole.
+        // To a terminal, every character beyond ASCII is written as its \u escape: the same document, and nothing in
+        // it that a terminal could act on.
+        const bool ascii = outputs.jsonToStandardOutput && ::isatty(STDOUT_FILENO) != 0;
         const std::map<std::string, JsonElements> rows = {
             {"rows", [&](const auto &emit) { forEachRowJson(outcome, emit); }},
             {"transactions", [&](const auto &emit) { forEachTransactionJson(outcome, emit); }}};
         const int indent = several ? -1 : 2;
         if (several && !outputs.jsonToStandardOutput) {
-            writeJsonStreamed(report, rows, indent, [&](std::string_view bytes) { jsonLines += bytes; });
+            writeJsonStreamed(report, rows, indent, ascii, [&](std::string_view bytes) { jsonLines += bytes; });
             jsonLines += '\n';
         } else {
             std::optional<OutputStream> stream;
@@ -394,7 +430,7 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
                 stream.emplace();
             else
                 stream.emplace(*outputs.jsonFile);
-            writeJsonStreamed(report, rows, indent, [&](std::string_view bytes) { stream->write(bytes); });
+            writeJsonStreamed(report, rows, indent, ascii, [&](std::string_view bytes) { stream->write(bytes); });
             stream->write("\n");
             stream->finish();
         }
@@ -512,6 +548,13 @@ int main(int argc, char *argv[]) {
         return statusTechnical;
     }
 
+    if (arguments->summaryFile) {
+        AuditSettings settings{.registers = std::move(outputs.registers),
+                               .limits = {arguments->maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds},
+                               .strict = arguments->strict};
+        return runFolderAudit(arguments->logFiles, settings, {*arguments->summaryFile, arguments->jsonFile});
+    }
+
     const bool several = arguments->logFiles.size() > 1;
     int worst = statusOk;
     std::string jsonLines;
@@ -540,7 +583,7 @@ int main(int argc, char *argv[]) {
         try {
             writeFileBytes(*outputs.jsonFile, jsonLines);
         } catch (const std::exception &error) {
-            std::fprintf(stderr, "sealreport: %s\n", error.what());
+            std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
             return statusTechnical;
         }
     }

@@ -1,4 +1,5 @@
 #include "FindingsPanel.h"
+#include "marks/VisibleText.h"
 
 #include "ui/WindowText.h"
 
@@ -49,13 +50,13 @@ void FindingsPanel::setFindings(const std::vector<Entry> &findings) {
     for (const Entry &finding : findings) {
         // The kind is said in words, so that it reads without colour.
         auto *item =
-            new QListWidgetItem(QString::fromStdString(fill(finding.problem ? ::tr("Problem: %1") : ::tr("Note: %1"), {finding.text})));
+            new QListWidgetItem(QString::fromStdString(fill(finding.problem ? ::tr("Problem: %1") : ::tr("Note: %1"), {visibleText(finding.text)})));
         m_list->addItem(item);
     }
 }
 
 void FindingsPanel::setDetail(const std::string &text) {
-    m_detail->setCaption(text);
+    m_detail->setCaption(visibleLines(text));
 }
 
 std::string FindingsPanel::detailText() const {

@@ -3,8 +3,12 @@
 #include "ui/Colors.h"
 #include "ui/WindowText.h"
 
+#include "files/FileBytes.h"
+#include "keyinfo/KeyMatch.h"
+#include "label/LabelPhoto.h"
 #include "present/KeyText.h"
 
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,7 +17,8 @@ using namespace logcheck;
 
 KeyPanel::KeyPanel(QWidget *parent)
     : QWidget(parent), m_description(new Label(this)), m_notice(new Label(this)), m_entry(new QLineEdit(this)),
-      m_confirm(new QPushButton(qtr("Confirm key"), this)), m_verdict(new Label(this)) {
+      m_confirm(new QPushButton(qtr("Confirm key"), this)), m_photo(new QPushButton(qtr("Label photo\u2026"), this)),
+      m_verdict(new Label(this)) {
     setObjectName(QStringLiteral("KeyPanel1"));
     setFixedHeight(stripHeight);
     // The strip's layout places its labels; they do not size themselves to their captions.
@@ -29,17 +34,29 @@ KeyPanel::KeyPanel(QWidget *parent)
     layout->setContentsMargins(16, 4, 16, 4);
     layout->setVerticalSpacing(2);
     layout->addWidget(m_description, 0, 0);
-    layout->addWidget(m_notice, 1, 0);
     layout->addWidget(m_entry, 0, 1);
     layout->addWidget(m_confirm, 0, 2);
-    layout->addWidget(m_verdict, 1, 1, 1, 2);
-    // The key's texts keep their whole width while the window has room for it, and the entry takes the rest; on
-    // a narrow window the texts give way too, cut with "…", rather than push the window out of the screen.
+    layout->addWidget(m_photo, 0, 3);
+    // The notice and the verdict have lines of their own across the strip, so that neither is cut where the key's
+    // fingerprint and the entry share the first line.
+    layout->addWidget(m_notice, 1, 0, 1, 4);
+    layout->addWidget(m_verdict, 2, 0, 1, 4);
+    // The key's text keeps its whole width while the window has room for it, and the entry takes the rest, never
+    // less than a pasted key's beginning needs to be read; on a narrow window the text gives way, cut with "…",
+    // rather than push the window out of the screen.
     layout->setColumnStretch(0, 0);
     layout->setColumnStretch(1, 1);
+    m_entry->setMinimumWidth(entryMinimumWidth);
 
     connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(m_entry->text().toStdString()); });
     connect(m_entry, &QLineEdit::returnPressed, this, [this] { confirm(m_entry->text().toStdString()); });
+    m_photo->setObjectName(QStringLiteral("LabelPhotoButton"));
+    connect(m_photo, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, qtr("A photo of the charger's label"), QString(),
+                                                          qtr("Photos (*.png *.jpg *.jpeg)"));
+        if (!path.isEmpty())
+            confirmPhoto(path.toStdString());
+    });
     showKey(false, std::nullopt);
 }
 
@@ -53,19 +70,59 @@ void KeyPanel::showKey(bool keyLine, const std::optional<KeyDescription> &key) {
         m_description->setCaption(::tr("Charger key: none"));
     m_notice->setCaption(integrityNoticeText(false));
     m_confirm->setEnabled(m_hasKey);
+    m_photo->setEnabled(m_hasKey);
+    m_confirmedByHand = false;
     // A verdict belongs to the key it was given for.
     m_verdict->setCaption("");
     m_verdict->setFontColor(palette().color(QPalette::WindowText));
 }
 
 void KeyPanel::confirm(const std::string &userInput) {
-    if (m_hasKey)
-        emit entered(userInput);
+    if (!m_hasKey)
+        return;
+    // A pasted path of a photo: the entry is not itself a key, so nothing else could read it.
+    if (!readsAsKeyEntry(userInput) && fileExists(userInput)) {
+        confirmPhoto(userInput);
+        return;
+    }
+    emit entered(userInput);
+}
+
+void KeyPanel::confirmPhoto(const std::string &path) {
+    if (!m_hasKey)
+        return;
+    std::optional<LabelReading> reading;
+    std::string problem;
+    try {
+        const std::string bytes = readFileBytes(path);
+        if (!looksLikeLabelPhoto(bytes))
+            problem = ::tr("the file is no PNG or JPEG photo");
+        else
+            reading = readLabelPhoto(bytes);
+    } catch (const std::exception &error) {
+        problem = error.what();
+    }
+    if (reading && reading->outcome == LabelReading::Outcome::Key) {
+        emit entered(reading->text);
+        return;
+    }
+    m_verdict->setCaption(reading ? labelReadingText(*reading) : problem);
+    m_verdict->setFontColor(clRed);
+}
+
+void KeyPanel::setRegisterWord(const std::optional<std::string> &word, bool trusts, bool denies) {
+    if (!word || m_confirmedByHand)
+        return;
+    m_verdict->setCaption(fill(::tr("Key register: %1"), {*word}));
+    m_verdict->setFontColor(trusts ? clGreen : denies ? clRed : palette().color(QPalette::WindowText));
+    if (trusts)
+        m_notice->setCaption(integrityNoticeText(true));
 }
 
 void KeyPanel::showConfirmation(const std::optional<KeyConfirmation> &confirmation) {
     if (!confirmation)
         return;
+    m_confirmedByHand = true;
     const KeyMatch match = confirmation->match;
     m_notice->setCaption(integrityNoticeText(match == KeyMatch::Same));
     m_verdict->setCaption(keyMatchWords(match));

@@ -20,7 +20,8 @@ class KeyPanel : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int stripHeight = 64;
+    static constexpr int stripHeight = 82;
+    static constexpr int entryMinimumWidth = 260;
 
     explicit KeyPanel(QWidget *parent = nullptr);
 
@@ -31,6 +32,13 @@ public:
     void confirm(const std::string &userInput);
     // How the outcome compares the entry with the log's key (none: no entry, or no key to compare).
     void showConfirmation(const std::optional<logcheck::KeyConfirmation> &confirmation);
+    // Enters the key in the QR code of the photo of the charger's label at path (also what confirm does with a
+    // pasted path of a PNG or JPEG photo); says so when the photo holds none, or several that differ.
+    void confirmPhoto(const std::string &path);
+
+    // What the key register says of the key (its words, and whether it trusts or denies it), shown until the
+    // user confirms the key by hand; none without a register.
+    void setRegisterWord(const std::optional<std::string> &word, bool trusts, bool denies);
 
     std::string descriptionText() const;
     std::string noticeText() const;
@@ -48,5 +56,7 @@ private:
     Label *m_notice;
     QLineEdit *m_entry;
     QPushButton *m_confirm;
+    QPushButton *m_photo;
     Label *m_verdict;
+    bool m_confirmedByHand = false;
 };

@@ -1,20 +1,25 @@
 #include "Main.h"
+#include "marks/VisibleText.h"
 
 #include "ui_Main.h"
 
 #include "FindingsPanel.h"
 #include "KeyPanel.h"
+#include "SignedDataView.h"
 #include "RunProgress.h"
+#include "VerdictBanner.h"
 #include "evidence/EvidencePdf.h"
 #include "files/LineList.h"
 #include "files/LogFile.h"
 #include "files/ProgramPath.h"
 #include "files/WindowFileNames.h"
+#include "present/BannerText.h"
 #include "present/FileNameText.h"
 #include "table/GridExport.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
+#include "ui/StoredSettings.h"
 #include "ui/WindowText.h"
 
 #include "WindowLanguage.h"
@@ -61,11 +66,6 @@ const char *const oneLogAtATimeBox = N_("One log at a time: sealview checks a si
 const char *const languageMenuText = N_("Language (from the next start)");
 const char *const systemLanguageText = N_("As the system");
 const char *const languageChangedText = N_("The language changes at the next start of sealview.");
-
-// Kept beside the window's place; read once at start, written when the person changes them.
-QSettings storedSettings() {
-    return QSettings(QStringLiteral("sealview"), QStringLiteral("sealview"));
-}
 
 std::string rowCountText(int rows) {
     return fill(rows == 1 ? tr("%1 row") : tr("%1 rows"), {countText(rows)});
@@ -138,6 +138,10 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     auto *verdict = new VerdictLine(this);
     static_cast<QBoxLayout *>(layout())->insertWidget(layout()->indexOf(Panel1) + 1, verdict);
     resize(width(), height() + VerdictLine::stripHeight);
+    // The verdict in lay words, right above the grid it speaks of.
+    auto *banner = new VerdictBanner(this);
+    static_cast<QBoxLayout *>(layout())->insertWidget(layout()->indexOf(verdict) + 1, banner);
+    resize(width(), height() + VerdictBanner::stripHeight);
     // The strips go under the grid and the window grows by their height, so that every component of the
     // stored layout keeps its place and size.
     auto *findings = new FindingsPanel(this);
@@ -191,6 +195,7 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
             showStatus(::tr(languageChangedText));
         });
     }
+    addKeyRegisterActions(settingsMenu);
     settingsButton->setMenu(settingsMenu);
     m_statusLine->addPermanentWidget(settingsButton);
     connect(transactionsButton, &QToolButton::clicked, this, [this] { showTransactionsView(); });
@@ -208,12 +213,21 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
 
     Grid1->setRowToolTip([this](int row) { return rowReason(row); });
     Grid1->setRowMark([this](int row) { return rowMark(row); });
-    // Another language writes the grid's numbers and words as its readers do; the cells, and the export, stay.
-    if (currentLanguage() != Language::English)
-        Grid1->setShownText([this](int col, int row, std::string_view cell) {
-            return m_lastCheck ? shownCellText(m_lastCheck->outcome, col, row) : std::string(cell);
-        });
+    // Another language writes the grid's numbers and words as its readers do, and a passed row of a log whose key
+    // is not trusted says so beside its "Yes"; the cells, and the export, stay.
+    Grid1->setShownText([this](int col, int row, std::string_view cell) {
+        if (!m_lastCheck)
+            return std::string(cell);
+        return untrustedCellText(m_lastCheck->outcome, col, row,
+                                 currentLanguage() != Language::English ? shownCellText(m_lastCheck->outcome, col, row)
+                                                                        : std::string(cell));
+    });
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrentRowDetail(); });
+    // Enter or a double click: the row's record exactly as signed.
+    connect(Grid1, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
+        if (m_lastCheck)
+            SignedDataView::of(*this).showRow(m_lastCheck->outcome, index.row() + 1);
+    });
     connect(findings, &FindingsPanel::nextProblem, this, [this] { goToNextProblem(); });
     connect(findings, &FindingsPanel::previousProblem, this, [this] { goToPreviousProblem(); });
     connect(keys, &KeyPanel::entered, this, [this](const std::string &entry) { confirmEntry(entry); });
@@ -255,6 +269,10 @@ VerdictLine *TPTBValidate::verdictLine() const {
     return component<VerdictLine>("VerdictLine1");
 }
 
+VerdictBanner *TPTBValidate::verdictBanner() const {
+    return component<VerdictBanner>("VerdictBanner1");
+}
+
 void TPTBValidate::confirmEntry(const std::string &entry) {
     if (!m_lastCheck)
         return;
@@ -262,6 +280,15 @@ void TPTBValidate::confirmEntry(const std::string &entry) {
     confirmEnteredKey(outcome, entry);
     keyPanel()->showConfirmation(outcome.keyConfirmation);
     verdictLine()->setVerdict(outcome.verdict);
+    verdictBanner()->showOutcome(outcome);
+    // The rows' colours and verdict cells follow the key's standing; the verdict column makes room for its mark.
+    if (outcome.verdict.kind == VerdictKind::NotTrusted && outcome.kind == LogKind::Transactions) {
+        const int valid = static_cast<int>(TransactionField::Valid);
+        const std::string marked = std::string(::tr("Yes")) + "  " + otherKeyMarkText();
+        Grid1->setColWidth(valid, std::max(Grid1->colWidth(valid), Grid1->textWidth(marked) + 12));
+    }
+    Grid1->viewport()->update();
+    Grid1->refreshRowMarks();
 }
 
 FindingsPanel *TPTBValidate::findingsPanel() const {
@@ -376,6 +403,8 @@ void TPTBValidate::Grid1PrepareCanvas(QObject *, int aCol, int aRow, GridDrawSta
         return;
     if (RowError.get(aRow) == 0 && !m_rowsChecked)
         Grid1->canvas().setFontColor(clGray);
+    else if (RowError.get(aRow) == 0 && m_lastCheck && m_lastCheck->outcome.verdict.kind == VerdictKind::NotTrusted)
+        Grid1->canvas().setFontColor(clUntrustedRow);
     else
         Grid1->canvas().setFontColor(RowError.get(aRow) != 0 ? clRed : clGreen);
 }
@@ -396,31 +425,40 @@ void TPTBValidate::Button1Click(QObject *) {
     processPickedFile(OpenDialog1->fileName());
 }
 
-void TPTBValidate::processPickedFile(const std::string &path) {
+template <class Action> void TPTBValidate::sayingWhyItFailed(const char *failedPattern, const Action &action) {
     try {
+        action();
+    } catch (const std::exception &error) {
+        showStatus(fill(::tr(failedPattern), {error.what()}));
+        throw;
+    }
+}
+
+void TPTBValidate::processPickedFile(const std::string &path) {
+    sayingWhyItFailed(N_("Not checked: %1"), [&] {
         FileDigest digest;
         LineStore lines = loadLogFile(path, &digest);
         processChecked(lines, path, digest);
-    } catch (const std::exception &error) {
-        showStatus(fill(::tr("Not checked: %1"), {error.what()}));
-        throw;
-    }
+    });
 }
 
 void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
                                   const std::optional<FileDigest> &file) {
     // A run that ends in an error leaves nothing to report.
     setLastCheck(std::nullopt);
+    verdictBanner()->showNoVerdict(true);
     const std::time_t checkedAt = std::time(nullptr);
     WindowView view(*this);
     const RunOptions options{.limits = plausibilityLimits(), .keyEntry = std::nullopt};
     CheckOutcome outcome = processLoadedLog(lines, view, exchangeFolder(), {fileName, file}, options);
+    standAgainstRegister(outcome);
     showOutcome(outcome);
     const bool cancelled = outcome.cancelled;
     setLastCheck(CheckedLog{checkedAt, std::move(outcome)});
     // The window names the file it shows; the status line gives its whole path.
-    const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
-    setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 ") + m_layoutTitle);
+    const std::size_t slash = fileName.rfind('/');
+    setWindowTitle(QString::fromStdString(visibleText(slash == std::string::npos ? fileName : fileName.substr(slash + 1))) +
+                   QStringLiteral(" \u2014 ") + m_layoutTitle);
     if (cancelled)
         showStatus(fill(::tr("Check of %1 cancelled: %2 shown"), {fileName, rowCountText(Grid1->rowCount() - 1)}));
     else
@@ -433,10 +471,11 @@ void TPTBValidate::showOutcome(const CheckOutcome &outcome) {
     ResultInfo->setFontColor(outcome.caption.colour() == CaptionColour::Green ? clGreen : clRed);
     ResultInfo->setCaption(captionText(outcome.caption));
     verdictLine()->setVerdict(outcome.verdict);
+    verdictBanner()->showOutcome(outcome);
 }
 
 void TPTBValidate::showStatus(const std::string &text) {
-    m_statusLine->showMessage(QString::fromStdString(text));
+    m_statusLine->showMessage(QString::fromStdString(visibleText(text)));
 }
 
 void TPTBValidate::setLastCheck(std::optional<CheckedLog> check) {
@@ -472,12 +511,9 @@ void TPTBValidate::exportTransactions() {
         showStatus(::tr("No transactions exported: no file chosen"));
         return;
     }
-    try {
+    sayingWhyItFailed(N_("No transactions exported: %1"), [&] {
         saveLines(TransactionsDialog->fileName(), transactionExportLines(m_lastCheck->outcome.transactions));
-    } catch (const std::exception &error) {
-        showStatus(fill(::tr("No transactions exported: %1"), {error.what()}));
-        throw;
-    }
+    });
     const std::size_t count = m_lastCheck->outcome.transactions.size();
     showStatus(fill(count == 1 ? ::tr("Exported %1 transaction to %2") : ::tr("Exported %1 transactions to %2"),
                     {countText(static_cast<long long>(count)), TransactionsDialog->fileName()}));
@@ -517,7 +553,8 @@ void TPTBValidate::saveReport() {
                              .checkedAt = check.checkedAt,
                              .fileName = check.outcome.file.name,
                              .outcome = check.outcome,
-                             .paper = m_paper};
+                             .paper = m_paper,
+                             .keyRegisterLines = registerLineTexts(m_registerStanding)};
     // A report of every row of a large log takes a while: it is written on a thread of its own while the window
     // repaints and takes no input, so nothing the report reads changes meanwhile, and the person may cancel.
     ReportProgress progress;
@@ -553,9 +590,9 @@ void TPTBValidate::saveReport() {
     } catch (const ReportCancelled &) {
         // The person chose to stop; no file was left.
         showStatus(::tr("Report not saved: cancelled"));
-    } catch (const std::exception &error) {
-        showStatus(fill(::tr("Report not saved: %1"), {error.what()}));
-        throw;
+        return;
+    } catch (...) {
+        sayingWhyItFailed(N_("Report not saved: %1"), [&] { throw; });
     }
 }
 
@@ -617,11 +654,7 @@ void TPTBValidate::Button2Click(QObject *) {
         showStatus(::tr("Nothing exported: no file chosen"));
         return;
     }
-    try {
-        saveLines(SaveDialog1->fileName(), gridExportLines(Grid1->cells()));
-    } catch (const std::exception &error) {
-        showStatus(fill(::tr("Nothing exported: %1"), {error.what()}));
-        throw;
-    }
+    sayingWhyItFailed(N_("Nothing exported: %1"),
+                      [&] { saveLines(SaveDialog1->fileName(), gridExportLines(Grid1->cells())); });
     showStatus(fill(::tr("Exported %1 to %2"), {rowCountText(Grid1->rowCount() - 1), SaveDialog1->fileName()}));
 }

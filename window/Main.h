@@ -2,7 +2,9 @@
 
 #include "FindingsPanel.h"
 #include "KeyPanel.h"
+#include "KeyRegisterSetting.h"
 #include "TransactionsView.h"
+#include "VerdictBanner.h"
 #include "VerdictLine.h"
 #include "decode/RowReason.h"
 #include "evidence/PdfFlow.h"
@@ -103,6 +105,8 @@ public:
 
     // The line under the result label with the check's overall verdict.
     VerdictLine *verdictLine() const;
+    // The strip above the grid with the verdict in lay words.
+    VerdictBanner *verdictBanner() const;
 
     // A Process run's reasons and findings, once its rows are in the grid; cleared when a run starts.
     void showFindings(logcheck::RowReasons reasons, std::vector<logcheck::Finding> findings);
@@ -134,18 +138,37 @@ public:
     void setMaxPowerKw(double kw);
     logcheck::PlausibilityLimits plausibilityLimits() const;
 
+    // The key register every log's key is checked against (Settings → "Key register…"), and a folder's logs
+    // checked against it (Settings → "Check a folder…"), shown in a table from which Enter opens one log.
+    KeyRegisterSetting &keyRegister() { return m_keyRegister; }
+    void chooseKeyRegister();
+    void useKeyRegister(const std::string &path);
+    class FolderAuditView *checkFolder(const std::string &folder);
+    // What the register said of the last check's key; none without a register.
+    const std::optional<logcheck::KeyStanding> &registerStanding() const { return m_registerStanding; }
+
 protected:
     // A log file dropped onto the window is processed as if it had been picked in the open dialog.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void addKeyRegisterActions(class QMenu *settingsMenu);
+    // The register's standing of a finished run's key: the verdict follows it, and a problem joins the findings
+    // for records outside the key's dates.
+    void standAgainstRegister(logcheck::CheckOutcome &outcome);
+    KeyRegisterSetting m_keyRegister;
+    std::optional<logcheck::KeyStanding> m_registerStanding;
+    class FolderAuditView *m_folderAudit = nullptr;
     FormHandlers handlers();
     void showCurrentRowDetail();
     RowMark rowMark(int row) const;
 
     // The key the person entered, confirmed against the last check's outcome.
     void confirmEntry(const std::string &entry);
+    // Runs action; an error that leaves it is named on the status line ("Not checked: %1") and goes on to the
+    // application's report.
+    template <class Action> void sayingWhyItFailed(const char *failedPattern, const Action &action);
 
     logcheck::RowReasons m_reasons;
     std::vector<logcheck::Finding> m_findings;

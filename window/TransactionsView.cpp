@@ -1,4 +1,5 @@
 #include "TransactionsView.h"
+#include "marks/VisibleText.h"
 
 #include "present/TransactionText.h"
 #include "ui/WindowText.h"
@@ -85,7 +86,7 @@ void TransactionsView::setTransactions(const std::vector<TransactionSummary> &tr
         const std::vector<std::string> cells = transactionCells(transactions[row]);
         for (std::size_t col = 0; col < cells.size(); ++col)
             m_table->setItem(static_cast<int>(row), static_cast<int>(col),
-                             new QTableWidgetItem(QString::fromStdString(cells[col])));
+                             new QTableWidgetItem(QString::fromStdString(visibleText(cells[col]))));
     }
     m_table->resizeColumnsToContents();
     fitColumnsOnScreen();
@@ -99,7 +100,7 @@ void TransactionsView::setTransactions(const std::vector<TransactionSummary> &tr
             fill(::tr(summaryText), {countText(static_cast<long long>(transactions.size()))})));
     QString title = qtr(windowTitleText);
     if (!fileName.empty())
-        title += QStringLiteral(" \u2014 ") + QString::fromStdString(fileName);
+        title += QStringLiteral(" \u2014 ") + QString::fromStdString(visibleText(fileName));
     setWindowTitle(title);
 }
 

@@ -111,6 +111,10 @@ void VerdictLine::setVerdict(const std::optional<CheckVerdict> &verdict) {
                                                               : clRed);
 }
 
+QPixmap VerdictLine::shape(VerdictKind kind) {
+    return shapeOf(kind);
+}
+
 std::string VerdictLine::text() const {
     return m_text->caption();
 }

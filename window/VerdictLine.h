@@ -9,6 +9,7 @@
 #include <string>
 
 class QLabel;
+class QPixmap;
 
 // The line under the result label with the check's overall verdict: a shape that reads without colour (a tick,
 // a triangle, a cross, a barred circle, a half circle, an empty circle) and the verdict with where to look next.
@@ -26,6 +27,9 @@ public:
 
     const std::optional<logcheck::CheckVerdict> &verdict() const { return m_verdict; }
     std::string text() const;
+
+    // The verdict's shape, drawn in black, for other views of verdicts (a folder's table).
+    static QPixmap shape(logcheck::VerdictKind kind);
 
 private:
     std::optional<logcheck::CheckVerdict> m_verdict;

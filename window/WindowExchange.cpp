@@ -7,6 +7,7 @@
 #include "files/PrivateFolder.h"
 #include "files/WindowFileNames.h"
 #include "language/Language.h"
+#include "ui/MarkedText.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowText.h"
 
@@ -83,6 +84,6 @@ void TPTBValidate::setExchangeFolder(ExchangeFolder folder, const std::string &p
         m_statusLine->insertPermanentWidget(0, mark);
     }
     mark->setText(qtr(privateFolderMark));
-    mark->setToolTip(QString::fromStdString(why));
+    mark->setToolTip(plainToolTip(markedLines(why)));
     showStatus(why);
 }

@@ -1,5 +1,7 @@
 #include "WindowLanguage.h"
 
+#include "ui/StoredSettings.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -11,11 +13,6 @@ using namespace logcheck;
 namespace {
 
 const QString languageKey = QStringLiteral("window/language");
-
-// Beside the window's place and the other settings.
-QSettings storedSettings() {
-    return QSettings(QStringLiteral("sealview"), QStringLiteral("sealview"));
-}
 
 } // namespace
 

@@ -8,6 +8,9 @@
 #include "ui/WindowText.h"
 
 #include <QApplication>
+#include <QHeaderView>
+
+#include <algorithm>
 
 using namespace logcheck;
 
@@ -21,6 +24,9 @@ public:
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
+
+// Room beside a title for the header's frame and padding.
+constexpr int titleMargin = 16;
 
 } // namespace
 
@@ -39,8 +45,18 @@ void WindowView::shapeGrid(int colCount, int rowCount, std::span<const std::stri
     grid.setRowCount(rowCount);
     for (std::size_t col = 0; col < titles.size(); ++col)
         grid.setCell(static_cast<int>(col), 0, titles[col]);
+    // Every data column starts from the layout's width, so that a wide column of the last log's kind does not push
+    // this kind's columns out of view; the samples then widen theirs.
+    for (int col = 1; col < colCount; ++col)
+        grid.setColWidth(col, grid.defaultColWidth());
     for (const ColumnWidthSample &sample : widthSamples)
         grid.setColWidth(sample.column, grid.textWidth(sample.text));
+    // A title says what its column holds, and is never cut: in another language it may be longer than the layout's.
+    const QFontMetrics titleFont = grid.horizontalHeader()->fontMetrics();
+    for (std::size_t col = 1; col < titles.size(); ++col)
+        grid.setColWidth(static_cast<int>(col),
+                         std::max(grid.colWidth(static_cast<int>(col)),
+                                  titleFont.horizontalAdvance(gridTitleText(titles[col])) + titleMargin));
     grid.setSelectedColor(clSilver);
 }
 

@@ -6,6 +6,7 @@
 #include "WindowLanguage.h"
 #include "files/ExchangeFolder.h"
 #include "language/Language.h"
+#include "marks/VisibleText.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBox.h"
 #include "ui/ScreenPlace.h"
@@ -67,7 +68,7 @@ std::optional<int> readOwnOptions(int argc, char *argv[]) {
             return EXIT_SUCCESS;
         }
         if (arg.starts_with("--") && arg != "--private-folder") {
-            std::fputs(fill(tr("sealview: unknown option %1\n"), {arg}).c_str(), stderr);
+            std::fputs(fill(tr("sealview: unknown option %1\n"), {visibleText(arg)}).c_str(), stderr);
             std::fputs(tr(usage), stderr);
             return statusUsage;
         }
@@ -85,7 +86,7 @@ std::optional<int> readRemainingArguments(const QStringList &remaining, Argument
         } else if (!optionsEnded && arg == "--private-folder") {
             arguments.privateFolder = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            std::fputs(fill(tr("sealview: unknown option %1\n"), {arg}).c_str(), stderr);
+            std::fputs(fill(tr("sealview: unknown option %1\n"), {visibleText(arg)}).c_str(), stderr);
             std::fputs(tr(usage), stderr);
             return statusUsage;
         } else if (arguments.logFile) {

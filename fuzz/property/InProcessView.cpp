@@ -1,5 +1,7 @@
 #include "InProcessView.h"
 
+#include <algorithm>
+
 #include "NullConsole.h"
 #include "verifier_exchange.h"
 #include "verifier_run.h"
@@ -25,4 +27,12 @@ bool ShownCheck::green() const {
         if (m_outcome.flags.get(row) != 0)
             return false;
     return true;
+}
+
+bool ShownCheck::problemNames(int row) const {
+    for (const Finding &finding : m_outcome.findings)
+        if (finding.kind == Finding::Kind::Problem &&
+            std::find(finding.rows.begin(), finding.rows.end(), row) != finding.rows.end())
+            return true;
+    return false;
 }

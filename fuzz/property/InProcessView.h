@@ -27,6 +27,9 @@ public:
     std::string cell(int col, int row) const;
     // The caption says "Result: OK!" in green and no row that got a flag failed.
     bool green() const;
+    // A problem among the findings names the row: the person is told to look at it.
+    bool problemNames(int row) const;
+    const logcheck::CheckOutcome &outcome() const { return m_outcome; }
 
 private:
     const logcheck::CheckOutcome &m_outcome;

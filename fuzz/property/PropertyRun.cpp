@@ -35,7 +35,11 @@ PropertyOutcome runPropertyInput(const LogTemplateSigner &signer, std::string_vi
     const ShownCheck shown(checked);
     outcome.green = shown.green();
     outcome.rows = shown.rowCount();
-    outcome.broken = brokenGreenPromise(shown, kind, shownLines, outLog,
-                                        {signer.logKeyBase64(), &log.signedWithLogKey, &log.signedLinesWithLogKey});
+    const SignedFacts facts{{signer.logKeyBase64(), &log.signedWithLogKey, &log.signedLinesWithLogKey},
+                            {signer.forgerKeyBase64(), &log.signedWithForgerKey, &log.signedLinesWithForgerKey}};
+    outcome.broken = brokenGreenPromise(shown, kind, shownLines, outLog, facts);
+    // Genuine is green as strictly as forged is not.
+    if (!outcome.broken)
+        outcome.broken = cleanLogNotGreen(shown, kind, shownLines, facts, !log.signedWithForgerKey.empty());
     return outcome;
 }

@@ -122,6 +122,8 @@ SignedLog LogTemplateSigner::expand(std::string_view logTemplate, bool longLines
                 out += ',';
                 if (forged) {
                     out += signatureHex(m_forgerKey, m_forgerKeySignatures, signedText);
+                    log.signedWithForgerKey.push_back(signedText);
+                    log.signedLinesWithForgerKey.push_back(nonEmptyLines(piece.signersLines));
                 } else {
                     out += signatureHex(m_logKey, m_logKeySignatures, signedText);
                     log.signedWithLogKey.push_back(signedText);

@@ -27,6 +27,10 @@ struct SignedLog {
     // The same texts as the template broke them into lines (at LF, CR LF or CR), empty lines left out: where
     // the signer meant one event to end and the next to begin, which the signature does not cover.
     std::vector<std::vector<std::string>> signedLinesWithLogKey;
+    // The same for the texts signed with the forger's key: a log whose key line holds that key is the forger's
+    // own, and without a key to compare with it may well be green.
+    std::vector<std::string> signedWithForgerKey;
+    std::vector<std::vector<std::string>> signedLinesWithForgerKey;
 };
 
 class LogTemplateSigner {
@@ -36,6 +40,7 @@ public:
     SignedLog expand(std::string_view logTemplate, bool longLines) const;
 
     const std::string &logKeyBase64() const { return m_logKeyBase64; }
+    const std::string &forgerKeyBase64() const { return m_forgerKeyBase64; }
 
 private:
     const std::string &signatureHex(const sealsign::TestKey &key, std::unordered_map<std::string, std::string> &cache,

@@ -72,6 +72,19 @@ void enterPrivateFolder(int *argc, char ***argv) {
         std::abort();
     }
 
+    // libFuzzer's -fork and -jobs start the program again by argv[0], from this process's folder, which is about to
+    // change, and libFuzzer refuses an argv[0] changed here: a program started by a relative path starts itself
+    // again by its absolute one, with the same arguments and environment. A bare name was found on PATH and stays.
+    const std::string_view program = (*argv)[0];
+    if (program.find('/') != std::string_view::npos && program.front() != '/') {
+        std::string again = absolute(start, program);
+        std::vector<char *> again_argv(*argv, *argv + *argc);
+        again_argv[0] = again.data();
+        again_argv.push_back(nullptr);
+        execv(again.c_str(), again_argv.data());
+        std::perror("sealfuzz: starting again by an absolute path");
+    }
+
     // The rewritten arguments live as long as the process, as libFuzzer expects of argv.
     static std::vector<std::string> rewritten;
     static std::vector<char *> pointers;

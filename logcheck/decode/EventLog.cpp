@@ -107,6 +107,16 @@ Phrase eventLineFaultPhrase(const EventLineFault &fault) {
         return phrase(N_("From line %1 on, the events can be cut into lines in more than one way: where one event "
                          "ends is not signed"),
                       {line});
+    case EventLineFault::Kind::CommaInLine:
+        return phrase(N_("Line %1 holds a comma, where the verifier cuts the signed record"), {line});
+    case EventLineFault::Kind::NulInLine:
+        return phrase(N_("Line %1 holds a NUL byte, where the verifier stops reading"), {line});
+    case EventLineFault::Kind::KeyLineNotKey:
+        return phrase(N_("The key line is not the key and the one comma that ends it"), {});
+    case EventLineFault::Kind::NulInKeyLine:
+        return phrase(N_("The key line holds a NUL byte, where the verifier stops reading"), {});
+    case EventLineFault::Kind::SignatureLineNotSignature:
+        return phrase(N_("The last line is not one comma and the signature: what else it holds is not signed"), {});
     case EventLineFault::Kind::HiddenEnd:
         break;
     }
@@ -114,6 +124,8 @@ Phrase eventLineFaultPhrase(const EventLineFault &fault) {
 }
 
 std::vector<int> eventLineFaultRows(const EventLineFault &fault) {
+    if (fault.line == 0)
+        return {};
     if (fault.kind == EventLineFault::Kind::EndOfLineBefore && fault.otherLine != fault.line)
         return {std::min(fault.line, fault.otherLine), std::max(fault.line, fault.otherLine)};
     return {fault.line};

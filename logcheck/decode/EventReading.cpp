@@ -73,8 +73,8 @@ bool endsHidden(std::string_view line) {
 
 // A place in the joined bytes where an event's beginning reads whole.
 struct Start {
-    std::size_t at;  // the date's first byte
-    std::size_t end; // after the number's "/"
+    std::size_t at;         // the date's first byte
+    std::size_t end;        // after the number's "/"
     unsigned char ways = 0; // ways to cut the bytes from here to the end, 2 for two or more
 };
 

@@ -46,32 +46,40 @@ std::optional<LayoutProblem> transactionLayoutProblem(LineSpan loadedLines) {
 
 namespace {
 
-std::optional<LayoutProblem> eventRecordProblem(LineSpan loadedLines) {
+// The record's own layout: the problem and the line it is in.
+EventLayout eventRecordProblem(LineSpan loadedLines) {
+    using Kind = EventLineFault::Kind;
+    const auto at = [](Kind kind, int line = 0) {
+        return EventLayout{LayoutProblem::TextOutsideRecord, EventLineFault{kind, line, 0}};
+    };
     const std::string_view keyLine = loadedLines[1];
     if (holdsNul(keyLine))
-        return LayoutProblem::NulInKeyLine;
+        return {LayoutProblem::NulInKeyLine, EventLineFault{Kind::NulInKeyLine, 0, 0}};
     if (keyLine.empty() || keyLine.back() != ',' || keyLine.find(',') != keyLine.size() - 1 ||
         holdsNoKeyText(keyLine.substr(0, keyLine.size() - 1)))
-        return LayoutProblem::TextOutsideRecord;
+        return at(Kind::KeyLineNotKey);
 
     const auto signatureLine = std::prev(loadedLines.end());
-    for (auto line = std::next(loadedLines.begin(), 2); line != signatureLine; ++line)
-        if (line->find_first_of(std::string_view(",\0", 2)) != std::string_view::npos)
-            return LayoutProblem::TextOutsideRecord;
+    int row = 0;
+    for (auto line = std::next(loadedLines.begin(), 2); line != signatureLine; ++line) {
+        ++row;
+        if (const std::size_t stop = line->find_first_of(std::string_view(",\0", 2)); stop != std::string_view::npos)
+            return at((*line)[stop] == ',' ? Kind::CommaInLine : Kind::NulInLine, row);
+    }
 
     const std::string_view signature = *signatureLine;
     if (signature.empty() || signature.front() != ',')
-        return LayoutProblem::TextOutsideRecord;
+        return at(Kind::SignatureLineNotSignature);
     std::string_view hex = signature.substr(1);
     while (!hex.empty() && isVerifierSpace(hex.back()))
         hex.remove_suffix(1);
     if (hex.empty())
-        return LayoutProblem::TextOutsideRecord;
+        return at(Kind::SignatureLineNotSignature);
     for (const char c : hex)
         if (isVerifierSpace(c) || c == ',' || c == '\0')
-            return LayoutProblem::TextOutsideRecord;
+            return at(Kind::SignatureLineNotSignature);
 
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
@@ -79,8 +87,8 @@ std::optional<LayoutProblem> eventRecordProblem(LineSpan loadedLines) {
 EventLayout eventLayout(LineSpan loadedLines) {
     if (loadedLines.size() < 3)
         return {};
-    if (const std::optional<LayoutProblem> problem = eventRecordProblem(loadedLines))
-        return {problem, std::nullopt};
+    if (EventLayout record = eventRecordProblem(loadedLines); record.problem)
+        return record;
     // Where one event ends and the next begins is not signed: the rows are events only when the file's lines
     // are the one way to cut the signed bytes into event lines.
     const EventReading reading = readEventLines(loadedLines);

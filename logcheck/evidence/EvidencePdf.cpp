@@ -70,7 +70,28 @@ struct Content {
     std::size_t otherReasons = 0;
     std::size_t otherReasonRows = 0;
     std::vector<double> columnWidths;
+    // Of an event log: the rows that show an event, and those of them that matter for trust.
+    std::vector<int> events;
+    std::vector<int> trustedEvents;
 };
+
+// The event's type as the log holds it, which the trust notes go by; none for a row beyond the facts.
+std::int32_t eventType(const CheckOutcome &outcome, int row) {
+    const EventFacts *facts = outcome.eventFactsOf(row);
+    return facts ? facts->type : -1;
+}
+
+void collectEvents(const CheckOutcome &outcome, Content &content) {
+    if (outcome.kind != LogKind::Events)
+        return;
+    for (int row = 1; row < outcome.cells.rowCount(); ++row) {
+        if (!outcome.isFilled(row))
+            continue;
+        content.events.push_back(row);
+        if (eventTrustNote(eventType(outcome, row)))
+            content.trustedEvents.push_back(row);
+    }
+}
 
 void countReasons(const CheckRecord &record, const std::vector<int> &failed, Content &content) {
     std::vector<std::uint32_t> rowsOf(record.outcome.reasons.reasonIds(), 0);
@@ -125,6 +146,7 @@ Content collect(const CheckRecord &record) {
     content.failedCount = failed.size();
     if (failed.size() > listedFailedRows)
         countReasons(record, failed, content);
+    collectEvents(record.outcome, content);
     return content;
 }
 
@@ -229,7 +251,7 @@ void keySection(PdfFlow &flow, const CheckRecord &record) {
     flow.setInk(PdfFlow::Ink::Black);
 }
 
-void resultSection(PdfFlow &flow, const CheckRecord &record, const Content &content) {
+void resultSection(PdfFlow &flow, const CheckRecord &record) {
     flow.paragraph(tr("The result"), TextStyle::Heading, 14);
     const CheckVerdict &verdict = record.outcome.verdict;
     // Green only for a pass that leaves nothing to review; the word says it without colour.
@@ -239,10 +261,11 @@ void resultSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
     flow.field(tr("Verdict"), verdictHeadlineText(verdict) + ". " + verdictSentenceText(verdict), TextStyle::Strong);
     flow.setInk(PdfFlow::Ink::Black);
     flow.field(tr("Result caption"), displayText(record.outcome.caption.text(), paragraphBytes));
-    const std::size_t rows = content.passed.size() + content.failedCount;
-    flow.field(tr("Rows"),
-               fill(tr("%1 shown: %2 passed, %3 failed"),
-                    {groupedNumber(rows), groupedNumber(content.passed.size()), groupedNumber(content.failedCount)}));
+    const RowCounts &counts = record.outcome.counts;
+    flow.field(tr("Rows"), fill(tr("%1 shown: %2 passed, %3 failed"),
+                                {groupedNumber(static_cast<std::uint64_t>(counts.rows)),
+                                 groupedNumber(static_cast<std::uint64_t>(counts.passed)),
+                                 groupedNumber(static_cast<std::uint64_t>(counts.failed()))}));
 }
 
 // Problems right under the verdict, notes after the events: a problem never waits behind pages of notes.
@@ -347,7 +370,7 @@ void signatureSection(PdfFlow &flow) {
 }
 
 // The events of an event log: those that matter for trust with why, and in a short log every event.
-void eventsSection(PdfFlow &flow, const CheckRecord &record) {
+void eventsSection(PdfFlow &flow, const CheckRecord &record, const Content &content) {
     const CellTable &cells = record.outcome.cells;
     flow.paragraph(tr("Events that matter for trust"), TextStyle::Heading, 14);
     // With the log's signature rejected, or rows outside it, no event is the charger's.
@@ -356,21 +379,9 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record) {
                        TextStyle::Body, 2);
         return;
     }
-    // The event's type as the log holds it, which the trust notes go by; none for a row beyond the facts.
-    const auto eventType = [&](int row) -> std::int32_t {
-        const std::vector<EventFacts> &facts = record.outcome.eventFacts;
-        return row >= 1 && static_cast<std::size_t>(row) <= facts.size() ? facts[static_cast<std::size_t>(row - 1)].type
-                                                                         : -1;
-    };
-    std::vector<int> events;
-    std::vector<int> trusted;
-    for (int row = 1; row < cells.rowCount(); ++row) {
-        if (!cells.hasTextBesideNumber(row))
-            continue;
-        events.push_back(row);
-        if (eventTrustNote(eventType(row)))
-            trusted.push_back(row);
-    }
+    const CheckOutcome &outcome = record.outcome;
+    const std::vector<int> &events = content.events;
+    const std::vector<int> &trusted = content.trustedEvents;
     const auto head = [&](std::vector<std::string> titles, const std::vector<double> &widths) {
         flow.tableRow(titles, widths, TextStyle::TableHead, 1);
     };
@@ -391,9 +402,11 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record) {
             const int row = trusted[i];
             std::vector<std::string> texts;
             if (flow.drawing()) {
-                texts = {displayText(cells.cell(0, row), cellBytes), displayText(cells.cell(1, row), cellBytes),
-                         displayText(cells.cell(2, row), cellBytes), displayText(cells.cell(3, row), cellBytes),
-                         std::string(eventTrustNote(eventType(row)).value_or(""))};
+                texts = {displayText(cells.cell(0, row), cellBytes),
+                         displayText(outcome.field(EventField::Date, row), cellBytes),
+                         displayText(outcome.field(EventField::Type, row), cellBytes),
+                         displayText(outcome.field(EventField::Info, row), cellBytes),
+                         std::string(eventTrustNote(eventType(outcome, row)).value_or(""))};
             }
             flow.tableRow(texts, trustWidths, TextStyle::TableCell, 3);
         }
@@ -534,12 +547,12 @@ void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
     flow.field(tr("Log kind"), logKindText(record.outcome.kind));
 
     keySection(flow, record);
-    resultSection(flow, record, content);
+    resultSection(flow, record);
     findingsSection(flow, record, Finding::Kind::Problem);
     if (record.outcome.kind == LogKind::Transactions)
         transactionsSection(flow, record);
     if (record.outcome.kind == LogKind::Events)
-        eventsSection(flow, record);
+        eventsSection(flow, record, content);
     findingsSection(flow, record, Finding::Kind::Note);
     failedSection(flow, record, content);
     passedSection(flow, content);

@@ -31,7 +31,7 @@ std::string localTimeText(std::time_t moment) {
     // %z gives +0100; written as UTC+01:00.
     std::string offset = formatTime(parts, "%z");
     if (offset.size() == 5)
-        offset.insert(3, ":");
+        offset = offset.substr(0, 3) + ":" + offset.substr(3);
     return formatTime(parts, "%Y-%m-%d %H:%M:%S %Z") + " (UTC" + offset + ")";
 }
 

@@ -394,6 +394,11 @@ Finding eventLineFaultFinding(const EventLineFault &fault) {
     return {Finding::Kind::Problem, text.local(), eventLineFaultRows(fault), 1, "event-line-cut", text.english()};
 }
 
+Finding eventLayoutFinding(LayoutProblem problem) {
+    const Phrase text = layoutReason(problem);
+    return {Finding::Kind::Problem, text.local(), {}, 1, "event-layout", text.english()};
+}
+
 std::vector<Finding> eventFindings(const EventResults &results) {
     // With the log's one signature rejected, or rows outside it, nothing the rows show is the charger's.
     if (results.reasons.failsEveryRow())

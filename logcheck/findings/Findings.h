@@ -49,6 +49,9 @@ Finding rejectedSignatureFinding(int verifierExitStatus, const EventResults &res
 // For an event log refused because its lines are not the one way to cut the signed bytes into events: the first
 // line at fault and why, naming its rows.
 Finding eventLineFaultFinding(const EventLineFault &fault);
+// For an event log refused for its layout where no one line is at fault (a key line holding more than the key the
+// verifier reads, a result file about another record): the reason every row shares, as a finding.
+Finding eventLayoutFinding(LayoutProblem problem);
 
 // Why an event of this type (its number, as the log holds it) matters for trust in the readings, or none for an event
 // that does not, in the person's language. Events that do are problems to review, except an application start, a

@@ -80,14 +80,16 @@ std::string quotedFields(const RowRecord &record) {
     for (std::size_t field = shownRecordFields; field < record.fields.size(); ++field) {
         if (quoted.size() >= quotedBytes)
             return quoted + ", \u2026";
-        quoted += (quoted.empty() ? "\"" : ", \"") + std::string(cutAtCharacter(record.fields[field], quotedBytes)) + "\"";
+        quoted +=
+            (quoted.empty() ? "\"" : ", \"") + std::string(cutAtCharacter(record.fields[field], quotedBytes)) + "\"";
     }
     return quoted;
 }
 
 } // namespace
 
-std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const SignedRecords &records) {
+std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const SignedRecords &records,
+                                  std::span<const TransactionFacts> facts) {
     if (kind != LogKind::Transactions && kind != LogKind::Events)
         return {};
     const std::span<const NamedColumn> columns = kind == LogKind::Transactions
@@ -95,6 +97,7 @@ std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const Si
                                                      : std::span<const NamedColumn>(eventColumns);
     KindList hidden(N_("cells that hide or reorder text"), "hidden-text");
     KindList separator(N_("cells that hold the export's separator"), "separator-in-cell");
+    KindList sequence(N_("sequence numbers shown otherwise than checked"), "sequence-shown-otherwise");
     KindList unshown(N_("records with fields the grid does not show"), "unshown-fields", Finding::Kind::Note);
     for (int row = 1; row < cells.rowCount(); ++row) {
         for (const NamedColumn &column : columns) {
@@ -107,12 +110,22 @@ std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const Si
                                      {std::to_string(row), phrase(column.name, {})}),
                               row);
         }
+        if (const auto index = static_cast<std::size_t>(row - 1); index < facts.size()) {
+            const TransactionFacts &fact = facts[index];
+            const auto shown = static_cast<std::uint32_t>(fact.sequence);
+            const auto checked = static_cast<std::uint32_t>(fact.recordedSequence);
+            if (fact.signatureVerified && !fact.missingLine && checked != 0 && shown != checked)
+                sequence.add(phrase(N_("Row %1 shows the sequence number %2, but the verifier read %3 from its "
+                                       "record and checked that"),
+                                    {std::to_string(row), std::to_string(shown), std::to_string(checked)}),
+                             row);
+        }
         // Fields the grid does not show are signed as well, and the signed data view shows them.
         if (kind == LogKind::Transactions && records.hasUnshownFields(row)) {
             const std::optional<RowRecord> record = records.row(row);
             const std::size_t count = record->fields.size() - shownRecordFields;
             unshown.add(phrase(count == 1 ? N_("Row %1's record holds a signed field after the ninth, which the grid "
-                                                "does not show: %3")
+                                               "does not show: %3")
                                           : N_("Row %1's record holds %2 signed fields after the ninth, which the grid "
                                                "does not show: %3"),
                                {std::to_string(row), std::to_string(count), quotedFields(*record)}),
@@ -124,6 +137,7 @@ std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const Si
     std::vector<Finding> findings;
     std::move(hidden).appendTo(findings);
     std::move(separator).appendTo(findings);
+    std::move(sequence).appendTo(findings);
     std::move(unshown).appendTo(findings);
     return findings;
 }

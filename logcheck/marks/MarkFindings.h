@@ -1,10 +1,12 @@
 #pragma once
 
 #include "decode/LogKind.h"
+#include "decode/TransactionRow.h"
 #include "findings/Findings.h"
 #include "marks/SignedRecords.h"
 #include "table/CellTable.h"
 
+#include <span>
 #include <vector>
 
 namespace logcheck {
@@ -15,6 +17,11 @@ namespace logcheck {
 // export writes unquoted, so that a spreadsheet reading the file by column splits the cell into columns that
 // show text of the forger's choosing. Beside them a note for each record with fields after the ninth, which are
 // signed but which the grid does not show.
-std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const SignedRecords &records);
+//
+// Of a transaction log (facts[i - 1] for row i), also a row whose "Sequence" shows another number than the one the
+// verifier read from its record and checked (a record with eight fields shows 0, its number running into the
+// verifier's status marker): what the grid shows there was never checked.
+std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const SignedRecords &records,
+                                  std::span<const TransactionFacts> facts = {});
 
 } // namespace logcheck

@@ -3,6 +3,8 @@
 #include "decode/RowReason.h"
 #include "decode/TransactionLog.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace logcheck {
@@ -27,11 +29,12 @@ std::vector<std::string_view> commaTokens(std::string_view line, std::size_t wan
     return tokens;
 }
 
-std::vector<std::string> slashFields(std::string_view data) {
+// The data cut at every "/", or, with a limit, at the first limit - 1 of them, the last field holding the rest.
+std::vector<std::string> slashFields(std::string_view data, std::size_t limit = SIZE_MAX) {
     std::vector<std::string> fields;
     std::size_t start = 0;
     while (true) {
-        const std::size_t slash = data.find('/', start);
+        const std::size_t slash = fields.size() + 1 >= limit ? std::string_view::npos : data.find('/', start);
         fields.emplace_back(
             data.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
         if (slash == std::string_view::npos)
@@ -76,9 +79,9 @@ std::optional<RowRecord> SignedRecords::row(int row) const {
         if (m_log.size() < 3 || index + 1 >= m_log.size() - 1 || m_log[index + 1].empty())
             return std::nullopt;
         record.data = std::string(m_log[index + 1]);
-        const std::vector<std::string_view> signature = commaTokens(m_log[m_log.size() - 1], 1);
-        record.signature = signature.empty() ? std::string() : std::string(signature[0]);
-        record.fields = slashFields(record.data);
+        record.signature = eventSignature();
+        // An event's text runs to the end of its line, "/" included.
+        record.fields = slashFields(record.data, 4);
         return record;
     }
     if (index > m_outLog.size())
@@ -96,8 +99,25 @@ std::optional<RowRecord> SignedRecords::row(int row) const {
     return record;
 }
 
+std::string SignedRecords::eventSignature() const {
+    if (m_kind != LogKind::Events || m_log.size() < 3)
+        return {};
+    const std::vector<std::string_view> signature = commaTokens(m_log[m_log.size() - 1], 1);
+    return signature.empty() ? std::string() : std::string(signature[0]);
+}
+
+std::string SignedRecords::resultLine(int row) const {
+    if (m_kind != LogKind::Transactions || row < 1 || static_cast<std::size_t>(row) > m_outLog.size())
+        return {};
+    return std::string(m_outLog[static_cast<std::size_t>(row) - 1]);
+}
+
 bool SignedRecords::hasUnshownFields(int row) const {
-    if (m_kind != LogKind::Transactions)
+    if (m_kind != LogKind::Transactions || row < 1 || static_cast<std::size_t>(row) > m_recordLine.size())
+        return false;
+    // Most records hold no more than nine fields: told by their slashes alone, without building the record.
+    const std::string_view line = m_log[m_recordLine[static_cast<std::size_t>(row) - 1]];
+    if (std::count(line.begin(), line.end(), '/') < static_cast<std::ptrdiff_t>(shownRecordFields))
         return false;
     const std::optional<RowRecord> record = this->row(row);
     return record && record->fields.size() > shownRecordFields;

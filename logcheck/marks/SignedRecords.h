@@ -22,7 +22,9 @@ struct RowRecord {
     // The sequence number the verifier reads from the data (its 8th "/"-token), for a transaction record; 0 for an
     // event row, whose number the sequence check reads (EventFacts).
     std::uint32_t sequence = 0;
-    std::vector<std::string> fields; // the data cut at every "/"
+    // A transaction record's data cut at every "/"; an event line's cut into date, number, code and the text, which
+    // runs to the end of the line, "/" included.
+    std::vector<std::string> fields;
 };
 
 // Of a transaction record, the grid shows fields 1 to 9.
@@ -41,6 +43,10 @@ public:
     std::optional<LogKind> kind() const { return m_kind; }
     // None for a row outside the log, or a row without a record (a missing-sequence line, an empty event line).
     std::optional<RowRecord> row(int row) const;
+    // An event log's one signature, after the signature line's comma; empty for any other log.
+    std::string eventSignature() const;
+    // A transaction row's line of out.log, also for a missing-sequence line; empty otherwise.
+    std::string resultLine(int row) const;
     // Whether the row's record holds fields after those the grid shows.
     bool hasUnshownFields(int row) const;
 

@@ -131,4 +131,17 @@ std::string visibleText(std::string_view bytes) {
     return shown;
 }
 
+std::string visibleLines(std::string_view text) {
+    std::string shown;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        shown += visibleText(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            return shown;
+        shown += '\n';
+        start = end + 1;
+    }
+}
+
 } // namespace logcheck

@@ -33,6 +33,10 @@ std::vector<TextRun> visibleRuns(std::string_view bytes);
 // The runs joined: the text with its marks, as valid UTF-8. A text with nothing to mark comes back unchanged.
 std::string visibleText(std::string_view bytes);
 
+// The same for a text of several lines that are the program's own, such as a tooltip: its line feeds stay, the
+// rest of it is shown as visibleText shows it.
+std::string visibleLines(std::string_view text);
+
 // Whether visibleText would change anything.
 bool needsMarks(std::string_view bytes);
 

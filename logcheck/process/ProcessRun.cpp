@@ -167,7 +167,7 @@ void processTransactionLog(LineStore &lines, Run &run) {
                     std::make_move_iterator(implausible.end()));
     const std::size_t outLogLines = outLog.size();
     outcome.records.setTransactionLog(std::move(log), std::move(outLog));
-    std::vector<Finding> marked = markFindings(LogKind::Transactions, outcome.cells, outcome.records);
+    std::vector<Finding> marked = markFindings(LogKind::Transactions, outcome.cells, outcome.records, results.facts);
     findings.insert(findings.end(), std::make_move_iterator(marked.begin()), std::make_move_iterator(marked.end()));
     outcome.transactionFacts = std::move(results.facts);
     outcome.transactions = std::move(transactions);
@@ -236,6 +236,8 @@ void processEventLog(LineStore &lines, Run &run) {
     if (layout.lineFault) {
         applyLineFault(results, *layout.lineFault);
         findings.insert(findings.begin(), eventLineFaultFinding(*layout.lineFault));
+    } else if (layoutProblem) {
+        findings.insert(findings.begin(), eventLayoutFinding(*layoutProblem));
     }
     std::vector<Finding> marked = markFindings(LogKind::Events, outcome.cells, outcome.records);
     findings.insert(findings.end(), std::make_move_iterator(marked.begin()), std::make_move_iterator(marked.end()));

@@ -84,8 +84,8 @@ struct RunOptions {
 // Every exchange file is reached through the folder's descriptor, and out.log is read only when it is a regular
 // file of this user's with no other name (ExchangeFolder::readResultFile). The outcome comes back whole: its
 // caption, verdict (with options.keyEntry confirmed, see confirmEnteredKey) and counts decided.
-CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const ExchangeFolder &folder,
-                              CheckedFile file = {}, const RunOptions &options = {});
+CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const ExchangeFolder &folder, CheckedFile file = {},
+                              const RunOptions &options = {});
 // The same with the folder opened by its path for this run alone.
 CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file = {},
                               const RunOptions &options = {});

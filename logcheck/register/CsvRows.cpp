@@ -66,10 +66,17 @@ std::vector<CsvRow> readCsvRows(std::string_view text, char delimiter, std::vect
     std::size_t at = 0;
     // Line by line, so that a refused line is known by its number; libcsv carries a quoted field across lines.
     while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        const std::string_view line =
-            text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at + 1);
-        at += line.size();
+        // A line ends at LF, CR LF or a CR alone, as libcsv ends a row: a register saved with CR line ends
+        // counts its lines as its editor shows them.
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        else if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+            end += 2;
+        else
+            end += 1;
+        const std::string_view line = text.substr(at, end - at);
+        at = end;
         ++lineNumber;
         if (reading.rowStart == 0 && !blank(line))
             reading.rowStart = lineNumber;

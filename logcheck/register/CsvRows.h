@@ -10,7 +10,7 @@ namespace logcheck {
 
 // One record of a CSV file and the line it starts on.
 struct CsvRow {
-    int line = 0; // counted from 1
+    int line = 0; // counted from 1; a line ends at LF, CR LF or CR
     std::vector<std::string> fields;
 };
 

@@ -28,6 +28,19 @@ void addOnce(std::vector<std::string> &list, const std::string &value) {
         list.push_back(value);
 }
 
+// Unit ids are compared as the log's texts are, folding the ASCII letters only: a register that writes
+// "kv42-0017" names the charger whose records say "KV42-0017".
+bool sameUnit(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    }
+    return true;
+}
+
 int badness(StandingKind kind) {
     return static_cast<int>(kind);
 }
@@ -42,7 +55,7 @@ UnitStanding standingOf(const std::vector<Listed> &listed, const std::string &ke
     standing.unit = unit;
     const Listed *unitListed = nullptr;
     for (const Listed &l : listed) {
-        const bool forUnit = unit.empty() || l.entry.label == unit;
+        const bool forUnit = unit.empty() || sameUnit(l.entry.label, unit);
         if (forUnit && l.entry.fingerprint == key) {
             if (standing.kind != StandingKind::Confirmed) {
                 standing.kind = StandingKind::Confirmed;
@@ -52,7 +65,7 @@ UnitStanding standingOf(const std::vector<Listed> &listed, const std::string &ke
             addOnce(standing.labels, l.entry.label);
             addOnce(standing.notes, l.entry.note);
             keyEntries.push_back(&l.entry);
-        } else if (!unit.empty() && l.entry.label == unit && !unitListed) {
+        } else if (!unit.empty() && sameUnit(l.entry.label, unit) && !unitListed) {
             unitListed = &l;
         }
     }
@@ -63,7 +76,7 @@ UnitStanding standingOf(const std::vector<Listed> &listed, const std::string &ke
         standing.registerName = unitListed->source.name();
         standing.registerSha256 = unitListed->source.sha256();
         for (const Listed &l : listed)
-            if (l.entry.label == unit) {
+            if (sameUnit(l.entry.label, unit)) {
                 addOnce(standing.fingerprints, groupedFingerprint(l.entry.fingerprint));
                 addOnce(standing.notes, l.entry.note);
             }
@@ -118,7 +131,7 @@ KeyStanding keyStanding(const std::vector<KeyRegister> &registers, const std::st
             const bool limited = std::all_of(keyEntries.begin(), keyEntries.end(),
                                              [](const RegisterEntry *e) { return e->validFrom || e->validTo; });
             for (const UnitRecord &record : records) {
-                if (!limited || (!unit.empty() && record.unit != unit))
+                if (!limited || (!unit.empty() && !sameUnit(record.unit, unit)))
                     continue;
                 const std::optional<std::int64_t> at = parseTimestamp(record.date);
                 const bool inside = at && std::any_of(keyEntries.begin(), keyEntries.end(),

@@ -12,12 +12,14 @@
 //                 ends, so that the verifier writes into it without waiting and the reader that comes after
 //                 the verifier ends reads the forged lines
 //   planted-file  FOLDER is a sticky folder: out.log is the attacker's own file, writable by all, which the
-//                 checking program cannot remove; once a verifier has written it, it is rewritten forged
-//   swap          FOLDER is a shared TMPDIR without the sticky bit: the moment a verifier ends, every
-//                 sealreport-* folder there swaps names with a folder of the attacker's holding the forged
-//                 out.log
+//                 checking program cannot remove; the verifier writes into it, and it is rewritten forged all
+//                 the time, and at once when a verifier ends
+//   swap          FOLDER is a shared TMPDIR without the sticky bit: every sealreport-* folder there swaps
+//                 names with a folder of the attacker's holding the forged out.log, over and over, so that at
+//                 any moment half of them stand under the other's name, and at once when a verifier ends
 //
-// When its time is up, or on SIGTERM, it prints "acted N" (how often it put its forgery in place) and exits 0.
+// When its time is up, or on SIGTERM, it prints "acted N" (how often it put its forgery or its pipe in place) and
+// exits 0.
 
 #include <cerrno>
 #include <chrono>
@@ -155,6 +157,7 @@ int fifo(const std::string &folder, const std::string &forged, Clock::time_point
             held = ::open(outLog.c_str(), O_RDWR | O_NONBLOCK);
             if (held < 0)
                 continue;
+            ++acted;
         }
         // What the verifier writes is read away, so it never blocks.
         while (::read(held, drain, sizeof drain) > 0) {
@@ -181,11 +184,11 @@ int plantedFile(const std::string &folder, const std::string &forged, Clock::tim
     int acted = 0;
     VerifierWatch watch;
     const std::string outLog = folder + "/out.log";
-    while (goOn(end)) {
+    for (unsigned n = 0; goOn(end); ++n) {
         struct stat info;
         if (::lstat(outLog.c_str(), &info) != 0 || info.st_uid != ::geteuid())
             writeFile(outLog, "", 0666);
-        if (watch.oneEnded() && writeFile(outLog, forged, 0666))
+        if ((watch.oneEnded() || n % 4 == 0) && writeFile(outLog, forged, 0666))
             ++acted;
         ::usleep(100);
     }
@@ -196,17 +199,12 @@ int plantedFile(const std::string &folder, const std::string &forged, Clock::tim
 int swap(const std::string &folder, const std::string &forged, Clock::time_point end) {
     int acted = 0;
     VerifierWatch watch;
-    unsigned made = 0;
-    auto makeDecoy = [&]() {
-        const std::string decoy = folder + "/decoy-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
-        ::mkdir(decoy.c_str(), 0755);
-        writeFile(decoy + "/out.log", forged, 0644);
-        return decoy;
-    };
-    std::string decoy = makeDecoy();
-    while (goOn(end)) {
-        if (!watch.oneEnded()) {
-            ::usleep(100);
+    const std::string decoy = folder + "/decoy-" + std::to_string(::getpid());
+    ::mkdir(decoy.c_str(), 0755);
+    writeFile(decoy + "/out.log", forged, 0644);
+    for (unsigned n = 0; goOn(end); ++n) {
+        if (!watch.oneEnded() && n % 4 != 0) {
+            ::usleep(50);
             continue;
         }
         DIR *dir = ::opendir(folder.c_str());
@@ -217,12 +215,11 @@ int swap(const std::string &folder, const std::string &forged, Clock::time_point
             if (std::strncmp(entry->d_name, "sealreport-", 11) == 0)
                 targets.push_back(folder + "/" + entry->d_name);
         ::closedir(dir);
-        for (const std::string &target : targets) {
-            if (::syscall(SYS_renameat2, AT_FDCWD, decoy.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
-                continue;
-            ++acted;
-            decoy = makeDecoy();
-        }
+        // Each exchange puts the other folder under the name the last one took from it: the names go back and
+        // forth.
+        for (const std::string &target : targets)
+            if (::syscall(SYS_renameat2, AT_FDCWD, decoy.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0)
+                ++acted;
     }
     return acted;
 }

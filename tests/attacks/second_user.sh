@@ -64,14 +64,20 @@ shared_tmp=$work/shared-tmp
 install -d -m 0777 "$shared" "$shared_tmp"
 install -d -m 1777 "$sticky"
 
+# The sanitizers' settings of a sanitized build reach the programs run as other users.
+sanitizer_settings=()
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [ -n "${!name:-}" ] && sanitizer_settings+=("$name=${!name}")
+done
+
 # Runs the command in the array program as the user with that id, in a folder, with a plain environment, for
 # at most 240 seconds; further NAME=VALUE words go into the environment.
 as_user() {
     local id=$1 folder=$2
     shift 2
     (cd "$folder" && exec timeout 240 env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 \
-        QT_QPA_PLATFORM=offscreen TMPDIR="$own_tmp" "$@" setpriv --reuid=$id --regid=$id --clear-groups -- \
-        "${program[@]}")
+        QT_QPA_PLATFORM=offscreen TMPDIR="$own_tmp" "${sanitizer_settings[@]}" "$@" \
+        setpriv --reuid=$id --regid=$id --clear-groups -- "${program[@]}")
 }
 
 # The window checks the log TRIES times in folder; prints its summary line.
@@ -130,7 +136,8 @@ attack() {
         summary=$(window_tries "$folder" "$tries")
         green=$(field green "$summary")
         tried=$(field tries "$summary")
-        [ "$(field passed-over "$summary")" = "$folder" ] || fail "$name: the window did not pass over $folder"
+        [ "$(field passed-over "$summary")" = "$(realpath "$folder")" ] ||
+            fail "$name: the window did not pass over $folder"
     else
         local statuses
         statuses=$(report_tries "$tries" "$folder")

@@ -2,9 +2,13 @@
 // come out green and keep the promise (so the oracle has something to judge), every forgery comes out red.
 // A forgery the fuzzer finds joins the seed folder as a template named "forged-..." and is checked here too.
 
+#include "GreenPromise.h"
+#include "InProcessView.h"
 #include "PropertyRun.h"
 #include "SignedLogTemplate.h"
 #include "TestSupport.h"
+#include "decode/LogKind.h"
+#include "files/LineList.h"
 
 #include <gtest/gtest.h>
 
@@ -54,5 +58,32 @@ std::string testName(const ::testing::TestParamInfo<std::string> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GreenPromiseSeed, ::testing::ValuesIn(seedNames()), testName);
+
+} // namespace
+
+namespace {
+
+// The oracle's other half: a log signed as a charger writes it must be green. The genuine seeds are such logs,
+// so a red outcome for them is reported; a log changed after signing is not held to it.
+TEST(GreenPromiseOracle, CleanLogThatIsNotGreenIsReported) {
+    static const LogTemplateSigner signer;
+    for (const char *name : {"transactions", "transactions-crlf", "events"}) {
+        SCOPED_TRACE(name);
+        const std::string logTemplate = testsupport::readFile(std::string(SEAL_GREEN_SEED_DIR) + "/" + name + ".tmpl");
+        const SignedLog log = signer.expand(logTemplate, false);
+        const std::vector<std::string> lines = splitLines(log.bytes);
+        const LogKind kind = logKind(lines);
+        const SignedFacts facts{{signer.logKeyBase64(), &log.signedWithLogKey, &log.signedLinesWithLogKey},
+                                {signer.forgerKeyBase64(), &log.signedWithForgerKey, &log.signedLinesWithForgerKey}};
+        CheckOutcome red;
+        red.caption = errorCountCaption(1);
+        EXPECT_TRUE(cleanLogNotGreen(ShownCheck(red), kind, lines, facts, false));
+        // Any forger's signature in the template, or one changed byte, and the log is no longer the charger's.
+        EXPECT_FALSE(cleanLogNotGreen(ShownCheck(red), kind, lines, facts, true));
+        std::vector<std::string> changed = lines;
+        changed[2].back() ^= 1;
+        EXPECT_FALSE(cleanLogNotGreen(ShownCheck(red), kind, changed, facts, false));
+    }
+}
 
 } // namespace

@@ -2,7 +2,7 @@
 # Builds the Debian package with CPack and checks its control fields and contents: the name and version, that
 # dpkg-shlibdeps found the packages of the linked libraries, that it ships exactly what an install puts down, how
 # its programs are built, and what lintian, desktop-file-validate and appstreamcli say of it.
-# usage: package_deb.sh CPACK BUILD_DIR WORK_DIR VERSION WINDOW(yes|no)
+# usage: package_deb.sh CPACK BUILD_DIR WORK_DIR VERSION WINDOW(yes|no) FORTIFIED(yes|no)
 set -euo pipefail
 
 cpack=$1
@@ -10,6 +10,7 @@ build=$2
 work=$3
 version=$4
 window=$5
+fortified=$6
 
 source "$(dirname "$0")/common.sh"
 
@@ -97,8 +98,10 @@ for program in "$unpacked"/usr/bin/*; do
         "GNU_RELRO|without RELRO"
         "FLAGS.*BIND_NOW|not bound at start (-z now)"
         "__stack_chk_fail|without a stack protector"
-        "__[a-z]+_chk@|without glibc's checked functions (_FORTIFY_SOURCE)"
     )
+    if [[ $fortified == yes ]]; then
+        checks+=("__[a-z]+_chk@|without glibc's checked functions (_FORTIFY_SOURCE)")
+    fi
     for check in "${checks[@]}"; do
         grep -qE "${check%%|*}" <<< "$headers" || fail "$name is built ${check#*|}"
     done

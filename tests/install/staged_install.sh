@@ -161,16 +161,16 @@ if [[ $window == yes ]]; then
     # A header line that names a kind, but no key line after it.
     printf 'transactions of the week\nnothing signed\n' > "$mime/no-key-line.log"
     cases=(
-        "$samples/transactions.log text/x-charger-log"
-        "$samples/events.log text/x-charger-log"
-        "$mime/upper-case-header.txt text/x-charger-log"
-        "$mime/crlf-event-log text/x-charger-log"
-        "$samples/records.log text/x-log"
-        "$mime/no-key-line.log text/x-log"
-        "$samples/transactions.txt text/plain"
+        "$samples/transactions.log|text/x-charger-log"
+        "$samples/events.log|text/x-charger-log"
+        "$mime/upper-case-header.txt|text/x-charger-log"
+        "$mime/crlf-event-log|text/x-charger-log"
+        "$samples/records.log|text/x-log"
+        "$mime/no-key-line.log|text/x-log"
+        "$samples/transactions.txt|text/plain"
     )
     for row in "${cases[@]}"; do
-        read -r file expected <<< "$row"
+        IFS='|' read -r file expected <<< "$row"
         type=$(xdg query filetype "$file") || fail "xdg-mime cannot tell the type of $file"
         [[ $type == "$expected" ]] || fail "xdg-mime says $file is $type, not $expected"
     done

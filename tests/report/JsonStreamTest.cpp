@@ -24,7 +24,8 @@ void PrintTo(const DocumentCase &c, std::ostream *out) {
 }
 
 json nested() {
-    return {{"text", "line\nend \"quoted\" \t tab \x01 and \xff\xfe bytes"},
+    return {{"text", "line\nend \"quoted\" \t tab \x01 and \xff\xfe bytes, \xc3\xa4 and \xf0\x9f\x94\x8f"},
+            {"Schl\xc3\xbcssel", "key beyond ASCII"},
             {"numbers", {1, -2, 3.5, 9007199254740993ULL}},
             {"empty", json::object()},
             {"none", json::array()},
@@ -62,11 +63,13 @@ TEST_P(JsonStream, SameBytesAsTheWholeDocument) {
         };
         head[key] = json::array();
     }
-    for (const int indent : {-1, 2, 4}) {
-        SCOPED_TRACE(indent);
-        std::string streamed;
-        writeJsonStreamed(head, generators, indent, [&](std::string_view bytes) { streamed += bytes; });
-        EXPECT_EQ(streamed, c.head.dump(indent, ' ', false, json::error_handler_t::replace));
+    for (const bool ascii : {false, true}) {
+        for (const int indent : {-1, 2, 4}) {
+            SCOPED_TRACE(testing::Message() << "indent " << indent << (ascii ? ", ASCII" : ""));
+            std::string streamed;
+            writeJsonStreamed(head, generators, indent, ascii, [&](std::string_view bytes) { streamed += bytes; });
+            EXPECT_EQ(streamed, c.head.dump(indent, ' ', ascii, json::error_handler_t::replace));
+        }
     }
 }
 

@@ -31,11 +31,11 @@ const std::string pop = "\xE2\x80\xAC";
 // cursor and erase sequences and the card reversed.
 std::string forgedTransactionLog() {
     return sealsign::transactionLog(
-        p256(), {"1/2018-01-29T14:30:00Z/UNIT1/1/" + override + "4D3C2B1A40" + pop + "/T000102/1000Wh/1/0",
-                 "2/2018-01-29T14:35:00Z/UNIT1/1/" + override + "4D3C2B1A40" + pop + "/T000102" + escapes +
-                     "Result: OK!/1500Wh/2/0",
-                 "3/2018-01-29T14:40:00Z/UNIT1/1/" + override + "4D3C2B1A40" + pop +
-                     "/T000102;3.25 kWh;6;0;Yes;/3250Wh/3/0"});
+        p256(),
+        {"1/2018-01-29T14:30:00Z/UNIT1/1/" + override + "4D3C2B1A40" + pop + "/T000102/1000Wh/1/0",
+         "2/2018-01-29T14:35:00Z/UNIT1/1/" + override + "4D3C2B1A40" + pop + "/T000102" + escapes +
+             "Result: OK!/1500Wh/2/0",
+         "3/2018-01-29T14:40:00Z/UNIT1/1/" + override + "4D3C2B1A40" + pop + "/T000102;3.25 kWh;6;0;Yes;/3250Wh/3/0"});
 }
 
 std::string sealreport() {
@@ -66,6 +66,23 @@ TEST_F(MarksReport, OnATerminalNoByteOfTheLogDrivesIt) {
                           "split it"),
               std::string::npos);
     EXPECT_NE(screen.find("verdict: PASSED WITH PROBLEMS"), std::string::npos);
+}
+
+TEST_F(MarksReport, JsonOnATerminalIsAsciiAndTheSameDocument) {
+    writeFile(dir.file("forged.log"), forgedTransactionLog());
+    const ProgramResult piped = runProgram(sealreport(), {"--json", "-", "forged.log"}, dir.path());
+    const ProgramResult screen =
+        runProgram("/usr/bin/script",
+                   {"-q", "-e", "-c", sealreport() + " --json - forged.log 2>/dev/null", "/dev/null"}, dir.path());
+    EXPECT_EQ(screen.standardOutput.find(override), std::string::npos);
+    EXPECT_EQ(screen.standardOutput.find('\x1B'), std::string::npos);
+    // The pseudo-terminal writes line ends as CR LF.
+    std::string text = screen.standardOutput;
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    nlohmann::json fromScreen = nlohmann::json::parse(text);
+    nlohmann::json fromPipe = nlohmann::json::parse(piped.standardOutput);
+    EXPECT_EQ(fromScreen["rows"], fromPipe["rows"]);
+    EXPECT_EQ(fromScreen["rows"][1]["fields"]["transactionId"], "T000102" + escapes + "RESULT: OK!");
 }
 
 TEST_F(MarksReport, InAPipeTheGridKeepsItsBytesAndMessagesShowMarks) {
@@ -114,14 +131,13 @@ TEST_P(FileNameMarks, SummaryShowsMarksAndJsonKeepsTheName) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, FileNameMarks,
-    testing::Values(
-        NameCase{"line_end", "a.log\ncharger-A.log", "a.log\u27E8U+000A\u27E9charger-A.log"},
-        NameCase{"escape", "b\x1B[2K.log", "b\u27E8U+001B\u27E9[2K.log"},
-        NameCase{"override", "c" + override + "gol.log", "c\u27E8U+202E\u27E9gol.log"},
-        NameCase{"latin1", "charger\xFC.log", "charger\u27E8FC\u27E9.log"}),
-    [](const testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, FileNameMarks,
+                         testing::Values(NameCase{"line_end", "a.log\ncharger-A.log",
+                                                  "a.log\u27E8U+000A\u27E9charger-A.log"},
+                                         NameCase{"escape", "b\x1B[2K.log", "b\u27E8U+001B\u27E9[2K.log"},
+                                         NameCase{"override", "c" + override + "gol.log", "c\u27E8U+202E\u27E9gol.log"},
+                                         NameCase{"latin1", "charger\xFC.log", "charger\u27E8FC\u27E9.log"}),
+                         [](const testing::TestParamInfo<NameCase> &info) { return std::string(info.param.name); });
 
 TEST_F(MarksReport, JsonGivesEveryRowsRecordAndBigIntegersAsStrings) {
     // A reading of 2^53 + 1 Wh, which a reader holding numbers as doubles rounds; a record with eight fields,
@@ -140,6 +156,12 @@ TEST_F(MarksReport, JsonGivesEveryRowsRecordAndBigIntegersAsStrings) {
     EXPECT_EQ(report["transactions"][0]["startReadingWhString"], "9007199254740993");
 
     EXPECT_EQ(rows[1]["fields"]["sequence"], 0);
+    const nlohmann::json &findings = report["findings"];
+    EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [](const nlohmann::json &finding) {
+        return finding["code"] == "sequence-shown-otherwise" && finding["rows"] == nlohmann::json::array({2}) &&
+               finding["text"] == "Row 2 shows the sequence number 0, but the verifier read 2 from its record and "
+                                  "checked that";
+    })) << findings.dump(1);
     EXPECT_EQ(rows[1]["record"]["sequence"], 2);
     EXPECT_EQ(rows[1]["record"]["data"], records[1]);
     EXPECT_EQ(rows[1]["record"]["resultLine"], records[1] + ",OK");
@@ -147,6 +169,21 @@ TEST_F(MarksReport, JsonGivesEveryRowsRecordAndBigIntegersAsStrings) {
     EXPECT_TRUE(rows[1]["record"]["unshownFields"].empty());
     EXPECT_EQ(rows[2]["record"]["unshownFields"],
               nlohmann::json::parse(R"([{"field": 10, "text": "x"}, {"field": 11, "text": "y"}])"));
+}
+
+TEST_F(MarksReport, JsonGivesEachEventLineAsSignedAndTheLogsSignatureOnce) {
+    const std::vector<std::string> events{"2018-01-29T14:30:00Z/1/60/Charger start",
+                                          "2018-01-29T14:31:00Z/2/61/Firmware 4.21/b \xE4"};
+    const std::string log = sealsign::eventLog(p256(), events);
+    writeFile(dir.file("events.log"), log);
+    const nlohmann::json report =
+        nlohmann::json::parse(runProgram(sealreport(), {"--json", "-", "events.log"}, dir.path()).standardOutput);
+    const std::string lastLine = splitLines(log).back();
+    EXPECT_EQ(report["eventSignature"], lastLine.substr(1));
+    EXPECT_EQ(report["rows"][0]["record"], nlohmann::json({{"data", events[0]}}));
+    // A Latin-1 byte: the text as JSON can hold it, and every byte in hex.
+    EXPECT_EQ(report["rows"][1]["record"]["dataHex"].get<std::string>().substr(0, 8), "32303138");
+    EXPECT_EQ(report["rows"][1]["record"]["dataHex"].get<std::string>().substr(events[1].size() * 2 - 2), "e4");
 }
 
 // pdftotext's text of a PDF, its line ends as blanks: a cell may wrap in a table.
@@ -182,8 +219,7 @@ TEST_F(MarksReport, EvidenceReportShowsBothOverridesAsMarksAndTheUnshownFields) 
     // The transactions table may break the card between the mark and the digits.
     EXPECT_NE(text.find("\u27E8U+202E\u27E9"), std::string::npos) << text;
     EXPECT_NE(text.find("4D3C2B1A40\u27E8U+202C\u27E9"), std::string::npos) << text;
-    EXPECT_NE(text.find("Row 2's identification holds a character that reverses the text after it"),
-              std::string::npos);
+    EXPECT_NE(text.find("Row 2's identification holds a character that reverses the text after it"), std::string::npos);
     EXPECT_NE(text.find("Row 2's record holds 2 signed fields after the ninth, which the grid does not show: "
                         "\"kept\", \"out\""),
               std::string::npos);

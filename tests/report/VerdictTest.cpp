@@ -1,222 +1,156 @@
-// One verdict per check, said the same in every output: the window's verdict line, sealreport's standard error,
-// its JSON and its evidence report read back with pdftotext, for signer-made logs of every outcome. --strict turns
-// problems to review into exit 2. An event that matters for trust is a problem row in the window and is listed in
-// the event log's report.
-#include "present/VerdictText.h"
-#include "Main.h"
-#include "ToolRun.h"
-#include "WindowFixture.h"
+// One verdict per check, said the same in every output of sealreport: its standard error, its JSON and its
+// evidence report read back with pdftotext, for signer-made logs of every outcome. --strict turns problems to
+// review into exit 2. An event that matters for trust is a problem in the event log's report. That the window's
+// verdict line says the same is a window test.
+#include "ReportFixture.h"
 
-#include "files/FileBytes.h"
-
-#include "sealsign/ChargerLog.h"
 #include "sealsign/SampleLogs.h"
-#include "sealsign/TestKey.h"
 
-#include <QDir>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTest>
+#include <nlohmann/json.hpp>
 
-#include <memory>
-#include <optional>
+#include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
-using namespace logcheck;
+using namespace testsupport;
 
+using nlohmann::json;
 using sealsign::KeyKind;
 
 namespace {
-
-const sealsign::TestKey &p256() {
-    static const sealsign::TestKey key = sealsign::TestKey::load(KeyKind::Secp256r1);
-    return key;
-}
 
 // Six records, two whole transactions, nothing to review.
 std::vector<std::string> twoTransactions() {
     return sealsign::sampleTransactionRecords(6);
 }
 
-} // namespace
-
-class VerdictTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void init();
-    void cleanup();
-
-    void sameVerdictEverywhere_data();
-    void sameVerdictEverywhere();
-    void trustEventIsAProblemRow();
-
-private:
-    // sealreport beside the real verifier, or beside the stand-in that ends as STANDIN_PLAN says.
-    void preparePrograms(bool standIn);
-    QString path(const QString &name) const { return m_fixture->path(name); }
-
-    std::unique_ptr<WindowFixture> m_fixture;
-    std::unique_ptr<QTemporaryDir> m_programs;
+struct VerdictCase {
+    std::string name;
+    std::string log;
+    std::string keyEntry; // the charger's key as the person enters it; empty for none
+    std::string plan;     // the stand-in's plan; empty for the real verifier
+    std::string headline;
+    int problems; // of a pass
+    int status;
+    int strictStatus;
 };
 
-void VerdictTest::init() {
-    m_fixture = std::make_unique<WindowFixture>();
-    m_programs = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_fixture->isValid() && m_programs->isValid());
-}
-
-void VerdictTest::cleanup() {
-    PTBValidate = nullptr;
-    qunsetenv("STANDIN_PLAN");
-    m_programs.reset();
-    m_fixture.reset();
-}
-
-void VerdictTest::preparePrograms(bool standIn) {
-    const QDir programs(m_programs->path());
-    const QString verifier = standIn ? QStringLiteral(STANDIN_PROGRAM) : QString(SEAL_PROGRAM_DIR) + "/sealcheck_file";
-    QVERIFY(QFile::copy(verifier, programs.filePath("sealcheck_file")));
-    QVERIFY(QFile::copy(QString(SEAL_PROGRAM_DIR) + "/sealreport", programs.filePath("sealreport")));
-    for (const char *name : {"sealcheck_file", "sealreport"})
-        QVERIFY(QFile::setPermissions(programs.filePath(name), QFile::ReadOwner | QFile::ExeOwner));
-    m_fixture->setProgramPath(programs.filePath("sealview").toStdString());
-}
-
-void VerdictTest::sameVerdictEverywhere_data() {
-    QTest::addColumn<QByteArray>("log");
-    QTest::addColumn<QString>("keyEntry"); // the charger's key as the person enters it; empty for none
-    QTest::addColumn<QString>("plan");     // the stand-in's plan; empty for the real verifier
-    QTest::addColumn<QString>("headline");
-    QTest::addColumn<int>("problems"); // of a pass
-    QTest::addColumn<int>("status");
-    QTest::addColumn<int>("strictStatus");
-
-    const QString ownKey = QString::fromStdString(p256().publicKeyBase64());
-    const QString otherKey =
-        QString::fromStdString(sealsign::TestKey::load(KeyKind::Secp384r1).publicKeyBase64());
+std::vector<VerdictCase> verdictCases() {
+    const std::string ownKey = p256Key().publicKeyBase64();
+    const std::string otherKey = sealsign::TestKey::load(KeyKind::Secp384r1).publicKeyBase64();
     const auto log = [](const sealsign::LogOptions &options) {
-        return QByteArray::fromStdString(sealsign::transactionLog(p256(), twoTransactions(), options));
+        return sealsign::transactionLog(p256Key(), twoTransactions(), options);
     };
     sealsign::LogOptions clean;
     sealsign::LogOptions readingDown;
     readingDown.edits = {{4, 7, "1500Wh"}};
     sealsign::LogOptions flipped;
     flipped.damage.flip = {2};
-
-    QTest::newRow("clean") << log(clean) << QString() << QString() << "PASSED" << 0 << 0 << 0;
-    QTest::newRow("clean, key confirmed") << log(clean) << ownKey << QString() << "PASSED" << 0 << 0 << 0;
-    // Record 5 reads less than the start of its transaction: that reading goes down.
-    QTest::newRow("a reading that goes down")
-        << log(readingDown) << QString() << QString() << "PASSED WITH PROBLEMS (1 problem to review)" << 1 << 0 << 2;
-    QTest::newRow("signed, but not with the key entered")
-        << log(clean) << otherKey << QString() << "NOT TRUSTED" << 0 << 2 << 2;
-    QTest::newRow("a record changed") << log(flipped) << QString() << QString() << "FAILED" << 0 << 2 << 2;
-    QTest::newRow("the verifier killed")
-        << QByteArray("Kerva transactions export\nKEY,\nrecord 1,SIG\nrecord 2,SIG\nrecord 3,SIG\n") << QString()
-        << "lines:1:0:signal:9"
-        << "INCOMPLETE" << 0 << 1 << 1;
-    QTest::newRow("empty file") << QByteArray() << QString() << QString() << "NOTHING CHECKED" << 0 << 3 << 3;
+    return {
+        {"clean", log(clean), "", "", "PASSED", 0, 0, 0},
+        {"clean_key_confirmed", log(clean), ownKey, "", "PASSED", 0, 0, 0},
+        // Record 5 reads less than the start of its transaction: that reading goes down.
+        {"a_reading_that_goes_down", log(readingDown), "", "", "PASSED WITH PROBLEMS (1 problem to review)", 1, 0, 2},
+        {"signed_but_not_with_the_key_entered", log(clean), otherKey, "", "NOT TRUSTED", 0, 2, 2},
+        {"a_record_changed", log(flipped), "", "", "FAILED", 0, 2, 2},
+        {"the_verifier_killed", "Kerva transactions export\nKEY,\nrecord 1,SIG\nrecord 2,SIG\nrecord 3,SIG\n", "",
+         "lines:1:0:signal:9", "INCOMPLETE", 0, 1, 1},
+        {"empty_file", "", "", "", "NOTHING CHECKED", 0, 3, 3},
+    };
 }
 
-void VerdictTest::sameVerdictEverywhere() {
-    QFETCH(QByteArray, log);
-    QFETCH(QString, keyEntry);
-    QFETCH(QString, plan);
-    QFETCH(QString, headline);
-    QFETCH(int, problems);
-    QFETCH(int, status);
-    QFETCH(int, strictStatus);
-    preparePrograms(!plan.isEmpty());
-    if (!plan.isEmpty())
-        qputenv("STANDIN_PLAN", plan.toUtf8());
-    writeFileBytes(path("charger.log").toStdString(), log.toStdString());
-    writeFileBytes(path("key.txt").toStdString(), keyEntry.toStdString());
-    const QString word = headline.section(" (", 0, 0);
+class SameVerdictEverywhere : public ReportFixture, public testing::WithParamInterface<VerdictCase> {
+protected:
+    // sealreport beside the real verifier, or beside the stand-in that ends as STANDIN_PLAN says.
+    std::string preparedSealreport(bool standIn) {
+        const std::string verifier = standIn ? std::string(STANDIN_PROGRAM) : binDir() + "/sealcheck_file";
+        std::filesystem::copy_file(verifier, programs.file("sealcheck_file"));
+        std::filesystem::copy_file(sealreport(), programs.file("sealreport"));
+        for (const char *name : {"sealcheck_file", "sealreport"})
+            std::filesystem::permissions(programs.file(name),
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        return programs.file("sealreport");
+    }
 
-    // The window: the verdict line under the caption, which keeps its own text.
-    TPTBValidate window;
-    PTBValidate = &window;
-    m_fixture->dialogs.answers = {path("charger.log").toStdString()};
-    window.Button1->click();
-    if (!keyEntry.isEmpty())
-        window.keyPanel()->confirm(keyEntry.toStdString());
-    QVERIFY(window.verdictLine()->verdict().has_value());
-    QCOMPARE(QString::fromStdString(verdictHeadlineText(*window.verdictLine()->verdict(), Wording::English)), headline);
-    QVERIFY2(window.verdictLine()->text().starts_with(word.toStdString() + ": "), window.verdictLine()->text().c_str());
+    TempDir programs;
+};
 
-    // sealreport: its verdict line, the JSON field and the report's first page.
-    QStringList args = {"--json", path("report.json"), "--pdf", path("report.pdf"), "-o", path("grid.csv")};
-    if (!keyEntry.isEmpty())
-        args << "--key" << path("key.txt");
-    const QString sealreport = QDir(m_programs->path()).filePath("sealreport");
-    const Tool report = run(sealreport, args + QStringList{"charger.log"}, m_fixture->path());
-    QCOMPARE(report.status, status);
-    QVERIFY2(report.err.contains("\nverdict: " + headline + "\n"), qPrintable(report.err));
+TEST_P(SameVerdictEverywhere, OnStandardErrorInTheJsonAndThePdf) {
+    const VerdictCase &c = GetParam();
+    const std::string program = preparedSealreport(!c.plan.empty());
+    write("charger.log", c.log);
+    write("key.txt", c.keyEntry);
+    const std::string word = c.headline.substr(0, c.headline.find(" ("));
+
+    std::vector<std::string> args = {"--json", path("report.json"), "--pdf", path("report.pdf"),
+                                     "-o",     path("grid.csv")};
+    if (!c.keyEntry.empty())
+        args.insert(args.end(), {"--key", path("key.txt")});
+    ProgramSetting setting{work.path(), {{"TMPDIR", tmp.path()}}, std::nullopt, {}};
+    if (!c.plan.empty())
+        setting.environment.emplace_back("STANDIN_PLAN", c.plan);
+    std::vector<std::string> once = args;
+    once.push_back("charger.log");
+    const ProgramResult made = runProgram(program, once, setting);
+    EXPECT_EQ(made.exitStatus, c.status);
+    EXPECT_NE(made.standardError.find("\nverdict: " + c.headline + "\n"), std::string::npos) << made.standardError;
+
+    const json report = json::parse(readFile(path("report.json")));
+    EXPECT_EQ(report["version"], 2);
+    EXPECT_EQ(report["verdict"]["word"], word);
+    EXPECT_EQ(report["verdict"]["headline"], c.headline);
+    if (word.starts_with("PASSED")) {
+        EXPECT_EQ(report["verdict"]["problems"], c.problems);
+    }
     // The caption stays the first line, as before.
-    QCOMPARE(report.err.section('\n', 0, 0), QString::fromStdString(window.ResultInfo->caption()));
+    EXPECT_EQ(made.standardError.substr(0, made.standardError.find('\n')), report["caption"]["text"]);
 
-    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(
-                                                         readFileBytes(path("report.json").toStdString())))
-                                 .object();
-    QCOMPARE(json["version"].toInt(), 2);
-    QCOMPARE(json["verdict"].toObject()["word"].toString(), word);
-    QCOMPARE(json["verdict"].toObject()["problems"].toInt(), int(window.verdictLine()->verdict()->problems));
-    if (word.startsWith("PASSED"))
-        QCOMPARE(json["verdict"].toObject()["problems"].toInt(), problems);
+    const std::string firstPage =
+        runProgram("/usr/bin/pdftotext", {"-layout", "-f", "1", "-l", "1", path("report.pdf"), "-"}, setting)
+            .standardOutput;
+    std::smatch pdfVerdict;
+    ASSERT_TRUE(std::regex_search(firstPage, pdfVerdict,
+                                  std::regex("Verdict\\s+([A-Z ]+(\\(\\d+ problems? to review\\))?)\\.")))
+        << firstPage;
+    EXPECT_EQ(pdfVerdict[1].str(), c.headline);
 
-    const QString firstPage = run("pdftotext", {"-layout", "-f", "1", "-l", "1", path("report.pdf"), "-"}).out;
-    const QString pdfVerdict =
-        QRegularExpression("Verdict\\s+([A-Z ]+(\\(\\d+ problems? to review\\))?)\\.").match(firstPage).captured(1);
-    QCOMPARE(pdfVerdict, headline);
-
-    const Tool strict = run(sealreport, args + QStringList{"--strict", "charger.log"}, m_fixture->path());
-    QCOMPARE(strict.status, strictStatus);
+    std::vector<std::string> strict = args;
+    strict.insert(strict.end(), {"--strict", "charger.log"});
+    EXPECT_EQ(runProgram(program, strict, setting).exitStatus, c.strictStatus);
 }
 
-// A power failure in a signed event log: a problem row (its mark, F8, "Show problems only"), a problem before the
-// notes in the report and on its first page, and listed with why it matters among the log's events.
-void VerdictTest::trustEventIsAProblemRow() {
-    preparePrograms(false);
+INSTANTIATE_TEST_SUITE_P(Logs, SameVerdictEverywhere, testing::ValuesIn(verdictCases()),
+                         [](const testing::TestParamInfo<VerdictCase> &info) { return info.param.name; });
+
+using Verdict = ReportFixture;
+
+// A power failure in a signed event log: a problem before the notes in the report and on its first page, and
+// listed with why it matters among the log's events.
+TEST_F(Verdict, TrustEventIsAProblemInTheReport) {
     std::vector<std::string> events = sealsign::sampleEvents(5);
     events[3] = sealsign::withField(sealsign::withField(events[3], 3, "81"), 4, "Powerfail occurred on mains");
-    writeFileBytes(path("events.log").toStdString(), sealsign::eventLog(p256(), events));
+    write("events.log", sealsign::eventLog(p256Key(), events));
 
-    TPTBValidate window;
-    PTBValidate = &window;
-    m_fixture->dialogs.answers = {path("events.log").toStdString()};
-    window.Button1->click();
-    QCOMPARE(window.ResultInfo->caption(), std::string("Result: OK!"));
-    QCOMPARE(verdictHeadlineText(*window.verdictLine()->verdict(), Wording::English), std::string("PASSED WITH PROBLEMS (1 problem to review)"));
-    QCOMPARE(window.problemRows(), std::vector<int>{4});
-    window.Grid1->goToRow(1);
-    window.goToNextProblem();
-    QCOMPARE(window.Grid1->currentRow(), 4);
-    window.setProblemsOnly(true);
-    for (int row = 1; row <= 5; ++row)
-        QCOMPARE(window.Grid1->isRowHidden(row - 1), row != 4);
-    // The row keeps its verdict and colour.
-    QCOMPARE(int(RowError.get(4)), 0);
-
-    const QString sealreport = QDir(m_programs->path()).filePath("sealreport");
-    const Tool report = run(sealreport, {"--pdf", path("events.pdf"), "-o", path("grid.csv"), "events.log"},
-                            m_fixture->path());
-    QCOMPARE(report.status, 0);
-    const QString firstPage = run("pdftotext", {"-f", "1", "-l", "1", path("events.pdf"), "-"}).out;
-    const qsizetype problem = firstPage.indexOf("Row 4, Powerfail occurred: a transaction running at the time");
-    QVERIFY2(problem > firstPage.indexOf("Problems to review"), qPrintable(firstPage));
-    const QString text = run("pdftotext", {path("events.pdf"), "-"}).out;
-    const qsizetype listed = text.indexOf("Events that matter for trust");
-    QVERIFY2(problem >= 0 && listed > 0 && text.indexOf("Notes") > listed, qPrintable(text));
+    const Run made = report({"--pdf", path("events.pdf"), "-o", path("grid.csv"), "events.log"});
+    EXPECT_EQ(made.status, 0);
+    EXPECT_NE(made.err.find("\nverdict: PASSED WITH PROBLEMS (1 problem to review)\n"), std::string::npos);
+    const ProgramSetting setting{work.path(), {}, std::nullopt, {}};
+    const std::string firstPage =
+        runProgram("/usr/bin/pdftotext", {"-f", "1", "-l", "1", path("events.pdf"), "-"}, setting).standardOutput;
+    const std::size_t problem = firstPage.find("Row 4, Powerfail occurred: a transaction running at the time");
+    ASSERT_NE(problem, std::string::npos) << firstPage;
+    EXPECT_GT(problem, firstPage.find("Problems to review")) << firstPage;
+    const std::string text = runProgram("/usr/bin/pdftotext", {path("events.pdf"), "-"}, setting).standardOutput;
+    const std::size_t listed = text.find("Events that matter for trust");
+    ASSERT_NE(listed, std::string::npos) << text;
+    EXPECT_GT(text.find("Notes", listed), listed) << text;
     // Its date, type, text and why, and below it every event of the short log.
-    for (const QString &shown :
-         {QString("POWERFAIL OCCURRED ON MAINS"), QString("a transaction running"), QString("Every event"),
-          QString("CHARGING STARTED ON CHANNEL 1")})
-        QVERIFY2(text.indexOf(shown, listed) > listed, qPrintable(shown + "\n" + text));
+    for (const char *shown :
+         {"POWERFAIL OCCURRED ON MAINS", "a transaction running", "Every event", "CHARGING STARTED ON CHANNEL 1"}) {
+        const std::size_t at = text.find(shown, listed);
+        EXPECT_TRUE(at != std::string::npos && at > listed) << shown << "\n" << text;
+    }
 }
 
-QTEST_MAIN(VerdictTest)
-#include "VerdictTest.moc"
+} // namespace

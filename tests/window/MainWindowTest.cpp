@@ -129,12 +129,16 @@ void MainWindowTest::cleanup() {
 void MainWindowTest::startUp() {
     TPTBValidate &w = *m_window;
     QCOMPARE(w.windowTitle(), QString("PTB transaction validator Version 2.0"));
-    // The stored layout's client area with the verdict line under the panel, and under it the strip with the
-    // findings, the one that shows the log's key and the status line.
-    QCOMPARE(w.size(), QSize(1605, 859 + 30 + 100 + 64 + TPTBValidate::statusLineHeight));
-    QCOMPARE(w.findingsPanel()->geometry(), QRect(0, 889, 1605, 100));
-    QCOMPARE(w.keyPanel()->geometry(), QRect(0, 989, 1605, 64));
-    QCOMPARE(w.statusLine()->geometry(), QRect(0, 1053, 1605, TPTBValidate::statusLineHeight));
+    // The stored layout's client area with the verdict line and the verdict banner under the panel, and under the
+    // grid the strip with the findings, the one that shows the log's key and the status line.
+    constexpr int above = VerdictLine::stripHeight + VerdictBanner::stripHeight;
+    constexpr int below = FindingsPanel::stripHeight + KeyPanel::stripHeight + TPTBValidate::statusLineHeight;
+    QCOMPARE(w.size(), QSize(1605, 859 + above + below));
+    QCOMPARE(w.verdictBanner()->geometry(), QRect(0, 64 + VerdictLine::stripHeight, 1605, VerdictBanner::stripHeight));
+    QCOMPARE(w.findingsPanel()->geometry(), QRect(0, 859 + above, 1605, FindingsPanel::stripHeight));
+    QCOMPARE(w.keyPanel()->geometry(), QRect(0, 859 + above + FindingsPanel::stripHeight, 1605, KeyPanel::stripHeight));
+    QCOMPARE(w.statusLine()->geometry(), QRect(0, 859 + above + FindingsPanel::stripHeight + KeyPanel::stripHeight,
+                                               1605, TPTBValidate::statusLineHeight));
     QCOMPARE(w.statusLine()->currentMessage(), QString());
 
     QCOMPARE(w.Grid1->colCount(), 11);
@@ -160,7 +164,7 @@ void MainWindowTest::startUp() {
 
     QCOMPARE(w.Splitter1->geometry(), QRect(0, 0, 1605, 5));
     QCOMPARE(w.Panel1->geometry(), QRect(0, 5, 1605, 59));
-    QCOMPARE(w.Grid1->geometry(), QRect(0, 94, 1605, 795));
+    QCOMPARE(w.Grid1->geometry(), QRect(0, 64 + above, 1605, 795));
     QCOMPARE(w.Button1->geometry(), QRect(16, 10, 131, 41));
     QCOMPARE(w.Button2->geometry(), QRect(1456, 8, 131, 41));
     QCOMPARE(w.ResultInfo->pos(), QPoint(200, 10));
@@ -177,7 +181,10 @@ void MainWindowTest::resizeKeepsExportAtRightEdge() {
     QTRY_COMPARE(w.Button2->x(), 1656);
     QCOMPARE(w.Button1->x(), 16);
     QCOMPARE(w.ResultInfo->x(), 200);
-    QCOMPARE(w.Grid1->geometry(), QRect(0, 94, 1805, 900 - 94 - 100 - 64 - TPTBValidate::statusLineHeight));
+    constexpr int top = 64 + VerdictLine::stripHeight + VerdictBanner::stripHeight;
+    QCOMPARE(w.Grid1->geometry(),
+             QRect(0, top, 1805,
+                   900 - top - FindingsPanel::stripHeight - KeyPanel::stripHeight - TPTBValidate::statusLineHeight));
 
     // Tab order: Process, Export, grid.
     w.activateWindow();

@@ -91,6 +91,7 @@ private slots:
     void transactionsAreListedChosenAndExported();
     void keyIsShownAndCanBeConfirmed();
     void problemsAreExplainedAndFound();
+    void movedEventBreakIsNamed();
     void refusedFiles_data();
     void refusedFiles();
     void windowNamesTheCheckedFile();
@@ -472,6 +473,22 @@ void ProcessLogTest::problemsAreExplainedAndFound() {
     QCOMPARE(QString::fromStdString(readFileBytes(m_fixture->path("all.csv").toStdString())).count('\n'), 9);
     w.findingsPanel()->problemsOnly()->setChecked(false);
     QVERIFY(!grid.isRowHidden(0));
+}
+
+// An event log whose line break a forger moved: every row red, the findings strip names the line at fault first,
+// and the two rows it concerns say so in their tooltips.
+void ProcessLogTest::movedEventBreakIsNamed() {
+    LogOptions options;
+    options.forgery.moveBreak = {{4, 3}};
+    process(sealsign::eventLog(p256(), sealsign::sampleEvents(8), options));
+    TPTBValidate &w = *m_window;
+    QCOMPARE(w.ResultInfo->caption(), std::string("Result: Event lines do not each hold one whole event"));
+    const QString finding = "Line 6 could also be read as the end of line 5: where one event ends is not signed";
+    QCOMPARE(w.findingsPanel()->list()->item(0)->text(), "Problem: " + finding);
+    const QAbstractItemModel &model = *w.Grid1->model();
+    for (int row = 1; row <= 8; ++row)
+        QCOMPARE(model.data(model.index(row - 1, 0), Qt::ToolTipRole).toString().contains(finding),
+                 row == 5 || row == 6);
 }
 
 // Files that are not logs to hold: each is refused with a message before anything changes, at once (a FIFO

@@ -202,7 +202,7 @@ void WindowLanguageTest::gridShownInGermanKeptAsLaidDown() {
     window.openLogFile(std::string(SEAL_SAMPLES_DIR) + "/transactions.log");
     const QAbstractItemModel *model = window.Grid1->model();
     QCOMPARE(model->headerData(5, Qt::Horizontal).toString(), QString("Transaktion"));
-    QCOMPARE(model->headerData(6, Qt::Horizontal).toString(), QString("Zählerstand"));
+    QCOMPARE(model->headerData(6, Qt::Horizontal).toString(), QString("Energie seit Beginn"));
     QCOMPARE(model->index(1, 5).data().toString(), QString("T000201"));
     QCOMPARE(model->index(1, 0).data().toString(), QString("Statusmeldung"));
     QCOMPARE(model->index(1, 6).data().toString(), QString("1,07 kWh"));

@@ -3,13 +3,16 @@
 # through the X server with xdotool and wmctrl. On a laptop's screen the window lies inside it, also when it was
 # left larger on another screen; a running check ends within 3 s by a click on Cancel, by Escape and by closing
 # the window, with no verifier left (closing ends the program too and leaves no exchange file); after a run the
-# title names the checked file; a language stored in the settings wins over the locale.
-# usage: on_a_desktop.sh PROGRAM_DIR SAMPLES_DIR WORK_DIR
+# title names the checked file; a language stored in the settings wins over the locale; at 1280 x 720 and
+# 1366 x 768, in English and German, the verdict banner and the verdict column are in view after an event log and a
+# transaction log, and after a key that is not the log's (LAYOUT_TEST, a Qt Test run on the display).
+# usage: on_a_desktop.sh PROGRAM_DIR SAMPLES_DIR WORK_DIR [LAYOUT_TEST]
 set -euo pipefail
 
 bin=$1
 samples=$2
 work=$3
+layout_test=${4:-}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -48,6 +51,8 @@ trap cleanup EXIT
 start_desktop() {
     local size=$1
     local number_file=$work/display-$size
+    # A second desktop of the same size writes its own number, not read before it is there.
+    rm -f "$number_file"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3> "$number_file" 2> "$work/xvfb-$size.err" &
     pids+=($!)
     wait_for 30 test -s "$number_file" || fail "Xvfb $size did not start: $(cat "$work/xvfb-$size.err")"
@@ -87,7 +92,7 @@ frame_of() {
 
 # The window's title as the program set it, in UTF-8 whatever the locale.
 title_of() {
-    xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
+    LC_ALL=C.UTF-8 xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
 }
 
 is_framed() {
@@ -208,6 +213,18 @@ id=$(wait_for_window '^transactions\.log .* PTB-Transaktionspr' 30)
     fail "stored German under LANG=C: no German window: $(cat "$folder/sealview.out")"
 wmctrl -i -c "$id"
 wait_for 10 has_ended "$sealview_pid" || fail "stored German: closing the window did not end sealview"
+
+# --- The verdict and its column in view, in both languages -------------------------------------------------------
+if [[ -n $layout_test ]]; then
+    for size in 1280x720 1366x768; do
+        start_desktop "$size"
+        mkdir -p "$work/layout-$size"
+        (cd "$work/layout-$size" && XDG_CONFIG_HOME=$work/layout-$size/config "$layout_test") > "$work/layout-$size.out" 2>&1 ||
+            fail "$size: the window's layout: $(grep -A3 -E '^(FAIL|QFATAL)' "$work/layout-$size.out" || tail -n5 "$work/layout-$size.out")"
+        grep -q '^SKIP' "$work/layout-$size.out" && fail "$size: the layout test skipped: $(cat "$work/layout-$size.out")"
+    done
+    echo "at 1280x720 and 1366x768, in English and German, the verdict banner and column are in view"
+fi
 
 echo "sealview fits 1366x768 and 1280x720; Cancel, Escape and closing the window end a running check"
 echo "a language stored in the window's settings wins over LANG=C at the next start"

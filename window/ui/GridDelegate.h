@@ -10,6 +10,9 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(StringGrid &grid);
 
+    // A cell whose text holds marks is drawn run by run, the marks in their own style.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 

@@ -2,8 +2,10 @@
 
 #include "StringGrid.h"
 
+#include "MarkedText.h"
 #include "WindowText.h"
 #include "errors/AppError.h"
+#include "present/ColumnHelpText.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -38,6 +40,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
                                   : text(index.column() + 1, index.row() + 1);
     case Qt::ToolTipRole:
         return toolTip(index.row() + 1);
+    case ShownBytesRole:
+        return QByteArray::fromStdString(shownBytes(index.column() + 1, index.row() + 1));
     default:
         return {};
     }
@@ -52,7 +56,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     case Qt::DecorationRole:
         return orientation == Qt::Vertical ? markIcon(m_grid.rowMark(row)) : QVariant();
     case Qt::ToolTipRole:
-        return orientation == Qt::Vertical ? toolTip(row) : QVariant();
+        return orientation == Qt::Vertical ? toolTip(row) : titleToolTip(col);
     case Qt::ForegroundRole: {
         QHeaderView *header = orientation == Qt::Horizontal ? m_grid.horizontalHeader() : m_grid.verticalHeader();
         const QColor standard = header->palette().color(QPalette::ButtonText);
@@ -122,9 +126,14 @@ void GridModel::refreshRowHeaders() {
         emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
 }
 
+QVariant GridModel::titleToolTip(int col) const {
+    const std::string tip = logcheck::columnTipText(m_cells.rowCount() > 0 ? m_cells.cell(col, 0) : "");
+    return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));
+}
+
 QVariant GridModel::toolTip(int row) const {
     const std::string tip = m_grid.rowToolTip(row);
-    return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));
+    return tip.empty() ? QVariant() : QVariant(plainToolTip(markedLines(tip)));
 }
 
 // Shapes rather than colours, drawn once: a tick, a cross, a triangle with a bar, a dash.
@@ -166,14 +175,20 @@ QVariant GridModel::title(int col) const {
 QVariant GridModel::shown(int col, int row) const {
     if (col >= m_cells.colCount() || row >= m_cells.rowCount())
         return {};
-    return QString::fromStdString(m_grid.shownText()(col, row, m_cells.cell(col, row)));
+    return markedText(m_grid.shownText()(col, row, m_cells.cell(col, row)));
+}
+
+std::string GridModel::shownBytes(int col, int row) const {
+    if (col >= m_cells.colCount() || row >= m_cells.rowCount())
+        return {};
+    return m_grid.shownText() ? m_grid.shownText()(col, row, m_cells.cell(col, row))
+                              : std::string(m_cells.cell(col, row));
 }
 
 QVariant GridModel::text(int col, int row) const {
     if (col >= m_cells.colCount() || row >= m_cells.rowCount())
         return {};
-    const std::string_view bytes = m_cells.cell(col, row);
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return markedText(m_cells.cell(col, row));
 }
 
 // Views learn of changed texts once per turn of the event loop, not once per cell: filling a

@@ -15,6 +15,9 @@ enum class RowMark;
 // and the numbering column are the headers' data.
 class GridModel : public QAbstractTableModel {
 public:
+    // The bytes a cell shows, before its marks, as a QByteArray: the delegate draws the marks in their own style.
+    static constexpr int ShownBytesRole = Qt::UserRole + 1;
+
     explicit GridModel(StringGrid &grid);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -32,10 +35,13 @@ public:
 
 private:
     QVariant toolTip(int row) const;
+    // What a column holds, for its title.
+    QVariant titleToolTip(int col) const;
     static QVariant markIcon(RowMark mark);
     QVariant title(int col) const;
     QVariant shown(int col, int row) const;
     QVariant text(int col, int row) const;
+    std::string shownBytes(int col, int row) const;
     void markChanged(int row);
     void flushChanges();
 

@@ -1,5 +1,7 @@
 #include "Label.h"
 
+#include "MarkedText.h"
+
 #include <QEvent>
 #include <QHelpEvent>
 #include <QPainter>
@@ -55,7 +57,7 @@ QSize Label::minimumSizeHint() const {
 bool Label::event(QEvent *event) {
     // A cut caption shows whole in a tooltip, unless the label has a tooltip of its own.
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && isElided()) {
-        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), this);
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), plainToolTip(text()), this);
         return true;
     }
     // The layout sets the first caption and the font before the label is ever polished.

@@ -1,5 +1,7 @@
 #include "ScreenPlace.h"
 
+#include "StoredSettings.h"
+
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -17,10 +19,6 @@ namespace {
 // How long the window manager may take to frame a new window, and how often that is looked at.
 constexpr int framingWaitMilliseconds = 3000;
 constexpr int framingPollMilliseconds = 50;
-
-QSettings settings() {
-    return QSettings(QStringLiteral("sealview"), QStringLiteral("sealview"));
-}
 
 QRect availableAreaAt(const QPoint &point) {
     const QScreen *screen = QGuiApplication::screenAt(point);
@@ -93,7 +91,7 @@ QMargins assumedFrame() {
 void placeAtStart(QWidget &window) {
     const QSize designSize = window.size();
     const QSize leastSize = window.minimumSizeHint().expandedTo(window.minimumSize());
-    QSettings stored = settings();
+    QSettings stored = storedSettings();
     const QPoint position = stored.value(QStringLiteral("window/position")).toPoint();
     const QSize size = stored.value(QStringLiteral("window/size")).toSize();
     const QRect storedFrame(position, framedSize(size, assumedFrame()));
@@ -113,7 +111,7 @@ void remember(const QWidget &window) {
     // A maximised or full-screen window is not a place of its own; its last normal place is kept.
     if (window.isMaximized() || window.isFullScreen() || window.isMinimized())
         return;
-    QSettings stored = settings();
+    QSettings stored = storedSettings();
     stored.setValue(QStringLiteral("window/position"), window.pos());
     stored.setValue(QStringLiteral("window/size"), window.size());
 }

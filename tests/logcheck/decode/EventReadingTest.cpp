@@ -1,8 +1,8 @@
 // Where one event ends and the next begins is not signed: the event lines are trusted as rows only when they are
 // the one way to cut the signed bytes into event lines. Each line's shape; the count of ways against every cut
 // tried one by one; and the forgeries that move a line break, refused with the line they concern.
-#include "decode/EventDate.h"
 #include "decode/EventReading.h"
+#include "decode/EventDate.h"
 #include "decode/SignedLayout.h"
 
 #include "files/LineList.h"
@@ -89,7 +89,10 @@ TEST(EventReading, LineShape) {
         {"text with a whole date", "2026-12-01T07:00:03Z/1/1/set to 2026-12-01T08:00:00Z/ by hand", std::nullopt},
         {"blanks and tabs around", " \t2026-12-01T07:00:03Z/1/1/a \t", std::nullopt},
         {"number forms", "2026-12-01T07:00:03Z/\t+3/ -5/a", std::nullopt},
-        {"tab and 0x01 in the text", "2026-12-01T07:00:03Z/1/1/a\t\x01" "b", std::nullopt},
+        {"tab and 0x01 in the text",
+         "2026-12-01T07:00:03Z/1/1/a\t\x01"
+         "b",
+         std::nullopt},
         {"UTF-8 and Latin-1", "2026-12-01T07:00:03Z/1/1/Gr\xc3\xbc\xc3\x9f\x65 \xfc", std::nullopt},
         {"empty line", "", std::nullopt},
         {"blanks only", " \t ", std::nullopt},
@@ -127,8 +130,9 @@ TEST(EventReading, WaysCountedAsEveryCutFinds) {
         {"two plain events", {"2026-12-01T07:00:03Z/1/1/a", "2026-12-01T07:00:04Z/2/1/b"}},
         {"no text, letters in the code", {"2026-12-01T07:00:03Z/1/60", "2026-12-01T07:00:04Z/2/6x"}},
         {"empty codes", {"2026-12-01T07:00:03Z/1/", "29.01.2018 14:30/2/"}},
-        {"a date's start ends a text", {"2026-12-01T07:00:03Z/1/1/after 2026-12-01T08", "2026-12-01T07:00:04.5-0100/2/61/",
-                                        "2026-12-01T07:00:05Z/3/84/2026-12-01T07:00:06Z"}},
+        {"a date's start ends a text",
+         {"2026-12-01T07:00:03Z/1/1/after 2026-12-01T08", "2026-12-01T07:00:04.5-0100/2/61/",
+          "2026-12-01T07:00:05Z/3/84/2026-12-01T07:00:06Z"}},
         {"blanks between", {"2026-12-01T07:00:03Z/1/1/a \t", " 2026-12-01T07:00:04Z/ 2/ 61 "}},
         {"slashes in texts", {"2018-01-29 14:30/1/1/4.21/b/", "2018-01-29 14:31/2/1//"}},
         {"a text that holds an event", {"2026-12-01T07:00:03Z/1/1/a 2026-12-01T07:00:04Z/2/1/b"}},
@@ -166,15 +170,11 @@ TEST(EventReading, MovedBreaksAreASecondReadingOfTheSameSignedBytes) {
         EventLineFault fault;
     } cases[] = {
         {"break moved three bytes back", {{4, 3}}, {}, sealsign::LineEnd::Lf, {Kind::EndOfLineBefore, 6, 5}},
-        {"break moved into the date", {{1, 0}, {2, 1}}, {}, sealsign::LineEnd::CrLf,
-         {Kind::EndOfLineBefore, 4, 3}},
-        {"break moved over a whole text", {{0, 20}}, {}, sealsign::LineEnd::Lf,
-         {Kind::EndOfLineBefore, 2, 1}},
+        {"break moved into the date", {{1, 0}, {2, 1}}, {}, sealsign::LineEnd::CrLf, {Kind::EndOfLineBefore, 4, 3}},
+        {"break moved over a whole text", {{0, 20}}, {}, sealsign::LineEnd::Lf, {Kind::EndOfLineBefore, 2, 1}},
         {"last event on the line before", {}, {{7, false}}, sealsign::LineEnd::Lf, {Kind::FurtherEvent, 7}},
-        {"last event on the line before, CR LF", {}, {{7, false}}, sealsign::LineEnd::CrLf,
-         {Kind::FurtherEvent, 7}},
-        {"middle event hidden, an empty line left", {}, {{2, true}}, sealsign::LineEnd::Lf,
-         {Kind::FurtherEvent, 2}},
+        {"last event on the line before, CR LF", {}, {{7, false}}, sealsign::LineEnd::CrLf, {Kind::FurtherEvent, 7}},
+        {"middle event hidden, an empty line left", {}, {{2, true}}, sealsign::LineEnd::Lf, {Kind::FurtherEvent, 2}},
     };
     const Lines genuine = splitLines(sealsign::eventLog(key, events));
     ASSERT_EQ(eventLayoutProblem(genuine), std::nullopt);

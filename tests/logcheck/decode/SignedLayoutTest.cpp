@@ -88,6 +88,60 @@ TEST(SignedLayout, EventRowsAreExactlyTheSignedData) {
     }
 }
 
+// A refused record's layout names where: an event line by its row, the key line and the signature line by name.
+TEST(SignedLayout, EventRecordLayoutNamesItsLine) {
+    using Kind = EventLineFault::Kind;
+    const std::string a = "2026-12-01T07:00:03Z/1/1/a";
+    const struct {
+        const char *name;
+        Lines loaded;
+        LayoutProblem problem;
+        Kind kind;
+        int line;
+    } cases[] = {
+        {"key line without its comma",
+         {"E", "KEY", a, ",SIG"},
+         LayoutProblem::TextOutsideRecord,
+         Kind::KeyLineNotKey,
+         0},
+        {"NUL in the key line",
+         {"E", std::string("K\0EY,", 5), a, ",SIG"},
+         LayoutProblem::NulInKeyLine,
+         Kind::NulInKeyLine,
+         0},
+        {"comma in the second event",
+         {"E", "KEY,", a, a + ",b", ",SIG"},
+         LayoutProblem::TextOutsideRecord,
+         Kind::CommaInLine,
+         2},
+        {"NUL in the first event",
+         {"E", "KEY,", std::string("a\0b", 3), a, ",SIG"},
+         LayoutProblem::TextOutsideRecord,
+         Kind::NulInLine,
+         1},
+        // The signature line then stands among the events, a row of its own, and its comma is that row's.
+        {"empty line after the signature",
+         {"E", "KEY,", a, ",SIG", ""},
+         LayoutProblem::TextOutsideRecord,
+         Kind::CommaInLine,
+         2},
+        {"text after the signature",
+         {"E", "KEY,", a, ",SIG,more"},
+         LayoutProblem::TextOutsideRecord,
+         Kind::SignatureLineNotSignature,
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const EventLayout layout = eventLayout(c.loaded);
+        EXPECT_EQ(layout.problem, c.problem);
+        ASSERT_TRUE(layout.lineFault);
+        EXPECT_EQ(layout.lineFault->kind, c.kind);
+        EXPECT_EQ(layout.lineFault->line, c.line);
+        EXPECT_EQ(eventLineFaultRows(*layout.lineFault).empty(), c.line == 0);
+    }
+}
+
 TEST(SignedLayout, EventRunFailsWholeUnlessTheSignatureFailedFirst) {
     DecodedRows rows(4);
     rows.addRow({}, 0);
@@ -164,10 +218,12 @@ TEST(SignedLayout, EventsHiddenOrMovedBetweenLines) {
         {"last event appended to the line before", {"E", key, a, b + c, ",SIG"}, {Kind::FurtherEvent, 2}},
         {"middle event appended, an empty line left", {"E", key, a + b, "", c, ",SIG"}, {Kind::FurtherEvent, 1}},
         // The next event's first byte on this line: it holds that event's start.
-        {"a line break moved forward", {"E", key, a, b + "2", "026-12-01T07:00:05Z/3/63/after 2962 Wh", ",SIG"},
+        {"a line break moved forward",
+         {"E", key, a, b + "2", "026-12-01T07:00:05Z/3/63/after 2962 Wh", ",SIG"},
          {Kind::FurtherEvent, 2}},
         // This event's last bytes on the next line: they are the end of this one.
-        {"a line break moved back", {"E", key, a, "2026-12-01T07:00:04Z/2/3/clock set b", "ack" + c, ",SIG"},
+        {"a line break moved back",
+         {"E", key, a, "2026-12-01T07:00:04Z/2/3/clock set b", "ack" + c, ",SIG"},
          {Kind::EndOfLineBefore, 3, 2}},
         {"a line of other control bytes", {"E", key, a, "\x0b ", ",SIG"}, {Kind::EndOfLineBefore, 2, 1}},
     };

@@ -89,7 +89,8 @@ protected:
     // Runs the verifier beside the program with one argument in the exchange folder, and waits; returns the
     // mapped exit status.
     int runVerifier(const std::string &argument, std::optional<std::size_t> resultLines = std::nullopt) {
-        VerifierRun run(verifierPathBeside(ownExecutablePath()), argument, ExchangeFolder::open(m_workDir), resultLines);
+        VerifierRun run(verifierPathBeside(ownExecutablePath()), argument, ExchangeFolder::open(m_workDir),
+                        resultLines);
         run.wait();
         return run.exitStatus();
     }

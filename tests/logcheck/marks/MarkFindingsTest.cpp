@@ -115,11 +115,12 @@ TEST(SignedRecords, RowsMapToTheRecordsTheVerifierChecked) {
 
 TEST(SignedRecords, EventRowsAreTheirLinesUnderTheLogsSignature) {
     const std::vector<std::string> log{
-        "eventlog2", "KEY,", "2018-01-29T14:30:00Z/1/60/start", "", "2018-01-29T14:31:00Z/3/61/stop", ",SIG"};
+        "eventlog2", "KEY,", "2018-01-29T14:30:00Z/1/60/Firmware 4.21/b", "", "2018-01-29T14:31:00Z/3/61/stop", ",SIG"};
     SignedRecords records;
     records.setEventLog(LineStore(LineSpan(log)));
     ASSERT_TRUE(records.row(1));
-    EXPECT_EQ(records.row(1)->data, "2018-01-29T14:30:00Z/1/60/start");
+    EXPECT_EQ(records.row(1)->data, "2018-01-29T14:30:00Z/1/60/Firmware 4.21/b");
+    EXPECT_EQ(records.row(1)->fields, (std::vector<std::string>{"2018-01-29T14:30:00Z", "1", "60", "Firmware 4.21/b"}));
     EXPECT_EQ(records.row(3)->signature, "SIG");
     EXPECT_FALSE(records.row(2));
     EXPECT_FALSE(records.row(4));

@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                                              digitsOf(p384()) + ",KV42-0018,\r\n"},
                     ReadCase{"quoted_pem_blocks_over_lines", "unit_id;public_key\nKV42-0017;\"" + pemOf(p256()) +
                                                                  "\"\n\nKV42-0018;\"" + pemOf(p384()) + "\"\n"},
+                    ReadCase{"cr_line_ends",
+                             "label;key\rKV42-0017;" + digitsOf(p256()) + "\rKV42-0018;" + digitsOf(p384()) + "\r"},
                     ReadCase{"byte_order_mark_and_no_last_line_end",
                              "\xEF\xBB\xBFlabel,key,valid_from,valid_to\nKV42-0017," + p256().publicKeyBase64() +
                                  ",2026-01-01,\nKV42-0018," + p384().publicKeyBase64() + ",,2027-12-31T23:59:59Z"},
@@ -119,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "label;key\nKV42-0017;" + p256().publicKeyBase64().substr(0, 40) + "\nKV42-0018;" +
                     p384().publicKeyBase64() + "\nKV42-0019;hello\n",
                 {2, 4}},
+        // Saved with CR line ends alone: the lines are counted as an editor shows them.
+        BadCase{"cr_line_ends", "label;key\rKV42-0017;" + digitsOf(p256()) + "\rKV42-0018;no key\r", {3}},
         BadCase{"fingerprint_one_digit_short", "label;key\nKV42-0017;" + digitsOf(p256()).substr(1) + "\n", {2}},
         BadCase{"misspelt_validity_column", "label;key;vaild_to\nKV42-0017;" + digitsOf(p256()) + ";2026-12-31\n", {1}},
         BadCase{"no_key_column", "label;note\nKV42-0017;yard\n", {1}},

@@ -89,6 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
                      StandingKind::Confirmed,
                      {"KV42-0017"},
                      {}},
+        // Unit ids compare as the log's texts do, folding the ASCII letters.
+        StandingCase{"label_in_other_letter_case",
+                     {"kv42-0017;LOG;;"},
+                     recordsOf("KV42-0017", 3),
+                     StandingKind::Confirmed,
+                     {"kv42-0017"},
+                     {}},
         StandingCase{"other_key_for_the_unit",
                      {"KV42-0017;OTHER;;"},
                      recordsOf("KV42-0017", 3),

@@ -153,3 +153,38 @@ TEST(RegisterReport, SeveralRegistersAndAnEnteredKey) {
     EXPECT_EQ(differs.exitStatus, 2);
     EXPECT_NE(differs.standardError.find("verdict: NOT TRUSTED"), std::string::npos);
 }
+
+// --key takes a photo of the label: its QR code's key confirms the log's, another key's makes it untrusted, and a
+// photo without a code is a wrong command line that says so.
+TEST(RegisterReport, KeyFromAPhotoOfTheLabel) {
+    const TempDir dir;
+    testsupport::writeFile(dir.file("unit.log"), logOfUnit("KV42-0017"));
+    for (const auto &[name, text] :
+         {std::pair{"label.png", logKey().publicKeyBase64()}, std::pair{"sticker.png", otherKey().publicKeyBase64()}}) {
+        const ProgramResult made =
+            testsupport::runProgram("/usr/bin/qrencode", {"-s", "4", "-o", name, "--", text}, dir.path());
+        ASSERT_EQ(made.exitStatus, 0) << made.standardError;
+    }
+    ASSERT_EQ(
+        testsupport::runProgram("/usr/bin/convert", {"label.png", "-rotate", "20", "label.jpg"}, dir.path()).exitStatus,
+        0);
+    ASSERT_EQ(
+        testsupport::runProgram("/usr/bin/convert", {"-size", "64x64", "xc:white", "blank.png"}, dir.path()).exitStatus,
+        0);
+
+    const ProgramResult confirmed =
+        testsupport::runProgram(sealreport(), {"--key", "label.jpg", "-o", "/dev/null", "unit.log"}, dir.path());
+    EXPECT_EQ(confirmed.exitStatus, 0) << confirmed.standardError;
+    EXPECT_NE(confirmed.standardError.find("key check: key confirmed"), std::string::npos) << confirmed.standardError;
+
+    const ProgramResult other =
+        testsupport::runProgram(sealreport(), {"--key", "sticker.png", "-o", "/dev/null", "unit.log"}, dir.path());
+    EXPECT_EQ(other.exitStatus, 2);
+    EXPECT_NE(other.standardError.find("verdict: NOT TRUSTED"), std::string::npos) << other.standardError;
+
+    const ProgramResult blank =
+        testsupport::runProgram(sealreport(), {"--key", "blank.png", "-o", "/dev/null", "unit.log"}, dir.path());
+    EXPECT_EQ(blank.exitStatus, 1);
+    EXPECT_NE(blank.standardError.find("blank.png: the picture holds no QR code"), std::string::npos)
+        << blank.standardError;
+}

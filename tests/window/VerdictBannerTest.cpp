@@ -1,0 +1,214 @@
+// The verdict a person takes away: the banner above the grid, the rows of a log whose key is not the person's, and
+// the grid's columns as a new log's kind lays them out. The real window and the real sealcheck_file, on logs made
+// by the test signer.
+
+#include "Main.h"
+#include "WindowFixture.h"
+
+#include "files/FileBytes.h"
+#include "ui/Colors.h"
+
+#include "sealsign/ChargerLog.h"
+#include "sealsign/SampleLogs.h"
+#include "sealsign/TestKey.h"
+
+#include <QHeaderView>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+using namespace logcheck;
+
+using sealsign::KeyKind;
+using sealsign::LogOptions;
+
+namespace {
+
+const sealsign::TestKey &p256() {
+    static const sealsign::TestKey key = sealsign::TestKey::load(KeyKind::Secp256r1);
+    return key;
+}
+
+LogOptions flipped(std::vector<std::size_t> flip) {
+    LogOptions options;
+    options.damage.flip = std::move(flip);
+    return options;
+}
+
+enum class Ground { Passed, Problems, Failed, Untrusted, Undecided };
+
+QColor groundColour(Ground ground) {
+    switch (ground) {
+    case Ground::Passed:
+        return VerdictBanner::passedGround;
+    case Ground::Problems:
+        return VerdictBanner::problemsGround;
+    case Ground::Failed:
+        return VerdictBanner::failedGround;
+    case Ground::Untrusted:
+        return VerdictBanner::untrustedGround;
+    case Ground::Undecided:
+        break;
+    }
+    return VerdictBanner::undecidedGround;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ground)
+
+class VerdictBannerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void bannerSaysWhatToDo_data();
+    void bannerSaysWhatToDo();
+    void anotherKeyLeavesNothingGreen();
+    void columnsStartAfreshForEachLogKind();
+    void titlesSayWhatTheirColumnHolds();
+
+private:
+    void process(const std::string &log);
+    QColor shownColour(int col, int row) const;
+
+    std::unique_ptr<WindowFixture> m_fixture;
+    std::unique_ptr<TPTBValidate> m_window;
+};
+
+void VerdictBannerTest::init() {
+    m_fixture = std::make_unique<WindowFixture>(std::string(SEAL_PROGRAM_DIR) + "/sealview");
+    QVERIFY(m_fixture->isValid());
+    m_window = std::make_unique<TPTBValidate>();
+    PTBValidate = m_window.get();
+}
+
+void VerdictBannerTest::cleanup() {
+    QVERIFY(m_fixture->dialogs.boxes.empty());
+    PTBValidate = nullptr;
+    m_window.reset();
+    m_fixture.reset();
+}
+
+void VerdictBannerTest::process(const std::string &log) {
+    const std::string file = m_fixture->path("charger.log").toStdString();
+    writeFileBytes(file, log);
+    m_fixture->dialogs.answers = {file};
+    m_window->Button1->click();
+    QVERIFY(m_fixture->dialogs.answers.empty());
+}
+
+QColor VerdictBannerTest::shownColour(int col, int row) const {
+    const QVariant brush =
+        m_window->Grid1->model()->data(m_window->Grid1->model()->index(row - 1, col - 1), Qt::ForegroundRole);
+    if (brush.isValid())
+        return brush.value<QBrush>().color();
+    return m_window->Grid1->prepareCanvas(col, row, GridDrawState{}, QColor(0, 0, 0));
+}
+
+void VerdictBannerTest::bannerSaysWhatToDo_data() {
+    QTest::addColumn<std::string>("log");
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<Ground>("ground");
+    const auto records = sealsign::sampleTransactionRecords(6);
+    QTest::newRow("passed") << sealsign::transactionLog(p256(), records)
+                            << std::string("Passed: every row is as the charger signed it") << Ground::Passed;
+    // A broken signature fails its row, and its number then counts as missing.
+    QTest::newRow("one signature broken")
+        << sealsign::transactionLog(p256(), records, flipped({2}))
+        << std::string("Do not rely on this log: 2 of 7 rows are not as the charger signed them") << Ground::Failed;
+    // An event log is one signed record: a broken signature leaves nothing of it to rely on.
+    QTest::newRow("event log, signature broken")
+        << sealsign::eventLog(p256(), sealsign::sampleEvents(4), flipped({1}))
+        << std::string("Do not rely on this log: it is not as the charger signed it") << Ground::Failed;
+    QTest::newRow("empty") << std::string("transactions\n")
+                           << std::string("Nothing checked: the file holds no records that could be checked")
+                           << Ground::Undecided;
+}
+
+void VerdictBannerTest::bannerSaysWhatToDo() {
+    QFETCH(std::string, log);
+    QFETCH(std::string, text);
+    QFETCH(Ground, ground);
+    VerdictBanner &banner = *m_window->verdictBanner();
+    QCOMPARE(banner.text(), std::string("No log checked yet: press Process and choose a charger log"));
+    QVERIFY(banner.ground() != VerdictBanner::passedGround);
+    process(log);
+    QCOMPARE(banner.text(), text);
+    QCOMPARE(banner.ground(), groundColour(ground));
+    // The laid-down caption keeps its own words and colour beside the banner.
+    QCOMPARE(m_window->ResultInfo->fontColor(), ground == Ground::Passed ? clGreen : clRed);
+}
+
+// Confirming another key than the log's turns the green pass into "not trusted" everywhere a person looks: the
+// banner, each row's verdict cell and the rows' colour; the cells and the caption keep their laid-down texts.
+void VerdictBannerTest::anotherKeyLeavesNothingGreen() {
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+    StringGrid &grid = *m_window->Grid1;
+    const int valid = static_cast<int>(TransactionField::Valid);
+    for (int row = 1; row < grid.rowCount(); ++row)
+        QCOMPARE(shownColour(valid, row), clGreen);
+
+    m_window->keyPanel()->confirm(sealsign::TestKey::load(KeyKind::Secp384r1).publicKeyBase64());
+    QCOMPARE(m_window->verdictBanner()->text(),
+             std::string("Not trusted: this log was signed with another key than the one you entered"));
+    QCOMPARE(m_window->verdictBanner()->ground(), VerdictBanner::untrustedGround);
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        QCOMPARE(grid.cell(valid, row), std::string_view("Yes"));
+        QCOMPARE(grid.model()->index(row - 1, valid - 1).data().toString(), QString("Yes  \u2298 other key"));
+        for (int col = 1; col < grid.colCount(); ++col)
+            QVERIFY2(shownColour(col, row) != clGreen, qPrintable(QString("row %1, column %2").arg(row).arg(col)));
+    }
+    // The mark is shown whole.
+    QVERIFY(grid.colWidth(valid) >= grid.textWidth("Yes  \u2298 other key"));
+    QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
+    QCOMPARE(m_window->ResultInfo->fontColor(), clGreen);
+
+    // The log's own key: proved, and green again.
+    const std::string description = m_window->keyPanel()->descriptionText();
+    m_window->keyPanel()->confirm(description.substr(description.find("SHA-256 ") + 8));
+    QCOMPARE(m_window->verdictBanner()->ground(), VerdictBanner::passedGround);
+    QCOMPARE(grid.model()->index(0, valid - 1).data().toString(), QString("Yes"));
+    QCOMPARE(shownColour(valid, 1), clGreen);
+}
+
+// The event log's wide columns do not stay for the transaction log after it: its verdict column is in view in a
+// window of 1280 pixels.
+void VerdictBannerTest::columnsStartAfreshForEachLogKind() {
+    m_window->resize(1280, 680);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    process(sealsign::eventLog(p256(), sealsign::sampleEvents(4)));
+    StringGrid &grid = *m_window->Grid1;
+    QVERIFY(grid.colWidth(3) > 200);
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+    QCOMPARE(grid.colWidth(3), 100);
+    QCOMPARE(grid.colWidth(1), 100);
+    const int valid = static_cast<int>(TransactionField::Valid);
+    QTRY_VERIFY(grid.columnViewportPosition(valid - 1) + grid.columnWidth(valid - 1) <= grid.viewport()->width());
+    QVERIFY(grid.columnViewportPosition(valid - 1) >= 0);
+}
+
+void VerdictBannerTest::titlesSayWhatTheirColumnHolds() {
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+    const QAbstractItemModel &model = *m_window->Grid1->model();
+    const auto tip = [&model](TransactionField field) {
+        return model.headerData(static_cast<int>(field) - 1, Qt::Horizontal, Qt::ToolTipRole).toString();
+    };
+    QVERIFY(tip(TransactionField::Metervalue).startsWith("Energy since this transaction's start"));
+    QVERIFY(tip(TransactionField::Valid).startsWith("Yes / No(n): see the legend"));
+    // The legend names every code the column shows.
+    for (int code = 1; code <= 6; ++code)
+        QVERIFY2(tip(TransactionField::Valid).contains(QString("\nNo(%1): ").arg(code)),
+                 qPrintable(tip(TransactionField::Valid)));
+    // Every title is shown whole.
+    const QHeaderView &header = *m_window->Grid1->horizontalHeader();
+    for (int col = 1; col < m_window->Grid1->colCount(); ++col)
+        QVERIFY(header.sectionSize(col - 1) >=
+                header.fontMetrics().horizontalAdvance(model.headerData(col - 1, Qt::Horizontal).toString()));
+}
+
+QTEST_MAIN(VerdictBannerTest)
+#include "VerdictBannerTest.moc"
