@@ -89,8 +89,9 @@ json eventFieldsJson(const CheckOutcome &outcome, int row, const EventFacts &fac
             {"text", text(EventField::Info)}};
 }
 
-json rowsJson(const CheckOutcome &outcome) {
-    json rows = json::array();
+} // namespace
+
+void forEachRowJson(const CheckOutcome &outcome, const std::function<void(const nlohmann::json &row)> &emit) {
     for (int row = 1; row < outcome.cells.rowCount(); ++row) {
         if (!outcome.isFilled(row))
             continue;
@@ -107,14 +108,17 @@ json rowsJson(const CheckOutcome &outcome) {
             entry["reason"] = outcome.reasons.englishOf(row);
         if (const std::optional<RowRecord> record = outcome.records.row(row))
             entry["record"] = recordJson(*record, outcome.kind == LogKind::Transactions);
-        rows.push_back(std::move(entry));
+        emit(entry);
     }
-    return rows;
 }
 
-} // namespace
+void forEachTransactionJson(const CheckOutcome &outcome,
+                            const std::function<void(const nlohmann::json &transaction)> &emit) {
+    for (const TransactionSummary &transaction : outcome.transactions)
+        emit(transactionJson(transaction));
+}
 
-nlohmann::json jsonReport(const CheckOutcome &outcome) {
+nlohmann::json jsonReport(const CheckOutcome &outcome, bool withRows) {
     json report;
     report["format"] = "sealreport";
     report["version"] = 2;
@@ -145,7 +149,9 @@ nlohmann::json jsonReport(const CheckOutcome &outcome) {
                          {"passed", verdict.passed()}};
     report["counts"] = {
         {"rows", outcome.counts.rows}, {"passed", outcome.counts.passed}, {"failed", outcome.counts.failed()}};
-    report["rows"] = rowsJson(outcome);
+    report["rows"] = json::array();
+    if (withRows)
+        forEachRowJson(outcome, [&](const json &row) { report["rows"].push_back(row); });
     // The one signature over an event log's rows, which each row's record shares.
     if (outcome.kind == LogKind::Events)
         putText(report, "eventSignature", outcome.records.eventSignature());
@@ -158,8 +164,8 @@ nlohmann::json jsonReport(const CheckOutcome &outcome) {
                             {"rows", finding.rows}});
     report["findings"] = std::move(findings);
     json transactions = json::array();
-    for (const TransactionSummary &transaction : outcome.transactions)
-        transactions.push_back(transactionJson(transaction));
+    if (withRows)
+        forEachTransactionJson(outcome, [&](const json &transaction) { transactions.push_back(transaction); });
     report["transactions"] = std::move(transactions);
     return report;
 }
