@@ -294,6 +294,7 @@ TPTBValidate::~TPTBValidate() {
     Grid1->setRowToolTip(nullptr);
     Grid1->setRowMark(nullptr);
     Grid1->setShownText(nullptr);
+    Grid1->showCells(nullptr);
     QObject::disconnect(Grid1->selectionModel(), nullptr, this, nullptr);
     QObject::disconnect(findingsPanel(), nullptr, this, nullptr);
     QObject::disconnect(keyPanel(), nullptr, this, nullptr);
@@ -497,6 +498,8 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     std::optional<CheckOutcome> outcome;
     try {
         outcome.emplace(processLoadedLog(lines, view, exchangeFolder(), {fileName, file}, options));
+        if (view.gridShown())
+            Grid1->showCells(&outcome->cells);
     } catch (...) {
         // The run's flags went with it.
         RowError.view(nullptr);
@@ -504,6 +507,8 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     }
     standAgainstRegister(*outcome);
     setLastCheck(CheckedLog{checkedAt, std::move(*outcome)});
+    if (view.gridShown())
+        Grid1->showCells(&m_lastCheck->outcome.cells);
     showOutcome(m_lastCheck->outcome);
     const bool cancelled = m_lastCheck->outcome.cancelled;
     // The window names the file it shows; the status line gives its whole path.
@@ -530,6 +535,9 @@ void TPTBValidate::showStatus(const std::string &text) {
 }
 
 void TPTBValidate::setLastCheck(std::optional<CheckedLog> check) {
+    // The grid goes on showing the cells of a check that goes, as its own, until a run cuts them.
+    if (m_lastCheck && &Grid1->cells() == &m_lastCheck->outcome.cells)
+        Grid1->adoptCells(std::move(m_lastCheck->outcome.cells));
     m_lastCheck = std::move(check);
     RowError.view(m_lastCheck ? &m_lastCheck->outcome.flags : nullptr);
     SaveReportButton->setEnabled(m_lastCheck.has_value());

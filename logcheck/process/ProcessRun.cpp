@@ -29,20 +29,18 @@ std::optional<LayoutProblem> keyProblem(const VerifierKey &key) {
     return std::nullopt;
 }
 
-// A run under way: the grid goes into the outcome and, for the person watching, to the view.
+// A run under way: the grid goes into the outcome, which the view is shown once it is filled.
 struct Run {
     CheckOutcome outcome;
     ProcessView &view;
     const ExchangeFolder &folder;
     const RunOptions &options;
 
-    void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
-                   std::span<const ColumnWidthSample> widthSamples) {
+    void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles) {
         outcome.cells.setColCount(colCount);
         outcome.cells.setRowCount(rowCount);
         for (std::size_t col = 0; col < titles.size(); ++col)
             outcome.cells.setCell(static_cast<int>(col), 0, titles[col]);
-        view.shapeGrid(colCount, rowCount, titles, widthSamples);
     }
 
     // The rows' verdicts into the row flags; a row without a verdict (an empty line) leaves its flag alone.
@@ -57,10 +55,8 @@ struct Run {
     void showRows(const DecodedRows &rows) {
         for (int row = 1; row <= rows.lastRow(); ++row)
             for (int col = 0; col < rows.colCount(); ++col)
-                if (const std::string_view text = rows.cell(col, row); !text.empty()) {
+                if (const std::string_view text = rows.cell(col, row); !text.empty())
                     outcome.cells.setCell(col, row, text);
-                    view.setCell(col, row, text);
-                }
         showVerdicts(rows);
     }
 };
@@ -109,17 +105,22 @@ CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const Exchang
         run.outcome.key = describeKeyLine(*run.outcome.keyLine);
     }
     view.showKey(run.outcome.keyLine, run.outcome.key);
-    switch (kind) {
-    case LogKind::Transactions:
-        processTransactionLog(lines, run);
-        break;
-    case LogKind::Events:
-        processEventLog(lines, run);
-        break;
-    case LogKind::Empty:
-    case LogKind::Unknown:
-        run.outcome.caption = startCaption(kind).value();
-        break;
+    try {
+        switch (kind) {
+        case LogKind::Transactions:
+            processTransactionLog(lines, run);
+            break;
+        case LogKind::Events:
+            processEventLog(lines, run);
+            break;
+        case LogKind::Empty:
+        case LogKind::Unknown:
+            run.outcome.caption = startCaption(kind).value();
+            break;
+        }
+    } catch (...) {
+        view.keepGrid(std::move(run.outcome.cells));
+        throw;
     }
     run.outcome.counts = countRows(run.outcome.cells, run.outcome.flags);
     confirmEnteredKey(run.outcome, options.keyEntry);
@@ -157,9 +158,9 @@ void processTransactionLog(LineStore &lines, Run &run) {
 
     // The grid shows what out.log holds, each line judged by its own text.
     TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
-    run.shapeGrid(static_cast<int>(transactionTitles.size()), static_cast<int>(outLog.size()) + 1, transactionTitles,
-                  transactionWidthSamples);
+    run.shapeGrid(static_cast<int>(transactionTitles.size()), static_cast<int>(outLog.size()) + 1, transactionTitles);
     run.showRows(results.rows);
+    view.showGrid(outcome.cells, transactionWidthSamples);
     std::vector<Finding> findings = transactionFindings(results);
     std::vector<TransactionSummary> transactions = summarizeTransactions(results);
     std::vector<Finding> implausible = plausibilityFindings(results, transactions, run.options.limits);
@@ -206,9 +207,9 @@ void processEventLog(LineStore &lines, Run &run) {
     const std::optional<FileDigest> eventData =
         layoutProblem ? std::nullopt : std::optional<FileDigest>(eventDataDigest(lines));
     EventResults results = decodeEventLog(lines);
-    run.shapeGrid(static_cast<int>(eventTitles.size()), static_cast<int>(lines.size()) - 2, eventTitles,
-                  eventWidthSamples);
+    run.shapeGrid(static_cast<int>(eventTitles.size()), static_cast<int>(lines.size()) - 2, eventTitles);
     run.showRows(results.rows);
+    view.showGrid(outcome.cells, eventWidthSamples);
 
     // The lines are used up: in.log holds the one signed record they make.
     const bool recordEmpty = saveEventInLog(folder, lines);
