@@ -72,7 +72,8 @@ void KeyPanel::showKey(bool keyLine, const std::optional<KeyDescription> &key) {
     m_confirm->setEnabled(m_hasKey);
     m_photo->setEnabled(m_hasKey);
     m_confirmedByHand = false;
-    // A verdict belongs to the key it was given for.
+    // A verdict, and an entry, belong to the key they were given for: a new log starts with neither.
+    m_entry->clear();
     m_verdict->setCaption("");
     m_verdict->setFontColor(palette().color(QPalette::WindowText));
 }

@@ -333,6 +333,8 @@ void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> finding
             mark == RowMark::Failed || (mark != RowMark::None && m_findingOfRow.contains(row)))
             m_problemRows.push_back(row);
     findingsPanel()->setFindings(entries, failure);
+    // Nothing to go to before a check, nor in a log without problems.
+    findingsPanel()->setProblemNavigation(!m_problemRows.empty());
     Grid1->refreshRowMarks();
     if (findingsPanel()->problemsOnly()->isChecked())
         setProblemsOnly(true);
@@ -589,6 +591,7 @@ void TPTBValidate::saveReport() {
         done = true;
     });
     RunProgress waiting(this);
+    waiting.setWindowTitle(qtr("Writing the report \u2014 sealview"));
     RunProgress::Run run;
     run.finished = [&done] { return done.load(); };
     run.text = [&progress](long long elapsed) {

@@ -12,7 +12,10 @@
 #include "sealsign/SampleLogs.h"
 #include "sealsign/TestKey.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
@@ -70,6 +73,7 @@ private slots:
     void anotherKeyLeavesNothingGreen();
     void columnsStartAfreshForEachLogKind();
     void titlesSayWhatTheirColumnHolds();
+    void nothingOffersWhatIsNotThere();
 
 private:
     void process(const std::string &log);
@@ -232,6 +236,31 @@ void VerdictBannerTest::titlesSayWhatTheirColumnHolds() {
     for (int col = 1; col < m_window->Grid1->colCount(); ++col)
         QVERIFY(header.sectionSize(col - 1) >=
                 header.fontMetrics().horizontalAdvance(model.headerData(col - 1, Qt::Horizontal).toString()));
+}
+
+// Before any check the problem buttons have nowhere to go and the transactions say why there are none; a new log
+// starts with an empty key entry, since the entry was for the last log's key.
+void VerdictBannerTest::nothingOffersWhatIsNotThere() {
+    const auto button = [this](const char *text) {
+        for (auto *candidate : m_window->findingsPanel()->findChildren<QAbstractButton *>())
+            if (candidate->text() == QString(text))
+                return candidate;
+        return static_cast<QAbstractButton *>(nullptr);
+    };
+    QVERIFY(button("Next problem") && button("Previous problem") && button("Show problems only"));
+    for (const char *text : {"Next problem", "Previous problem", "Show problems only"})
+        QVERIFY2(!button(text)->isEnabled(), text);
+    const auto *summary = m_window->transactionsView()->findChild<QLabel *>();
+    QVERIFY(summary != nullptr);
+    QVERIFY2(summary->text().startsWith("No transactions yet: check a transaction log"), qPrintable(summary->text()));
+
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(6), flipped({2})));
+    for (const char *text : {"Next problem", "Previous problem", "Show problems only"})
+        QVERIFY2(button(text)->isEnabled(), text);
+    m_window->keyPanel()->entry()->setText("my charger's key");
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+    QCOMPARE(m_window->keyPanel()->entry()->text(), QString());
+    QVERIFY(!button("Next problem")->isEnabled());
 }
 
 QTEST_MAIN(VerdictBannerTest)
