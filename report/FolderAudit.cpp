@@ -6,6 +6,7 @@
 #include "audit/FolderLogs.h"
 
 #include "language/Language.h"
+#include "marks/VisibleText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -55,7 +57,14 @@ public:
     Output(const Output &) = delete;
     Output &operator=(const Output &) = delete;
 
-    void write(const std::string &bytes) {
+    void write(const std::string &text) {
+        // On a terminal the lines are read, not kept: a file name in them may neither drive it nor, with a line
+        // end of its own, seem to begin another line. Each write is one line and its line end.
+        std::string bytes = text;
+        if (m_file == stdout && ::isatty(STDOUT_FILENO) != 0) {
+            const bool lineEnd = !text.empty() && text.back() == '\n';
+            bytes = visibleText(std::string_view(text).substr(0, text.size() - (lineEnd ? 1 : 0))) + (lineEnd ? "\n" : "");
+        }
         if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
             throw std::runtime_error("Stream write error");
     }
@@ -79,9 +88,9 @@ private:
 std::vector<std::string> foundLogs(const std::vector<std::string> &roots) {
     FolderLogs found = logsUnder(roots);
     for (const std::string &root : found.linkedRoots)
-        std::fputs(fill(tr("sealreport: %1 is a symbolic link and is not followed\n"), {root}).c_str(), stderr);
+        std::fputs(fill(tr("sealreport: %1 is a symbolic link and is not followed\n"), {visibleText(root)}).c_str(), stderr);
     for (const auto &[root, why] : found.unreadable)
-        std::fputs(fill(tr("sealreport: %1 cannot be read whole: %2\n"), {root, why}).c_str(), stderr);
+        std::fputs(fill(tr("sealreport: %1 cannot be read whole: %2\n"), {visibleText(root), visibleText(why)}).c_str(), stderr);
     if (found.linksLeft + found.othersLeft > 0)
         std::fputs(fill(tr("sealreport: left out: %1 symbolic links and %2 other files that are not regular files\n"),
                         {std::to_string(found.linksLeft), std::to_string(found.othersLeft)})
@@ -100,7 +109,7 @@ int runFolderAudit(const std::vector<std::string> &roots, AuditSettings settings
             json.emplace(*outputs.jsonFile);
         summary->write(summaryCsvHeader());
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "sealreport: %s\n", error.what());
+        std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
         return 1;
     }
 
@@ -154,7 +163,7 @@ int runFolderAudit(const std::vector<std::string> &roots, AuditSettings settings
                 }
             } catch (const std::exception &error) {
                 if (!writeFailed)
-                    std::fprintf(stderr, "sealreport: %s\n", error.what());
+                    std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
                 writeFailed = true;
             }
             ++written;
@@ -174,7 +183,7 @@ int runFolderAudit(const std::vector<std::string> &roots, AuditSettings settings
                 json->finish();
         } catch (const std::exception &error) {
             if (!writeFailed)
-                std::fprintf(stderr, "sealreport: %s\n", error.what());
+                std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
             writeFailed = true;
         }
     }

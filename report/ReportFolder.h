@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/ExchangeFolder.h"
+#include "files/TemporaryExchangeFolder.h"
 
 #include <optional>
 #include <string>
@@ -9,8 +9,7 @@
 
 // sealreport's exchange folder for in.log and out.log, a private folder made in the temporary folder, so
 // that nothing in the caller's folder is touched. It is held by descriptor from the moment it is made until it
-// is removed, and so is the temporary folder it stands in: others who may write to $TMPDIR can rename or swap
-// the folder's name, never what the run reads or writes, nor what is removed at its end. It is removed when
+// is removed, and so is the temporary folder it stands in (TemporaryExchangeFolder). It is removed when
 // the object goes, and also when the program is ended by SIGINT, SIGTERM or SIGHUP meanwhile: the verifier
 // still running is ended first, the folder is emptied and removed, and the program then ends by the same
 // signal, with the status a shell expects of it. A signal ignored when the program started stays ignored.
@@ -25,7 +24,7 @@ public:
     ReportFolder(const ReportFolder &) = delete;
     ReportFolder &operator=(const ReportFolder &) = delete;
 
-    const logcheck::ExchangeFolder &exchange() const { return *m_folder; }
+    const logcheck::ExchangeFolder &exchange() const { return m_folder->exchange(); }
     const std::string &path() const { return m_folder->path(); }
 
     // The verifier started in the folder, ended before the folder goes on a signal; 0 when none runs.
@@ -34,5 +33,5 @@ public:
 private:
     void removeNow();
 
-    std::optional<logcheck::ExchangeFolder> m_folder;
+    std::optional<logcheck::TemporaryExchangeFolder> m_folder;
 };

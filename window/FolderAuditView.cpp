@@ -1,4 +1,5 @@
 #include "FolderAuditView.h"
+#include "marks/VisibleText.h"
 
 #include "VerdictLine.h"
 
@@ -49,8 +50,9 @@ QTableWidgetItem *numberItem(long long value) {
     return item;
 }
 
+// A name or a text out of a log, with marks where it would reorder or hide itself.
 QString fromUtf8(const std::string &text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromStdString(visibleText(text));
 }
 
 // The verdict's rank from worst to best, so that sorting by the verdict puts what needs a look first.

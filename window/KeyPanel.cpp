@@ -1,4 +1,5 @@
 #include "KeyPanel.h"
+#include "marks/VisibleText.h"
 
 #include "ui/Colors.h"
 #include "ui/WindowText.h"
@@ -107,14 +108,14 @@ void KeyPanel::confirmPhoto(const std::string &path) {
         emit entered(reading->text);
         return;
     }
-    m_verdict->setCaption(reading ? labelReadingText(*reading) : problem);
+    m_verdict->setCaption(visibleText(reading ? labelReadingText(*reading) : problem));
     m_verdict->setFontColor(clRed);
 }
 
 void KeyPanel::setRegisterWord(const std::optional<std::string> &word, bool trusts, bool denies) {
     if (!word || m_confirmedByHand)
         return;
-    m_verdict->setCaption(fill(::tr("Key register: %1"), {*word}));
+    m_verdict->setCaption(visibleText(fill(::tr("Key register: %1"), {*word})));
     m_verdict->setFontColor(trusts ? clGreen : denies ? clRed : palette().color(QPalette::WindowText));
     if (trusts)
         m_notice->setCaption(integrityNoticeText(true));

@@ -51,7 +51,7 @@
 using namespace logcheck;
 
 TPTBValidate *PTBValidate = nullptr;
-RowFlagTable RowError;
+RowFlagView RowError;
 
 namespace {
 
@@ -94,6 +94,28 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     SaveDialog1 = component<SaveDialog>("SaveDialog1");
     Splitter1 = component<Splitter>("Splitter1");
     OpenDialog1 = component<OpenDialog>("OpenDialog1");
+    addReportButtonAndDialogs();
+    readStoredSettings();
+    m_transactionsView = new TransactionsView(this);
+    // The stored layout's own texts, in the person's language.
+    setWindowTitle(qtr("PTB transaction validator Version 2.0"));
+    Button1->setText(qtr("&Process"));
+    Button2->setText(qtr("&Export"));
+    ResultInfo->setCaption(::tr("Result:"));
+    m_layoutTitle = windowTitle();
+    setLastCheck(std::nullopt);
+    addStrips();
+    addStatusLineButtons();
+    resize(width(), height() + FindingsPanel::stripHeight + KeyPanel::stripHeight + statusLineHeight);
+    layout()->activate();
+    finishCreation();
+
+    connectComponents();
+}
+
+// Save report beside Export, and the dialogs of the stored layout and of this program, each with its title and
+// its kinds of file.
+void TPTBValidate::addReportButtonAndDialogs() {
     setAcceptDrops(true);
     // Save report sits left of Export and, like it, keeps its distance from the panel's right edge.
     SaveReportButton = new QPushButton(qtr("Save &report\u2026"), Panel1);
@@ -121,21 +143,20 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     TransactionsDialog->setDefaultExt(QStringLiteral(".csv"));
     TransactionsDialog->setTitle(::tr("Export the transactions"));
     TransactionsDialog->setFilters({::tr("CSV files (*.csv)"), ::tr("All files (*)")});
-    {
-        const QSettings stored = storedSettings();
-        m_paper = stored.value(QStringLiteral("report/paper")).toString() == QStringLiteral("letter") ? Paper::Letter
-                                                                                                      : Paper::A4;
-        const double kw = stored.value(QStringLiteral("check/maxPowerKw"), 400.0).toDouble();
-        m_maxPowerKw = kw > 0 && kw <= 1e9 ? kw : 400.0;
-    }
-    m_transactionsView = new TransactionsView(this);
-    // The stored layout's own texts, in the person's language.
-    setWindowTitle(qtr("PTB transaction validator Version 2.0"));
-    Button1->setText(qtr("&Process"));
-    Button2->setText(qtr("&Export"));
-    ResultInfo->setCaption(::tr("Result:"));
-    m_layoutTitle = windowTitle();
-    setLastCheck(std::nullopt);
+}
+
+// The report's paper and the plausibility limit, as the person last chose them.
+void TPTBValidate::readStoredSettings() {
+    const QSettings stored = storedSettings();
+    m_paper = stored.value(QStringLiteral("report/paper")).toString() == QStringLiteral("letter") ? Paper::Letter
+                                                                                                  : Paper::A4;
+    const double kw = stored.value(QStringLiteral("check/maxPowerKw"), 400.0).toDouble();
+    m_maxPowerKw = kw > 0 && kw <= 1e9 ? kw : 400.0;
+}
+
+// The program's own strips around the stored layout: the verdict line and banner above the grid, the findings, the
+// key strip and the status line below it.
+void TPTBValidate::addStrips() {
     // The verdict line goes under the panel with the result label, and the window grows by its height.
     auto *verdict = new VerdictLine(this);
     static_cast<QBoxLayout *>(layout())->insertWidget(layout()->indexOf(Panel1) + 1, verdict);
@@ -155,6 +176,9 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
     m_statusLine->setFixedHeight(statusLineHeight);
     m_statusLine->setSizeGripEnabled(false);
     layout()->addWidget(m_statusLine);
+}
+
+void TPTBValidate::addStatusLineButtons() {
     // The transactions and the settings sit at the status line's right end, where they move nothing of the stored
     // layout.
     auto *transactionsButton = new QToolButton(m_statusLine);
@@ -209,10 +233,10 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
         if (ok)
             setMaxPowerKw(kw);
     });
-    resize(width(), height() + FindingsPanel::stripHeight + KeyPanel::stripHeight + statusLineHeight);
-    layout()->activate();
-    finishCreation();
+}
 
+// The grid's tooltips, marks and shown texts, and what the panels, keys and shortcuts do.
+void TPTBValidate::connectComponents() {
     Grid1->setRowToolTip([this](int row) { return rowReason(row); });
     Grid1->setRowMark([this](int row) { return rowMark(row); });
     // Another language writes the grid's numbers and words as its readers do, and a passed row of a log whose key
@@ -230,11 +254,11 @@ TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
         if (m_lastCheck)
             SignedDataView::of(*this).showRow(m_lastCheck->outcome, index.row() + 1);
     });
-    connect(findings, &FindingsPanel::nextProblem, this, [this] { goToNextProblem(); });
-    connect(findings, &FindingsPanel::previousProblem, this, [this] { goToPreviousProblem(); });
-    connect(keys, &KeyPanel::entered, this, [this](const std::string &entry) { confirmEntry(entry); });
-    connect(findings, &FindingsPanel::problemsOnlyChanged, this, [this](bool on) { setProblemsOnly(on); });
-    connect(findings, &FindingsPanel::findingChosen, this, [this](int index) {
+    connect(findingsPanel(), &FindingsPanel::nextProblem, this, [this] { goToNextProblem(); });
+    connect(findingsPanel(), &FindingsPanel::previousProblem, this, [this] { goToPreviousProblem(); });
+    connect(keyPanel(), &KeyPanel::entered, this, [this](const std::string &entry) { confirmEntry(entry); });
+    connect(findingsPanel(), &FindingsPanel::problemsOnlyChanged, this, [this](bool on) { setProblemsOnly(on); });
+    connect(findingsPanel(), &FindingsPanel::findingChosen, this, [this](int index) {
         if (index >= 0 && static_cast<std::size_t>(index) < m_findings.size() &&
             !m_findings[static_cast<std::size_t>(index)].rows.empty())
             Grid1->goToRow(m_findings[static_cast<std::size_t>(index)].rows.front());
@@ -472,11 +496,18 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     const std::time_t checkedAt = std::time(nullptr);
     WindowView view(*this);
     const RunOptions options{.limits = plausibilityLimits(), .keyEntry = std::nullopt};
-    CheckOutcome outcome = processLoadedLog(lines, view, exchangeFolder(), {fileName, file}, options);
-    standAgainstRegister(outcome);
-    showOutcome(outcome);
-    const bool cancelled = outcome.cancelled;
-    setLastCheck(CheckedLog{checkedAt, std::move(outcome)});
+    std::optional<CheckOutcome> outcome;
+    try {
+        outcome.emplace(processLoadedLog(lines, view, exchangeFolder(), {fileName, file}, options));
+    } catch (...) {
+        // The run's flags went with it.
+        RowError.view(nullptr);
+        throw;
+    }
+    standAgainstRegister(*outcome);
+    setLastCheck(CheckedLog{checkedAt, std::move(*outcome)});
+    showOutcome(m_lastCheck->outcome);
+    const bool cancelled = m_lastCheck->outcome.cancelled;
     // The window names the file it shows; the status line gives its whole path.
     const std::size_t slash = fileName.rfind('/');
     setWindowTitle(QString::fromStdString(visibleText(slash == std::string::npos ? fileName : fileName.substr(slash + 1))) +
@@ -502,6 +533,7 @@ void TPTBValidate::showStatus(const std::string &text) {
 
 void TPTBValidate::setLastCheck(std::optional<CheckedLog> check) {
     m_lastCheck = std::move(check);
+    RowError.view(m_lastCheck ? &m_lastCheck->outcome.flags : nullptr);
     SaveReportButton->setEnabled(m_lastCheck.has_value());
     if (m_lastCheck)
         m_transactionsView->setTransactions(m_lastCheck->outcome.transactions, m_lastCheck->outcome.file.name);

@@ -3,6 +3,7 @@
 #include "FindingsPanel.h"
 #include "KeyPanel.h"
 #include "KeyRegisterSetting.h"
+#include "RowFlagView.h"
 #include "TransactionsView.h"
 #include "VerdictBanner.h"
 #include "VerdictLine.h"
@@ -168,6 +169,12 @@ private:
     void showCurrentRowDetail();
     RowMark rowMark(int row) const;
 
+    // The window's making, step by step.
+    void addReportButtonAndDialogs();
+    void readStoredSettings();
+    void addStrips();
+    void addStatusLineButtons();
+    void connectComponents();
     // The key the person entered, confirmed against the last check's outcome.
     void confirmEntry(const std::string &entry);
     // Runs action; an error that leaves it is named on the status line ("Not checked: %1") and goes on to the
@@ -201,5 +208,5 @@ private:
 // The one window, set at start-up.
 extern TPTBValidate *PTBValidate;
 
-// One flag per grid row, 0 for a passed row; entry 0 (the title row) is never used.
-extern logcheck::RowFlagTable RowError;
+// One flag per grid row, 0 for a passed row; entry 0 (the title row) is never used: the shown check's own flags.
+extern RowFlagView RowError;

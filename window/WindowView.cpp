@@ -64,8 +64,8 @@ void WindowView::setCell(int col, int row, std::string_view text) {
     m_window.Grid1->setCell(col, row, text);
 }
 
-void WindowView::setRowFlag(int row, std::uint8_t flag) {
-    RowError.set(row, flag);
+void WindowView::showFlags(const RowFlagTable &flags) {
+    RowError.view(&flags);
 }
 
 void WindowView::showKey(const std::optional<std::string> &keyLine, const std::optional<KeyDescription> &key) {

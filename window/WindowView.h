@@ -13,7 +13,7 @@ public:
     void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
                    std::span<const logcheck::ColumnWidthSample> widthSamples) override;
     void setCell(int col, int row, std::string_view text) override;
-    void setRowFlag(int row, std::uint8_t flag) override;
+    void showFlags(const logcheck::RowFlagTable &flags) override;
     void showKey(const std::optional<std::string> &keyLine,
                  const std::optional<logcheck::KeyDescription> &key) override;
     // The verifier runs in the background while a progress dialog waits for it; the window keeps

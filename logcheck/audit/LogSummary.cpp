@@ -1,7 +1,7 @@
 #include "audit/LogSummary.h"
 
 #include "files/LogFile.h"
-#include "files/PrivateFolder.h"
+#include "files/TemporaryExchangeFolder.h"
 #include "launch/VerifierLaunch.h"
 #include "present/VerdictText.h"
 #include "process/ProcessRun.h"
@@ -35,37 +35,6 @@ public:
 private:
     const AuditSettings &m_settings;
 };
-
-const char *kindName(std::optional<LogKind> kind) {
-    switch (kind.value_or(LogKind::Unknown)) {
-    case LogKind::Transactions:
-        return "transactions";
-    case LogKind::Events:
-        return "events";
-    case LogKind::Empty:
-        return "empty";
-    case LogKind::Unknown:
-        break;
-    }
-    return "unknown";
-}
-
-int statusOf(const CheckVerdict &verdict, bool strict) {
-    switch (verdict.kind) {
-    case VerdictKind::Passed:
-        return 0;
-    case VerdictKind::PassedWithProblems:
-        return strict ? 2 : 0;
-    case VerdictKind::Failed:
-    case VerdictKind::NotTrusted:
-        return 2;
-    case VerdictKind::Incomplete:
-        return 1;
-    case VerdictKind::NothingChecked:
-        break;
-    }
-    return 3;
-}
 
 // What a person reads first: why the key is not trusted, else the first failed row's reason, else the first
 // problem the findings name.
@@ -107,8 +76,8 @@ LogSummary summarizeLog(const std::string &path, const AuditSettings &settings) 
         LineStore lines = loadLogFile(std::filesystem::absolute(path).string(), &digest);
         AuditView view(settings);
         CheckOutcome outcome = [&] {
-            const PrivateFolder folder("sealreport");
-            return processLoadedLog(lines, view, folder.path(), {path, digest},
+            const TemporaryExchangeFolder folder("sealreport");
+            return processLoadedLog(lines, view, folder.exchange(), {path, digest},
                                     RunOptions{.limits = settings.limits, .keyEntry = std::nullopt});
         }();
         // The verdict follows what the registers say, and a problem joins the findings for records outside the
@@ -116,7 +85,7 @@ LogSummary summarizeLog(const std::string &path, const AuditSettings &settings) 
         const std::optional<KeyStanding> standing = standByKeyRegisters(outcome, settings.registers);
         const CheckVerdict &verdict = outcome.verdict;
 
-        summary.kind = kindName(outcome.kind);
+        summary.kind = logKindCode(outcome.kind);
         for (const UnitRecord &record : unitRecords(outcome))
             if (std::find(summary.unitIds.begin(), summary.unitIds.end(), record.unit) == summary.unitIds.end())
                 summary.unitIds.push_back(record.unit);
@@ -139,7 +108,7 @@ LogSummary summarizeLog(const std::string &path, const AuditSettings &settings) 
         summary.rowsFailed = outcome.counts.failed();
         summary.problems = verdict.problems;
         summary.firstProblem = firstProblemOf(outcome, standing, verdict);
-        summary.status = statusOf(verdict, settings.strict);
+        summary.status = verdictExitStatus(verdict, settings.strict);
         if (outcome.cancelled || view.stopped()) {
             summary.verdict = "INCOMPLETE";
             summary.verdictKind = VerdictKind::Incomplete;

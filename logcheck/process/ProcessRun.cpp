@@ -50,7 +50,6 @@ struct Run {
         for (int row = 1; row <= rows.lastRow(); ++row)
             if (const std::optional<std::uint8_t> verdict = rows.verdict(row)) {
                 outcome.flags.set(row, *verdict);
-                view.setRowFlag(row, *verdict);
             }
     }
 
@@ -100,6 +99,7 @@ CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const Exchang
     run.outcome.cells.setColCount(static_cast<int>(transactionTitles.size()));
     run.outcome.cells.setRowCount(1);
     view.cutToTitleRow();
+    view.showFlags(run.outcome.flags);
     removeExchangeFiles(folder);
 
     run.outcome.kind = kind;

@@ -44,16 +44,15 @@ public:
         (void)titles;
         (void)widthSamples;
     }
-    // One cell's text, and one row's flag (0 passed, anything else failed).
+    // One cell's text.
     virtual void setCell(int col, int row, std::string_view text) {
         (void)col;
         (void)row;
         (void)text;
     }
-    virtual void setRowFlag(int row, std::uint8_t flag) {
-        (void)row;
-        (void)flag;
-    }
+    // The run's own row flags (0 passed, anything else failed), which it goes on writing as it judges the rows; they
+    // stay valid until the run returns.
+    virtual void showFlags(const RowFlagTable &flags) { (void)flags; }
     // The log's key line (line 2) and the key it holds once a run has got that far, or none for a run that ends
     // before it (an empty log, a file of unknown format), so that no key of an earlier run stays on show.
     virtual void showKey(const std::optional<std::string> &keyLine, const std::optional<KeyDescription> &key) {

@@ -39,6 +39,10 @@ struct CheckVerdict {
 CheckVerdict checkVerdict(const ResultCaption &caption, const std::vector<Finding> &findings,
                           std::optional<KeyMatch> keyMatch);
 
+// The exit status a script reads of a verdict: 0 passed (with problems too, unless strict), 2 failed or not
+// trusted (or, strict, problems to review), 1 a check that did not finish, 3 nothing checked.
+int verdictExitStatus(const CheckVerdict &verdict, bool strict);
+
 // The problems the findings stand for: a line that sums up the rest of a kind counts for each it sums up.
 std::size_t problemCount(const std::vector<Finding> &findings);
 

@@ -1,7 +1,7 @@
 #!/bin/bash
 # A second user on the same machine tries to make a forged log pass, while the person who checks it works in a
 # folder that user may write to: the window in a shared folder (mode 0777) and in a sticky one (1777, as /tmp),
-# sealreport with a shared TMPDIR. The attacker never holds the charger's key; all it has is a forged out.log that
+# sealreport and its folder audit with a shared TMPDIR. The attacker never holds the charger's key; all it has is a forged out.log that
 # says ",OK" for every record of the forged log, and it sees every process on the machine. Each attack runs while
 # the log is checked at least SEAL_ATTACK_TRIES times (50); no try may come out green. Before the attacks, a
 # stand-in verifier that writes the forged out.log itself shows that the forgery would pass if it were read.
@@ -88,11 +88,13 @@ window_tries() {
     as_user $person "$folder" 2> /dev/null | head -n 1
 }
 
-# sealreport checks the log TRIES times; prints the exit statuses, one a line (0: passed).
+# sealreport checks the log TRIES times, with the options in the array report_options (the folder audit's, say);
+# prints the exit statuses, one a line (0: passed).
+report_options=()
 report_tries() {
     local count=$1 tmp=$2 report=${3:-$program_dir/sealreport}
-    program=(bash -c 'for ((i = 0; i < $0; ++i)); do "$1" "$2" > /dev/null 2>&1; echo $?; done' "$count" "$report"
-        "$forged")
+    program=(bash -c 'count=$1 && shift && for ((i = 0; i < count; ++i)); do "$@" > /dev/null 2>&1; echo $?; done'
+        - "$count" "$report" "${report_options[@]}" "$forged")
     as_user $person "$own" TMPDIR="$tmp"
 }
 
@@ -159,6 +161,8 @@ attack window-shared-rename rename-after "$shared" window
 attack window-sticky-fifo fifo "$sticky" window
 attack window-sticky-planted-file planted-file "$sticky" window
 attack report-shared-tmpdir-swap swap "$shared_tmp" report
+report_options=(--summary -)
+attack audit-shared-tmpdir-swap swap "$shared_tmp" report
 
 if [ $failures -ne 0 ]; then
     echo "$failures failures"

@@ -110,12 +110,12 @@ std::vector<Checked> checkedLogs() {
     sealsign::LogOptions event;
     event.damage.flip = {1};
     return {
-        {"clean_transactions", sealsign::transactionLog(p256Key(), records), "Transaction log"},
-        {"damaged_transactions_flipped_and_missing_records", sealsign::transactionLog(p256Key(), records, damaged),
+        {"clean_transactions", sealsign::transactionLog(p256(), records), "Transaction log"},
+        {"damaged_transactions_flipped_and_missing_records", sealsign::transactionLog(p256(), records, damaged),
          "Transaction log"},
-        {"signed_field_of_bytes_that_are_no_text", sealsign::transactionLog(p256Key(), records, odd),
+        {"signed_field_of_bytes_that_are_no_text", sealsign::transactionLog(p256(), records, odd),
          "Transaction log"},
-        {"damaged_events", sealsign::eventLog(p256Key(), sealsign::sampleEvents(5), event), "Event log"},
+        {"damaged_events", sealsign::eventLog(p256(), sealsign::sampleEvents(5), event), "Event log"},
         {"empty_log", "Kerva transactions export\n", "Empty log"},
         {"unknown_format", "a list\nof things\n", "Unknown format"},
     };
@@ -203,8 +203,8 @@ struct Standing {
 class KeyStandingInTheReport : public ReportFixture, public testing::WithParamInterface<Standing> {};
 
 std::vector<Standing> standings() {
-    const KeyDescription key = *describeKeyDer(p256Key().publicKeyDer());
-    const std::string base64 = p256Key().publicKeyBase64();
+    const KeyDescription key = *describeKeyDer(p256().publicKeyDer());
+    const std::string base64 = p256().publicKeyBase64();
     std::string pem = "-----BEGIN PUBLIC KEY-----\n";
     for (std::size_t at = 0; at < base64.size(); at += 64)
         pem += base64.substr(at, 64) + "\n";
@@ -222,7 +222,7 @@ std::vector<Standing> standings() {
 
 TEST_P(KeyStandingInTheReport, SaysHowTheKeyWasConfirmed) {
     const Standing &c = GetParam();
-    write("charger.log", sealsign::transactionLog(p256Key(), sealsign::sampleTransactionRecords(3)));
+    write("charger.log", sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
     write("charger.key", c.entry);
     const Run made = report({"--key", "charger.key", "--pdf", "report.pdf", "charger.log"});
     EXPECT_EQ(made.status, c.status);
@@ -250,7 +250,7 @@ struct PaperCase {
 class PaperAndReportDigest : public ReportFixture, public testing::WithParamInterface<PaperCase> {};
 
 TEST_P(PaperAndReportDigest, AsAskedAndNamed) {
-    write("charger.log", sealsign::transactionLog(p256Key(), sealsign::sampleTransactionRecords(3)));
+    write("charger.log", sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
     std::vector<std::string> args = GetParam().options;
     args.insert(args.end(), {"--pdf", "report.pdf", "-o", "/dev/null", "charger.log"});
     const Run made = report(args);
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Papers, PaperAndReportDigest,
 using EvidenceReport = ReportFixture;
 
 TEST_F(EvidenceReport, UnwritableReportLeavesNothing) {
-    write("charger.log", sealsign::transactionLog(p256Key(), sealsign::sampleTransactionRecords(2)));
+    write("charger.log", sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(2)));
     const Run made = report({"--pdf", "no folder/report.pdf", "charger.log"});
     EXPECT_EQ(made.status, 1);
     EXPECT_TRUE(contains(made.err, "Unable to create file"));

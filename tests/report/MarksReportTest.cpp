@@ -2,6 +2,7 @@
 // and on file names that would: what a person reads shows marks, what a program reads keeps the bytes.
 
 #include "TestSupport.h"
+#include "SignerKey.h"
 
 #include "sealsign/ChargerLog.h"
 #include "sealsign/SampleLogs.h"
@@ -14,14 +15,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace testsupport;
 
 namespace {
-
-const sealsign::TestKey &p256() {
-    static const sealsign::TestKey key = sealsign::TestKey::load(sealsign::KeyKind::Secp256r1);
-    return key;
-}
 
 const std::string escapes = "\x1B[2J\x1B[H";
 const std::string override = "\xE2\x80\xAE";
@@ -186,6 +184,22 @@ TEST_F(MarksReport, JsonGivesEachEventLineAsSignedAndTheLogsSignatureOnce) {
     EXPECT_EQ(report["rows"][1]["record"]["dataHex"].get<std::string>().substr(events[1].size() * 2 - 2), "e4");
 }
 
+TEST_F(MarksReport, FolderSummaryOnATerminalShowsNamesWithMarks) {
+    const std::string log = sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(2));
+    ASSERT_EQ(::mkdir(dir.file("fleet").c_str(), 0700), 0);
+    writeFile(dir.file("fleet/a.log\nb.log;PASSED\x1B[2K.log"), log);
+    const ProgramResult screen =
+        runProgram("/usr/bin/script", {"-q", "-e", "-c", sealreport() + " --summary - fleet 2>/dev/null", "/dev/null"},
+                   dir.path());
+    EXPECT_EQ(screen.standardOutput.find('\x1B'), std::string::npos) << screen.standardOutput;
+    EXPECT_NE(screen.standardOutput.find("a.log\u27E8U+000A\u27E9b.log;PASSED\u27E8U+001B\u27E9[2K.log"),
+              std::string::npos)
+        << screen.standardOutput;
+    // To a file the summary keeps the name's bytes.
+    const ProgramResult run = runProgram(sealreport(), {"--summary", "summary.csv", "fleet"}, dir.path());
+    EXPECT_NE(readFile(dir.file("summary.csv")).find("b.log;PASSED\x1B[2K.log"), std::string::npos);
+}
+
 // pdftotext's text of a PDF, its line ends as blanks: a cell may wrap in a table.
 std::string pdfText(const std::string &pdf, const std::string &folder) {
     std::string text = runProgram("/usr/bin/pdftotext", {pdf, "-"}, folder).standardOutput;
@@ -201,6 +215,10 @@ TEST_F(MarksReport, EvidenceReportShowsBothOverridesAsMarksAndTheUnshownFields) 
     writeFile(dir.file(eventName), events);
     ProgramResult run = runProgram(sealreport(), {"--pdf", "events.pdf", eventName}, dir.path());
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_NE(run.standardError.find("finding: Row 2's text holds a character that reverses the text after it"),
+              std::string::npos)
+        << run.standardError;
+    EXPECT_NE(run.standardError.find("verdict: PASSED WITH PROBLEMS"), std::string::npos);
     std::string text = pdfText("events.pdf", dir.path());
     EXPECT_EQ(text.find(override), std::string::npos);
     EXPECT_NE(text.find("CHARGE COMPLETE \u27E8U+202E\u27E9HWK 05.0\u27E8U+202C\u27E9 DELIVERED"), std::string::npos)

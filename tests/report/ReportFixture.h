@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SignerKey.h"
 #include "StartedProgram.h"
 #include "TestSupport.h"
 
@@ -15,12 +16,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// The fixed test key most logs are signed with.
-inline const sealsign::TestKey &p256Key() {
-    static const sealsign::TestKey key = sealsign::TestKey::load(sealsign::KeyKind::Secp256r1);
-    return key;
-}
 
 // What sealreport's tests share: the program run in a folder of its own with a temporary folder of its own
 // (TMPDIR), so that what it leaves behind in either is seen; and the same log checked by the library's own
@@ -58,8 +53,6 @@ protected:
 
     // The log checked in-process by the library's Process run, with the real verifier, in a folder of its own.
     static logcheck::CheckOutcome processRun(const std::string &log);
-
-    static const sealsign::TestKey &p256() { return p256Key(); }
 
     testsupport::TempDir work;
     testsupport::TempDir tmp;

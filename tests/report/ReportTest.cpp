@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -120,18 +121,18 @@ std::vector<std::pair<Logged, int>> sameBytesCases() {
     sealsign::LogOptions tail;
     tail.forgery.lastLineTail = ",not signed";
     return {
-        {{"clean transactions", sealsign::transactionLog(p256Key(), records), "Result: OK!\nrows: 5 passed, 0 failed\n"},
+        {{"clean transactions", sealsign::transactionLog(p256(), records), "Result: OK!\nrows: 5 passed, 0 failed\n"},
          0},
-        {{"damaged transactions", sealsign::transactionLog(p256Key(), records, flipped(1)),
+        {{"damaged transactions", sealsign::transactionLog(p256(), records, flipped(1)),
           "Result: 2 Errors\nrows: 4 passed, 2 failed\n"},
          2},
-        {{"clean events", sealsign::eventLog(p256Key(), events), "Result: OK!\nrows: 4 passed, 0 failed\n"}, 0},
-        {{"damaged events", sealsign::eventLog(p256Key(), events, flipped(2)),
+        {{"clean events", sealsign::eventLog(p256(), events), "Result: OK!\nrows: 4 passed, 0 failed\n"}, 0},
+        {{"damaged events", sealsign::eventLog(p256(), events, flipped(2)),
           "Result: Digital signature verification failed [154]\nrows: 0 passed, 4 failed\n"},
          2},
         {{"empty", "Kerva transactions export\n", "Log is empty!\nrows: 0 passed, 0 failed\nNo records to export\n"},
          3},
-        {{"text after the last signature", sealsign::transactionLog(p256Key(), records, tail),
+        {{"text after the last signature", sealsign::transactionLog(p256(), records, tail),
           "Result: OK!\nrows: 5 passed, 0 failed\n"},
          0},
         {{"unknown", "a list\nof things\n",
@@ -170,8 +171,8 @@ std::vector<Logged> unsignedTextCases() {
                                              ""};
         };
     };
-    const auto tx = [&](auto &&change) { return sealsign::transactionLog(p256Key(), records, forged(change)); };
-    const auto ev = [&](auto &&change) { return sealsign::eventLog(p256Key(), events, forged(change)); };
+    const auto tx = [&](auto &&change) { return sealsign::transactionLog(p256(), records, forged(change)); };
+    const auto ev = [&](auto &&change) { return sealsign::eventLog(p256(), events, forged(change)); };
     const std::string outside = "Result: Log holds text outside the signed record\n";
     const auto garbage = [](sealsign::LogOptions &options) {
         options.forgery.recordOnKeyLine = true;
@@ -182,7 +183,7 @@ std::vector<Logged> unsignedTextCases() {
     std::string commaOnly = tx(keyOnEveryRecord);
     replaceAll(commaOnly, "export\n\n", "export\n , \n");
     // The key line holds the first part of the key, every record line the rest of it.
-    const std::string key = p256Key().publicKeyBase64();
+    const std::string key = p256().publicKeyBase64();
     std::string splitKey = tx(keyOnEveryRecord);
     replaceAll(splitKey, "\n" + key.substr(0, 20), "\n");
     replaceAll(splitKey, "export\n\n", "export\n" + key.substr(0, 20) + "\n");
@@ -273,7 +274,7 @@ std::vector<WithFinding> findingCases() {
     const auto tx = [](std::vector<sealsign::FieldEdit> edits) {
         sealsign::LogOptions options;
         options.edits = std::move(edits);
-        return sealsign::transactionLog(p256Key(), sealsign::sampleTransactionRecords(3), options);
+        return sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3), options);
     };
     sealsign::LogOptions clockSet;
     clockSet.edits = {{1, 3, "3"}};
@@ -287,7 +288,7 @@ std::vector<WithFinding> findingCases() {
          "finding: The clock goes back from 2026-11-30T08:00:00Z (row 1) to 2026-11-30T07:45:00Z (row 2)"},
         {{"the energy of a transaction", tx({}), allPassed},
          "note: Transaction T000101 on channel 1: 2.25 kWh (rows 1\u20133)"},
-        {{"an event that matters for trust", sealsign::eventLog(p256Key(), sealsign::sampleEvents(2), clockSet),
+        {{"an event that matters for trust", sealsign::eventLog(p256(), sealsign::sampleEvents(2), clockSet),
           "Result: OK!\nrows: 2 passed, 0 failed\n"},
          "finding: Row 2, Timeset: the clock was set; time stamps before and after may not compare"},
     };
@@ -330,10 +331,10 @@ std::vector<KeyCase> keyCases() {
     const std::string forgerKey = "key: EC secp256k1, SHA-256 F50A FDD8";
     const std::string differs = "key check: the key differs from the one you entered";
     return {
-        {"the forger's key before a PEM footer", sealsign::transactionLog(p256Key(), records, footer), forgerKey, differs},
+        {"the forger's key before a PEM footer", sealsign::transactionLog(p256(), records, footer), forgerKey, differs},
         {"the forger's key after a vertical tab", sealsign::transactionLog(forger, records, verticalTab), forgerKey,
          differs},
-        {"NUL before the key", sealsign::transactionLog(p256Key(), records, nul), "key: not a readable public key",
+        {"NUL before the key", sealsign::transactionLog(p256(), records, nul), "key: not a readable public key",
          "key check: the log has no key to compare"},
     };
 }
@@ -341,7 +342,7 @@ std::vector<KeyCase> keyCases() {
 TEST_P(KeyCheckIsOfTheKeyTheVerifierUsed, AndSaysSo) {
     const KeyCase &c = GetParam();
     write("charger.log", c.log);
-    write("charger.key", p256Key().publicKeyBase64() + "\n");
+    write("charger.key", p256().publicKeyBase64() + "\n");
     const Run run = report({"--key", "charger.key", "charger.log"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(c.keyLine), std::string::npos) << run.err;
@@ -358,9 +359,9 @@ using Report = ReportFixture;
 // The JSON report, parsed back: the file, the key, the caption and counts, every row with its verdict and
 // the reason of a failed one, and the findings with their rows.
 TEST_F(Report, JsonReport) {
-    const std::string clean = sealsign::transactionLog(p256Key(), sealsign::sampleTransactionRecords(3));
+    const std::string clean = sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3));
     write("clean.log", clean);
-    write("damaged.log", sealsign::transactionLog(p256Key(), sealsign::sampleTransactionRecords(3), flipped(1)));
+    write("damaged.log", sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3), flipped(1)));
     EXPECT_EQ(report({"--json", "clean.json", "clean.log"}).status, 0);
     EXPECT_EQ(report({"--json", "damaged.json", "damaged.log"}).status, 2);
 
@@ -401,12 +402,12 @@ TEST_F(Report, SeveralLogsAsJsonLines) {
                "Wh/" + std::to_string(sequence) + "/0";
     };
     write("fast.log", sealsign::transactionLog(
-                          p256Key(), {record(1, "08:00:00", "T1", 1000, 1), record(3, "08:41:00", "T1", 9'989'000, 2)}));
+                          p256(), {record(1, "08:00:00", "T1", 1000, 1), record(3, "08:41:00", "T1", 9'989'000, 2)}));
     write("nostart.log",
-          sealsign::transactionLog(p256Key(), {record(1, "08:00:00", "T1", 1000, 1), record(3, "08:30:00", "T1", 3000, 2),
+          sealsign::transactionLog(p256(), {record(1, "08:00:00", "T1", 1000, 1), record(3, "08:30:00", "T1", 3000, 2),
                                             record(3, "09:00:00", "T2", 4000, 3)}));
-    write("damaged.log", sealsign::transactionLog(p256Key(), sealsign::sampleTransactionRecords(3), flipped(1)));
-    write("events.log", sealsign::eventLog(p256Key(), sealsign::sampleEvents(8)));
+    write("damaged.log", sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3), flipped(1)));
+    write("events.log", sealsign::eventLog(p256(), sealsign::sampleEvents(8)));
 
     const Run run = report({"--json", "-", "fast.log", "nostart.log", "damaged.log", "events.log"});
     EXPECT_EQ(run.status, 2); // the damaged log's, worse than the others' 0
@@ -455,6 +456,107 @@ TEST_F(Report, SeveralLogsAsJsonLines) {
     EXPECT_EQ(unknown["energyFromOtherStart"], true);
 }
 
+// Many logs of every kind checked side by side give byte for byte what checking them one after the other gives:
+// the lines on standard error in the order of the logs, the JSON lines on standard output or in a file, the
+// worst status; a log read from standard input and a name that cannot be read take their places too.
+TEST_F(Report, SeveralLogsSideBySideAsOneAfterTheOther) {
+    const std::vector<std::string> records = sealsign::sampleTransactionRecords(4);
+    const std::vector<std::string> events = sealsign::sampleEvents(5);
+    sealsign::LogOptions damaged;
+    damaged.damage.flip = {2};
+    const std::string kinds[] = {
+        sealsign::transactionLog(p256(), records),
+        sealsign::transactionLog(p256(), records, damaged),
+        sealsign::eventLog(p256(), events),
+        sealsign::eventLog(p256(), events, damaged),
+        "Kerva transactions export\n",
+        "a list\nof things\n",
+        // Long enough that its verifier starts workers while the small logs around it are checked.
+        sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(120)),
+    };
+    std::vector<std::string> logs;
+    for (int i = 0; i < 28; ++i) {
+        const std::string name = "log" + std::to_string(10 + i) + ".log";
+        write(name, kinds[i % std::size(kinds)]);
+        logs.push_back(name);
+        if (i == 9)
+            logs.push_back("missing.log");
+        if (i == 17)
+            logs.push_back("-");
+    }
+    const std::string piped = kinds[1];
+    // SEALCHECK_THREADS sets how many logs are checked at once; "" leaves it to the CPUs.
+    const auto run = [&](const std::vector<std::string> &args, const std::string &atOnce) {
+        std::vector<std::pair<std::string, std::string>> environment = {{"TMPDIR", tmp.path()}};
+        if (!atOnce.empty())
+            environment.emplace_back("SEALCHECK_THREADS", atOnce);
+        const ProgramResult result = runProgram(sealreport(), args, {work.path(), environment, piped, {}});
+        return Run{result.exitStatus, result.standardOutput, result.standardError};
+    };
+
+    for (const std::string jsonTarget : {"-", "lines.json"}) {
+        SCOPED_TRACE(jsonTarget);
+        std::vector<std::string> args = {"--json", jsonTarget};
+        args.insert(args.end(), logs.begin(), logs.end());
+        const Run inTurn = run(args, "1");
+        const std::string inTurnJson = jsonTarget == "-" ? inTurn.out : readFile(path(jsonTarget));
+        EXPECT_EQ(inTurn.status, 1); // the missing log's
+        EXPECT_EQ(std::count(inTurn.err.begin(), inTurn.err.end(), '\n'), static_cast<long>(logs.size()));
+        EXPECT_EQ(std::count(inTurnJson.begin(), inTurnJson.end(), '\n'), static_cast<long>(logs.size() - 1));
+        for (const std::string atOnce : {"3", "8", ""}) {
+            SCOPED_TRACE("at once: " + atOnce);
+            const Run sideBySide = run(args, atOnce);
+            EXPECT_EQ(sideBySide.status, inTurn.status);
+            EXPECT_EQ(sideBySide.err, inTurn.err);
+            EXPECT_EQ(sideBySide.out, inTurn.out);
+            EXPECT_EQ(jsonTarget == "-" ? sideBySide.out : readFile(path(jsonTarget)), inTurnJson);
+        }
+    }
+    EXPECT_EQ(entries(tmp.path()), std::vector<std::string>{});
+}
+
+// Ended while several logs are checked side by side: every check under way ends its verifier and removes its
+// folder, and sealreport ends by the same signal.
+TEST_F(Report, SeveralLogsEndedBySignal) {
+    TempDir programs;
+    std::filesystem::copy_file(STANDIN_PROGRAM, programs.file("sealcheck_file"));
+    std::filesystem::copy_file(sealreport(), programs.file("sealreport"));
+    for (const char *name : {"sealcheck_file", "sealreport"})
+        std::filesystem::permissions(programs.file(name),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::vector<std::string> logs;
+    for (int i = 0; i < 6; ++i) {
+        logs.push_back("charger" + std::to_string(i) + ".log");
+        write(logs.back(), sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+    }
+    StartedProgram started(
+        programs.file("sealreport"), logs,
+        {work.path(),
+         {{"TMPDIR", tmp.path()}, {"STANDIN_PLAN", "lines:100000:100:exit:0"}, {"SEALCHECK_THREADS", "3"}},
+         std::nullopt,
+         {}});
+    // Each stand-in writes its process id into the folder it runs in; three run at once.
+    const auto standIns = [this] {
+        std::vector<pid_t> pids;
+        for (const std::string &folder : entries(tmp.path())) {
+            const std::string file = tmp.file(folder + "/standin.pid");
+            if (fileExists(file) && !readFile(file).empty())
+                pids.push_back(std::stoi(readFile(file)));
+        }
+        return pids;
+    };
+    for (int waited = 0; waited < 30000 && standIns().size() < 3; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::vector<pid_t> running = standIns();
+    ASSERT_EQ(running.size(), 3u);
+
+    ASSERT_EQ(::kill(started.pid(), SIGTERM), 0);
+    EXPECT_EQ(started.wait().exitStatus, -SIGTERM);
+    EXPECT_EQ(entries(tmp.path()), std::vector<std::string>{});
+    for (const pid_t standIn : running)
+        EXPECT_TRUE(::kill(standIn, 0) != 0 && errno == ESRCH);
+}
+
 TEST_F(Report, UnreadableFile) {
     const Run missing = report({"no such.log"});
     EXPECT_EQ(missing.status, 1);
@@ -467,7 +569,7 @@ TEST_F(Report, UnreadableFile) {
 }
 
 TEST_F(Report, OutputFileAndCommandLine) {
-    write("charger.log", sealsign::transactionLog(p256Key(), sealsign::sampleTransactionRecords(2)));
+    write("charger.log", sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(2)));
     const Run toFile = report({"-o", "report.csv", "charger.log"});
     EXPECT_EQ(toFile.status, 0);
     EXPECT_EQ(toFile.out, "");
@@ -512,7 +614,7 @@ std::vector<Hostile> hostileCases() {
     const std::string lineEnds(logLineLimit + 1, '\n');
     const std::string tooManyLines = " has more than " + std::to_string(logLineLimit) + " lines; at most " +
                                      std::to_string(logLineLimit) + " lines and 512 MiB are checked";
-    const std::string log = sealsign::transactionLog(p256Key(), sealsign::sampleTransactionRecords(3));
+    const std::string log = sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3));
     return {
         {"only line ends, one more than a log may have",
          {"lines.log"},
@@ -597,11 +699,11 @@ std::vector<Hostile> hostileCases() {
 
 TEST_P(HostileInput, PlainMessageAndNothingLeft) {
     const Hostile &c = GetParam();
-    const std::string log = sealsign::transactionLog(p256Key(), sealsign::sampleTransactionRecords(3));
+    const std::string log = sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3));
     write("charger.log", log);
     write("-x.log", log);
     write("lines.log", std::string(logLineLimit + 1, '\n'));
-    write("big.key", p256Key().publicKeyBase64() + std::string(64 << 10, '\n'));
+    write("big.key", p256().publicKeyBase64() + std::string(64 << 10, '\n'));
     // 2048 copies of a 1 MiB key line come to just over 2 GiB.
     write("longkey.log", "Kerva transactions export\n" + std::string(1 << 20, 'K') + ",\n" + std::string(2048, '\n'));
     // The test holds the FIFO open for reading and writing, so a reader would find a writer and data, and
@@ -658,7 +760,7 @@ protected:
         for (const char *name : {"sealcheck_file", "sealreport"})
             std::filesystem::permissions(programs.file(name),
                                          std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        write("charger.log", sealsign::transactionLog(p256Key(), sealsign::sampleTransactionRecords(3)));
+        write("charger.log", sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
 
         StartedProgram started(
             programs.file("sealreport"), {"charger.log"},
@@ -682,7 +784,7 @@ protected:
 
     void whileTheReportIsWritten(int signal) {
         // Every event stands at the wrong row, so the report lists a thousand failed rows: long enough to be caught.
-        write("charger.log", sealsign::eventLog(p256Key(), sealsign::sampleEvents(3000, 2)));
+        write("charger.log", sealsign::eventLog(p256(), sealsign::sampleEvents(3000, 2)));
         StartedProgram started(sealreport(), {"--pdf", "report.pdf", "-o", "grid.csv", "charger.log"},
                                {work.path(), {{"TMPDIR", tmp.path()}}, std::nullopt, {}});
         ASSERT_TRUE(waitFor([&] { return !entries(work.path(), "report.pdf.").empty() || !started.running(); }));

@@ -37,10 +37,10 @@ struct VerdictCase {
 };
 
 std::vector<VerdictCase> verdictCases() {
-    const std::string ownKey = p256Key().publicKeyBase64();
+    const std::string ownKey = p256().publicKeyBase64();
     const std::string otherKey = sealsign::TestKey::load(KeyKind::Secp384r1).publicKeyBase64();
     const auto log = [](const sealsign::LogOptions &options) {
-        return sealsign::transactionLog(p256Key(), twoTransactions(), options);
+        return sealsign::transactionLog(p256(), twoTransactions(), options);
     };
     sealsign::LogOptions clean;
     sealsign::LogOptions readingDown;
@@ -130,7 +130,7 @@ using Verdict = ReportFixture;
 TEST_F(Verdict, TrustEventIsAProblemInTheReport) {
     std::vector<std::string> events = sealsign::sampleEvents(5);
     events[3] = sealsign::withField(sealsign::withField(events[3], 3, "81"), 4, "Powerfail occurred on mains");
-    write("events.log", sealsign::eventLog(p256Key(), events));
+    write("events.log", sealsign::eventLog(p256(), events));
 
     const Run made = report({"--pdf", path("events.pdf"), "-o", path("grid.csv"), "events.log"});
     EXPECT_EQ(made.status, 0);

@@ -1,6 +1,7 @@
 // The window on logs whose signed text would reorder or hide itself, with the real verifier: every cell, finding
 // and status line reads as the bytes were signed, and Enter on a row shows its record exactly as signed.
 #include "Main.h"
+#include "SignerKey.h"
 #include "SignedDataView.h"
 #include "TransactionsView.h"
 #include "WindowFixture.h"
@@ -27,11 +28,6 @@
 using namespace logcheck;
 
 namespace {
-
-const sealsign::TestKey &p256() {
-    static const sealsign::TestKey key = sealsign::TestKey::load(sealsign::KeyKind::Secp256r1);
-    return key;
-}
 
 const std::string override = "\xE2\x80\xAE";
 const std::string pop = "\xE2\x80\xAC";

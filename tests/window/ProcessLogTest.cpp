@@ -2,6 +2,7 @@
 // sealcheck_file, on charger logs made by the test signer.
 
 #include "LineFiles.h"
+#include "SignerKey.h"
 #include "Main.h"
 #include "WindowFixture.h"
 
@@ -39,11 +40,6 @@ using sealsign::KeyKind;
 using sealsign::LogOptions;
 
 namespace {
-
-const sealsign::TestKey &p256() {
-    static const sealsign::TestKey key = sealsign::TestKey::load(KeyKind::Secp256r1);
-    return key;
-}
 
 std::vector<std::string> events(const std::vector<int> &sequences) {
     std::vector<std::string> lines;

@@ -3,6 +3,7 @@
 // by the test signer.
 
 #include "Main.h"
+#include "SignerKey.h"
 #include "WindowFixture.h"
 
 #include "files/FileBytes.h"
@@ -28,11 +29,6 @@ using sealsign::KeyKind;
 using sealsign::LogOptions;
 
 namespace {
-
-const sealsign::TestKey &p256() {
-    static const sealsign::TestKey key = sealsign::TestKey::load(KeyKind::Secp256r1);
-    return key;
-}
 
 LogOptions flipped(std::vector<std::size_t> flip) {
     LogOptions options;

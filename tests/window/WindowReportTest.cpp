@@ -3,6 +3,7 @@
 // window's "Save report…" as from sealreport --pdf. sealreport's own behaviour is tested headless in tests/report.
 
 #include "Main.h"
+#include "SignerKey.h"
 #include "ToolRun.h"
 #include "WindowFixture.h"
 
@@ -27,11 +28,6 @@ using namespace logcheck;
 using sealsign::KeyKind;
 
 namespace {
-
-const sealsign::TestKey &p256() {
-    static const sealsign::TestKey key = sealsign::TestKey::load(KeyKind::Secp256r1);
-    return key;
-}
 
 sealsign::LogOptions flipped(std::size_t index) {
     sealsign::LogOptions options;

@@ -2,6 +2,7 @@
 // the key the person confirmed in the window counted. An event that matters for trust is a problem row in the
 // window. sealreport's own outputs of the verdict are tested headless in tests/report.
 #include "present/VerdictText.h"
+#include "SignerKey.h"
 #include "Main.h"
 #include "ToolRun.h"
 #include "WindowFixture.h"
@@ -25,11 +26,6 @@ using namespace logcheck;
 using sealsign::KeyKind;
 
 namespace {
-
-const sealsign::TestKey &p256() {
-    static const sealsign::TestKey key = sealsign::TestKey::load(KeyKind::Secp256r1);
-    return key;
-}
 
 // Six records, two whole transactions, nothing to review.
 std::vector<std::string> twoTransactions() {

@@ -5,12 +5,16 @@
 #include "TestSupport.h"
 #include "errors/AppError.h"
 #include "files/LineWriter.h"
+#include "files/TemporaryExchangeFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+
+#include <cstdlib>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,6 +170,67 @@ TEST(ExchangeFolder, WorkingFolderIsNamedAsItWasGiven) {
     } catch (const AppError &error) {
         EXPECT_EQ(std::string(error.what()), "Unable to open file \"out.log\"");
     }
+}
+
+// TMPDIR set to a folder of the test's own while it lives.
+class TemporaryFolderIn {
+public:
+    explicit TemporaryFolderIn(const std::string &folder) {
+        if (const char *previous = std::getenv("TMPDIR"))
+            m_previous = previous;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryFolderIn() {
+        if (m_previous)
+            ::setenv("TMPDIR", m_previous->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    TemporaryFolderIn(const TemporaryFolderIn &) = delete;
+    TemporaryFolderIn &operator=(const TemporaryFolderIn &) = delete;
+
+private:
+    std::optional<std::string> m_previous;
+};
+
+TEST(TemporaryExchangeFolder, IsTheUsersAloneAndGoesWithWhatItHolds) {
+    TempDir dir;
+    const TemporaryFolderIn tmp(dir.path());
+    std::string path;
+    {
+        const TemporaryExchangeFolder folder("sealreport");
+        path = folder.path();
+        EXPECT_EQ(path.rfind(dir.path() + "/sealreport-", 0), 0u);
+        EXPECT_EQ(path.size(), dir.path().size() + std::string("/sealreport-XXXXXX").size());
+        struct stat info;
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+        EXPECT_TRUE(folder.exchange().othersCannotWrite());
+        LineWriter inLog(folder.exchange(), "in.log");
+        inLog.endLine();
+        inLog.close();
+        EXPECT_TRUE(testsupport::fileExists(path + "/in.log"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A folder put under the name after the run's own was renamed away is someone else's: it stays as it is, and the
+// run's own folder is emptied wherever it went.
+TEST(TemporaryExchangeFolder, RemovalLeavesWhatNowBearsItsName) {
+    TempDir dir;
+    const TemporaryFolderIn tmp(dir.path());
+    std::string path;
+    {
+        const TemporaryExchangeFolder folder("sealreport");
+        path = folder.path();
+        LineWriter inLog(folder.exchange(), "in.log");
+        inLog.close();
+        std::filesystem::rename(path, dir.file("moved"));
+        std::filesystem::create_directory(path);
+        testsupport::writeFile(path + "/out.log", "forged,OK\n");
+    }
+    EXPECT_EQ(testsupport::readFile(path + "/out.log"), "forged,OK\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("moved")));
 }
 
 } // namespace

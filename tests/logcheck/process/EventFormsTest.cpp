@@ -51,7 +51,16 @@ struct GenuineForm {
 const std::string d1 = "2018-01-29T14:30:00Z";
 const std::string d2 = "2018-01-29T14:31:00Z";
 
+// One event of every type code from -1 to 90, named or not.
+std::vector<std::string> everyTypeCode() {
+    std::vector<std::string> events;
+    for (int code = -1; code <= 90; ++code)
+        events.push_back("2018-01-29T14:30:00Z/" + std::to_string(code + 2) + "/" + std::to_string(code) + "/event");
+    return events;
+}
+
 const GenuineForm genuineForms[] = {
+    {"EveryTypeCode", everyTypeCode()},
     {"DateWithABlank", {"2018-01-29 14:30:00/1/60/a", d2 + "/2/61/b"}},
     {"DateDayFirst", {"29.01.2018 14:30/1/60/a", "29.01.2018 14:31:05/2/61/b"}},
     {"DateWithoutSeconds", {"2018-01-29T14:30/1/60/a", "2018-01-29T14:31Z/2/61/b"}},

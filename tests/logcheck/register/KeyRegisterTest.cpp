@@ -1,6 +1,7 @@
 // Reading an operator's key register: CSV with either delimiter and any column order, keys in every form, a PEM
 // bundle, and each bad line refused by its number.
 #include "register/KeyRegister.h"
+#include "SignerKey.h"
 #include "register/RegisterError.h"
 
 #include "keyinfo/KeyDescription.h"
@@ -17,11 +18,6 @@ using sealsign::KeyKind;
 using sealsign::TestKey;
 
 namespace {
-
-const TestKey &p256() {
-    static const TestKey key = TestKey::load(KeyKind::Secp256r1);
-    return key;
-}
 
 const TestKey &p384() {
     static const TestKey key = TestKey::load(KeyKind::Secp384r1);
