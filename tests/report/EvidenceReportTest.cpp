@@ -290,8 +290,8 @@ TEST_F(EvidenceReport, NamesWhatABillIsMatchedAgainst) {
     records[5].replace(unit, 9, "FORGED-01");
     sealsign::LogOptions damaged;
     damaged.damage.flip = {5};
-    write("charger.log", sealsign::transactionLog(p256Key(), records, damaged));
-    const std::string fingerprint = describeKeyDer(p256Key().publicKeyDer())->fingerprint;
+    write("charger.log", sealsign::transactionLog(p256(), records, damaged));
+    const std::string fingerprint = describeKeyDer(p256().publicKeyDer())->fingerprint;
     write("charger.key", fingerprint);
     report({"--key", "charger.key", "--pdf", "report.pdf", "charger.log"});
     const std::string text = simplified(readPdf(path("report.pdf")).text);
@@ -303,7 +303,7 @@ TEST_F(EvidenceReport, NamesWhatABillIsMatchedAgainst) {
     EXPECT_TRUE(contains(bill, "Key you entered " + fingerprint)) << bill;
     EXPECT_TRUE(contains(text, "Price The log carries no price or tariff")) << text;
 
-    write("clean.log", sealsign::transactionLog(p256Key(), sealsign::sampleTransactionRecords(3)));
+    write("clean.log", sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
     report({"--pdf", "clean.pdf", "clean.log"});
     EXPECT_TRUE(contains(simplified(readPdf(path("clean.pdf")).text), "Key you entered none entered"));
 }
