@@ -130,8 +130,7 @@ void VerdictBannerTest::bannerSaysWhatToDo_data() {
     QTest::newRow("event log, signature broken")
         << sealsign::eventLog(p256(), sealsign::sampleEvents(4), flipped({1}))
         << std::string("Do not rely on this log: it is not as the charger signed it") << Ground::Failed
-        << QString("Problem: This file is not as the charger signed it: do not rely on it. The log's one signature "
-                   "was rejected (verifier status 154: the signature does not verify with the log's key).");
+        << QString("Problem: This file is not as the charger signed it: do not rely on it.");
     QTest::newRow("empty") << std::string("transactions\n")
                            << std::string("Nothing checked: the file holds no records that could be checked")
                            << Ground::Undecided << QString();
