@@ -70,6 +70,7 @@ private slots:
     void columnsStartAfreshForEachLogKind();
     void titlesSayWhatTheirColumnHolds();
     void nothingOffersWhatIsNotThere();
+    void rowDetailNamesItsRowOnce();
 
 private:
     void process(const std::string &log);
@@ -256,6 +257,15 @@ void VerdictBannerTest::nothingOffersWhatIsNotThere() {
     process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
     QCOMPARE(m_window->keyPanel()->entry()->text(), QString());
     QVERIFY(!button("Next problem")->isEnabled());
+}
+
+// A finding that begins with its row is the row's detail as it stands, not "Row 6: Row 6, ...".
+void VerdictBannerTest::rowDetailNamesItsRowOnce() {
+    // The sixth event of the sample story is a parameter change, a problem to review that names its row.
+    process(sealsign::eventLog(p256(), sealsign::sampleEvents(6)));
+    m_window->Grid1->goToRow(6);
+    const std::string detail = m_window->findingsPanel()->detailText();
+    QVERIFY2(detail.starts_with("Row 6, PTB parameter change detected"), detail.c_str());
 }
 
 QTEST_MAIN(VerdictBannerTest)
