@@ -41,6 +41,7 @@ FindingsPanel::FindingsPanel(QWidget *parent)
     connect(m_next, &QPushButton::clicked, this, &FindingsPanel::nextProblem);
     connect(m_problemsOnly, &QCheckBox::toggled, this, &FindingsPanel::problemsOnlyChanged);
     setDetail("");
+    setProblemNavigation(false);
 }
 
 void FindingsPanel::setFindings(const std::vector<Entry> &findings, const std::string &failure) {
@@ -72,6 +73,12 @@ void FindingsPanel::choose(int listRow) {
         emit nextProblem();
     else
         emit findingChosen(m_order[static_cast<std::size_t>(listRow)]);
+}
+
+void FindingsPanel::setProblemNavigation(bool on) {
+    m_previous->setEnabled(on);
+    m_next->setEnabled(on);
+    m_problemsOnly->setEnabled(on || m_problemsOnly->isChecked());
 }
 
 void FindingsPanel::setDetail(const std::string &text) {

@@ -30,6 +30,9 @@ public:
     // The findings, problems first; choosing one tells the window its index in findings. A failed check's failure,
     // when not empty, follows the problems.
     void setFindings(const std::vector<Entry> &findings, const std::string &failure = {});
+    // Whether Previous and Next problem, and Show problems only, have rows to go to; a box left ticked stays usable,
+    // so that it can be unticked.
+    void setProblemNavigation(bool on);
     // The line about the current row.
     void setDetail(const std::string &text);
 

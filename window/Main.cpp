@@ -73,6 +73,18 @@ std::string rowCountText(int rows) {
     return fill(rows == 1 ? tr("%1 row") : tr("%1 rows"), {countText(rows)});
 }
 
+// "Row 2: the finding", unless the finding begins with its row already ("Row 2, Application start: ...").
+std::string rowDetailText(int row, const std::string &finding) {
+    const std::string detail = fill(::tr("Row %1: %2"), {countText(row), finding});
+    const std::string head = detail.substr(0, detail.size() - finding.size());
+    // The head without its ": ", as a finding that names its row starts: "Row 2" followed by "," or ":".
+    const std::string rowName = head.substr(0, head.find_last_not_of(": ") + 1);
+    if (finding.starts_with(rowName) && finding.size() > rowName.size() &&
+        (finding[rowName.size()] == ',' || finding[rowName.size()] == ':'))
+        return finding;
+    return detail;
+}
+
 void setupStoredLayout(QWidget *form) {
     Ui::TPTBValidate().setupUi(form);
 }
@@ -358,6 +370,8 @@ void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> finding
             mark == RowMark::Failed || (mark != RowMark::None && m_findingOfRow.contains(row)))
             m_problemRows.push_back(row);
     findingsPanel()->setFindings(entries, failure);
+    // Nothing to go to before a check, nor in a log without problems.
+    findingsPanel()->setProblemNavigation(!m_problemRows.empty());
     Grid1->refreshRowMarks();
     if (findingsPanel()->problemsOnly()->isChecked())
         setProblemsOnly(true);
@@ -392,7 +406,7 @@ void TPTBValidate::showCurrentRowDetail() {
         if (!reason.empty())
             detail = fill(::tr("Row %1 failed: %2"), {countText(row), reason});
         else if (finding != m_findingOfRow.end())
-            detail = fill(::tr("Row %1: %2"), {countText(row), m_findings[finding->second].text});
+            detail = rowDetailText(row, m_findings[finding->second].text);
         else if (rowMark(row) == RowMark::Passed)
             detail = fill(::tr("Row %1 passed."), {countText(row)});
         else if (rowMark(row) == RowMark::NotChecked)
@@ -629,6 +643,7 @@ void TPTBValidate::saveReport() {
         done = true;
     });
     RunProgress waiting(this);
+    waiting.setWindowTitle(qtr("Writing the report \u2014 sealview"));
     RunProgress::Run run;
     run.finished = [&done] { return done.load(); };
     run.text = [&progress](long long elapsed) {

@@ -5,6 +5,7 @@
 
 #include "language/Language.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace logcheck {
@@ -36,7 +37,10 @@ std::string failureText(const CheckOutcome &outcome) {
         outcome.reasons.failsEveryRow() || rows.empty() || static_cast<int>(rows.size()) == outcome.counts.rows;
     if (everyRow) {
         std::string text = tr("This file is not as the charger signed it: do not rely on it.");
-        if (!rows.empty())
+        // The reason every row shares, unless a problem among the findings says it already.
+        const bool named = std::any_of(outcome.findings.begin(), outcome.findings.end(),
+                                       [](const Finding &finding) { return finding.kind == Finding::Kind::Problem; });
+        if (!rows.empty() && !named)
             if (const std::string why = outcome.reasons.of(rows.front()); !why.empty())
                 text += " " + why;
         return text;

@@ -13,7 +13,10 @@
 #include "sealsign/SampleLogs.h"
 #include "sealsign/TestKey.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
@@ -66,6 +69,8 @@ private slots:
     void anotherKeyLeavesNothingGreen();
     void columnsStartAfreshForEachLogKind();
     void titlesSayWhatTheirColumnHolds();
+    void nothingOffersWhatIsNotThere();
+    void rowDetailNamesItsRowOnce();
 
 private:
     void process(const std::string &log);
@@ -126,8 +131,7 @@ void VerdictBannerTest::bannerSaysWhatToDo_data() {
     QTest::newRow("event log, signature broken")
         << sealsign::eventLog(p256(), sealsign::sampleEvents(4), flipped({1}))
         << std::string("Do not rely on this log: it is not as the charger signed it") << Ground::Failed
-        << QString("Problem: This file is not as the charger signed it: do not rely on it. The log's one signature "
-                   "was rejected (verifier status 154: the signature does not verify with the log's key).");
+        << QString("Problem: This file is not as the charger signed it: do not rely on it.");
     QTest::newRow("empty") << std::string("transactions\n")
                            << std::string("Nothing checked: the file holds no records that could be checked")
                            << Ground::Undecided << QString();
@@ -228,6 +232,40 @@ void VerdictBannerTest::titlesSayWhatTheirColumnHolds() {
     for (int col = 1; col < m_window->Grid1->colCount(); ++col)
         QVERIFY(header.sectionSize(col - 1) >=
                 header.fontMetrics().horizontalAdvance(model.headerData(col - 1, Qt::Horizontal).toString()));
+}
+
+// Before any check the problem buttons have nowhere to go and the transactions say why there are none; a new log
+// starts with an empty key entry, since the entry was for the last log's key.
+void VerdictBannerTest::nothingOffersWhatIsNotThere() {
+    const auto button = [this](const char *text) {
+        for (auto *candidate : m_window->findingsPanel()->findChildren<QAbstractButton *>())
+            if (candidate->text() == QString(text))
+                return candidate;
+        return static_cast<QAbstractButton *>(nullptr);
+    };
+    QVERIFY(button("Next problem") && button("Previous problem") && button("Show problems only"));
+    for (const char *text : {"Next problem", "Previous problem", "Show problems only"})
+        QVERIFY2(!button(text)->isEnabled(), text);
+    const auto *summary = m_window->transactionsView()->findChild<QLabel *>();
+    QVERIFY(summary != nullptr);
+    QVERIFY2(summary->text().startsWith("No transactions yet: check a transaction log"), qPrintable(summary->text()));
+
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(6), flipped({2})));
+    for (const char *text : {"Next problem", "Previous problem", "Show problems only"})
+        QVERIFY2(button(text)->isEnabled(), text);
+    m_window->keyPanel()->entry()->setText("my charger's key");
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+    QCOMPARE(m_window->keyPanel()->entry()->text(), QString());
+    QVERIFY(!button("Next problem")->isEnabled());
+}
+
+// A finding that begins with its row is the row's detail as it stands, not "Row 6: Row 6, ...".
+void VerdictBannerTest::rowDetailNamesItsRowOnce() {
+    // The sixth event of the sample story is a parameter change, a problem to review that names its row.
+    process(sealsign::eventLog(p256(), sealsign::sampleEvents(6)));
+    m_window->Grid1->goToRow(6);
+    const std::string detail = m_window->findingsPanel()->detailText();
+    QVERIFY2(detail.starts_with("Row 6, PTB parameter change detected"), detail.c_str());
 }
 
 QTEST_MAIN(VerdictBannerTest)
