@@ -1,5 +1,14 @@
 #include "Main.h"
+#include "TransactionsView.h"
+#include "VerdictLine.h"
+#include "files/LineStore.h"
 #include "marks/VisibleText.h"
+#include "present/TransactionText.h"
+#include "transactions/Plausibility.h"
+#include "ui/FileDialogs.h"
+#include "ui/Label.h"
+#include "ui/Panel.h"
+#include "ui/StringGrid.h"
 
 #include "ui_Main.h"
 
@@ -43,8 +52,10 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
 

@@ -1,10 +1,13 @@
 #include "WindowView.h"
 
+#include "KeyPanel.h"
 #include "Main.h"
 #include "RunProgress.h"
+#include "VerdictLine.h"
 #include "launch/VerifierLaunch.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
+#include "ui/StringGrid.h"
 #include "ui/WindowText.h"
 
 #include <QApplication>

@@ -1,8 +1,16 @@
 // The window: start-up state, the open dialog's first folder, row colours, the common start of the
 // Process button, grid export and the error report. Dialogs and message boxes are answered by hooks.
 
+#include "FindingsPanel.h"
+#include "KeyPanel.h"
 #include "Main.h"
+#include "VerdictBanner.h"
+#include "VerdictLine.h"
 #include "WindowFixture.h"
+#include "ui/FileDialogs.h"
+#include "ui/Label.h"
+#include "ui/Panel.h"
+#include "ui/StringGrid.h"
 
 #include "files/FileBytes.h"
 #include "files/ProgramPath.h"
@@ -17,6 +25,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>

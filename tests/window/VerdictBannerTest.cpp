@@ -2,9 +2,15 @@
 // the grid's columns as a new log's kind lays them out. The real window and the real sealcheck_file, on logs made
 // by the test signer.
 
+#include "VerdictBanner.h"
+#include "FindingsPanel.h"
+#include "KeyPanel.h"
 #include "Main.h"
 #include "SignerKey.h"
+#include "TransactionsView.h"
 #include "WindowFixture.h"
+#include "ui/Label.h"
+#include "ui/StringGrid.h"
 
 #include "files/FileBytes.h"
 #include "ui/Colors.h"
@@ -18,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
