@@ -363,12 +363,15 @@ void writeSummary(const CheckOutcome &outcome, const std::optional<KeyStanding> 
     // What a failed check means, with its rows, is the first finding.
     if (const std::string failure = failureText(outcome); !failure.empty())
         std::fputs(fill(tr("finding: %1\n"), {visibleText(failure)}).c_str(), stderr);
-    // Each finding's text names its rows.
-    for (const Finding &finding : outcome.findings)
-        std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),
-                        {visibleText(finding.text)})
-                       .c_str(),
-                   stderr);
+    // Each finding's text names its rows. The problems come first, so that one problem of a large log never
+    // waits behind its notes.
+    for (const Finding::Kind kind : {Finding::Kind::Problem, Finding::Kind::Note})
+        for (const Finding &finding : outcome.findings)
+            if (finding.kind == kind)
+                std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),
+                                {visibleText(finding.text)})
+                               .c_str(),
+                           stderr);
 }
 
 // Checks one log and writes what is asked for; returns the log's exit status. Of several logs, each gives one
