@@ -95,7 +95,8 @@ void forEachRowJson(const CheckOutcome &outcome, const std::function<void(const 
     for (int row = 1; row < outcome.cells.rowCount(); ++row) {
         if (!outcome.isFilled(row))
             continue;
-        const bool passed = outcome.passed(row);
+        // A run the verifier did not finish proves no row: a row it may not have reached is never called passed.
+        const bool passed = outcome.passed(row) && !outcome.incomplete();
         json entry = {{"row", row}, {"passed", passed}};
         // Transaction rows carry a verdict, "Yes" or "No(n)" from their validity code; event rows have none.
         if (const TransactionFacts *fact = outcome.transactionFactsOf(row)) {
@@ -104,7 +105,7 @@ void forEachRowJson(const CheckOutcome &outcome, const std::function<void(const 
         } else if (const EventFacts *event = outcome.eventFactsOf(row)) {
             entry["fields"] = eventFieldsJson(outcome, row, *event);
         }
-        if (!passed)
+        if (!outcome.passed(row))
             entry["reason"] = outcome.reasons.englishOf(row);
         if (const std::optional<RowRecord> record = outcome.records.row(row))
             entry["record"] = recordJson(*record, outcome.kind == LogKind::Transactions);

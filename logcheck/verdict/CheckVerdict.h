@@ -25,6 +25,9 @@ enum class VerdictKind {
 struct CheckVerdict {
     VerdictKind kind;
     std::size_t problems = 0; // problems the findings name, also beside a failure
+    // Not trusted because an operator's key register lists another key for the charger (or this key for another
+    // charger), not because of a key the person entered.
+    bool deniedByRegister = false;
 
     // Whether the rows may be taken as the charger's (PASSED, PASSED WITH PROBLEMS).
     bool passed() const { return kind == VerdictKind::Passed || kind == VerdictKind::PassedWithProblems; }
