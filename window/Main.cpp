@@ -560,7 +560,8 @@ void TPTBValidate::showTransactionsView() {
     if (!m_transactionsView->isVisible() && !m_transactionsView->property("placed").toBool()) {
         const QRect screen = this->screen()->availableGeometry();
         QPoint at = Grid1->mapToGlobal(QPoint(24, Grid1->height() / 3));
-        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - m_transactionsView->width())));
+        at.setX(std::clamp(at.x(), screen.left(),
+                           std::max(screen.left(), screen.right() - m_transactionsView->width())));
         at.setY(std::clamp(at.y(), screen.top(),
                            std::max(screen.top(), screen.bottom() - m_transactionsView->height() - 40)));
         m_transactionsView->move(at);

@@ -23,8 +23,10 @@ namespace {
 // The texts of this view's own frame; the transactions' own texts and their export come from TransactionText.
 const char *const windowTitleText = N_("Transactions");
 const char *const exportButtonText = N_("Export transactions\u2026");
-const char *const noCheckText = N_("No transactions yet: check a transaction log to see its charging sessions here.");
-const char *const eventLogText = N_("No transactions: the last check was of an event log, which records events.");
+const char *const noCheckText =
+    N_("No transactions yet: check a transaction log to see its charging sessions here.");
+const char *const eventLogText =
+    N_("No transactions: the last check was of an event log, which records events.");
 const char *const noTransactionsText = N_("No transactions: the last check found no transaction among the rows that passed.");
 const char *const summaryText = N_("%1 transactions, from the rows that passed; choose one to select its rows in the grid.");
 const char *const oneSummaryText = N_("1 transaction, from the rows that passed; choose it to select its rows in the grid.");
