@@ -21,6 +21,7 @@
 #include "label/LabelPhoto.h"
 #include "launch/VerifierLaunch.h"
 #include "marks/VisibleText.h"
+#include "present/ErrorText.h"
 #include "present/FailureText.h"
 #include "present/KeyText.h"
 #include "present/VerdictText.h"
@@ -533,7 +534,7 @@ int main(int argc, char *argv[]) {
         for (const std::string &path : arguments->keyRegisters)
             outputs.registers.push_back(KeyRegister::read(path));
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
+        std::fprintf(stderr, "sealreport: %s\n", visibleText(errorText(error)).c_str());
         return statusTechnical;
     }
 
@@ -554,9 +555,9 @@ int main(int argc, char *argv[]) {
         } catch (const std::exception &error) {
             if (several)
                 std::fprintf(stderr, "sealreport: %s: %s\n", visibleText(logFile).c_str(),
-                             visibleText(error.what()).c_str());
+                             visibleText(errorText(error)).c_str());
             else
-                std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
+                std::fprintf(stderr, "sealreport: %s\n", visibleText(errorText(error)).c_str());
         }
         return status;
     };
@@ -572,7 +573,7 @@ int main(int argc, char *argv[]) {
         try {
             writeFileBytes(*outputs.jsonFile, jsonLines);
         } catch (const std::exception &error) {
-            std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
+            std::fprintf(stderr, "sealreport: %s\n", visibleText(errorText(error)).c_str());
             return statusTechnical;
         }
     }

@@ -15,6 +15,7 @@
 #include "files/ProgramPath.h"
 #include "files/WindowFileNames.h"
 #include "present/BannerText.h"
+#include "present/ErrorText.h"
 #include "present/FailureText.h"
 #include "present/FileNameText.h"
 #include "table/GridExport.h"
@@ -487,7 +488,7 @@ template <class Action> void TPTBValidate::sayingWhyItFailed(const char *failedP
     try {
         action();
     } catch (const std::exception &error) {
-        showStatus(fill(::tr(failedPattern), {error.what()}));
+        showStatus(fill(::tr(failedPattern), {errorText(error)}));
         throw;
     }
 }
