@@ -3,7 +3,8 @@
 //   verifier_bench [DATA_DIR]
 //   verifier_bench loop FILE      (the plain loop alone, for valgrind --tool=callgrind)
 //
-// 1. Lines per second on 10,000 P-256 lines, 3,000 P-384 lines, 50,000 RSA-2048 lines and 300 brainpoolP256r1 lines, beside a plain loop that makes
+// 1. Lines per second on 10,000 P-256 lines, 3,000 P-384 lines, 50,000 RSA-2048 lines and 300 brainpoolP256r1 lines,
+// beside a plain loop that makes
 //    the same mbed TLS calls per line (parse the PEM key, SHA-256, verify, free) on inputs prepared in
 //    memory beforehand, and nothing else.
 // 2. One line with a data field of almost 100 MiB: peak resident memory of the verifier, and its time
@@ -129,17 +130,35 @@ QuietRun runWithThreads(const std::string &verifier, const std::string &input, c
     return run;
 }
 
+struct Goals {
+    double byDefault = 0; // 0: none
+    double oneWorker = 0;
+    double twoWorkers = 0;
+    double sixWorkers = 0;
+};
+
+void printRatio(const char *label, unsigned count, double seconds, double loopSeconds, double oneWorkerSeconds,
+                double goal) {
+    std::printf("    %-26s %8.0f lines/s, ratio %.3f", label, count / seconds, seconds / loopSeconds);
+    if (goal > 0)
+        std::printf(" (goal <= %.2f)", goal);
+    if (oneWorkerSeconds > 0)
+        std::printf(", %.2f times 1 worker", oneWorkerSeconds / seconds);
+    std::printf("\n");
+}
+
 void compareWithPlainLoop(const std::string &verifier, const std::string &dataDir, sealsign::KeyKind kind,
-                          unsigned count, int rounds, double goalDefault, double goalOneThread) {
+                          unsigned count, int rounds, const Goals &goals) {
     const std::string input = fs::absolute(signedFile(dataDir, kind, count)).string();
     const std::vector<PreparedLine> lines = prepare(input);
-    const char *settings[] = {"", "1", "2"};
+    constexpr int settingCount = 4;
+    const char *settings[settingCount] = {"", "1", "2", "6"};
     double bestLoop = 1e9;
-    double best[3] = {1e9, 1e9, 1e9};
+    double best[settingCount] = {1e9, 1e9, 1e9, 1e9};
     int status = 0;
     for (int round = 0; round < rounds; ++round) {
         bestLoop = std::min(bestLoop, plainLoop(lines));
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < settingCount; ++i) {
             const QuietRun run = runWithThreads(verifier, input, dataDir, settings[i]);
             best[i] = std::min(best[i], run.wallSeconds);
             status = std::max(status, run.status);
@@ -147,16 +166,12 @@ void compareWithPlainLoop(const std::string &verifier, const std::string &dataDi
     }
     std::printf("%-15s %6u lines  plain loop %8.0f lines/s (%.2f s)  (exit %d)\n", sealsign::keyKindName(kind).c_str(),
                 count, count / bestLoop, bestLoop, status);
-    std::printf("    default threads (%u CPUs): %8.0f lines/s, ratio %.2f", sealcheck::available_cpus(), count / best[0],
-                best[0] / bestLoop);
-    if (goalDefault > 0)
-        std::printf(" (goal <= %.2f)", goalDefault);
-    std::printf("\n");
-    std::printf("    SEALCHECK_THREADS=1:      %8.0f lines/s, ratio %.2f", count / best[1], best[1] / bestLoop);
-    if (goalOneThread > 0)
-        std::printf(" (goal <= %.2f)", goalOneThread);
-    std::printf("\n    SEALCHECK_THREADS=2:      %8.0f lines/s, ratio %.2f, %.2f times 1 thread\n", count / best[2],
-                best[2] / bestLoop, best[1] / best[2]);
+    char label[64];
+    std::snprintf(label, sizeof label, "default (%u CPUs):", sealcheck::available_cpus());
+    printRatio(label, count, best[0], bestLoop, best[1], goals.byDefault);
+    printRatio("SEALCHECK_THREADS=1:", count, best[1], bestLoop, 0, goals.oneWorker);
+    printRatio("SEALCHECK_THREADS=2:", count, best[2], bestLoop, best[1], goals.twoWorkers);
+    printRatio("SEALCHECK_THREADS=6:", count, best[3], bestLoop, best[1], goals.sixWorkers);
 }
 
 // Reading the file and hashing it, the least any check of it must do.
@@ -252,9 +267,10 @@ int main(int argc, char *argv[]) {
     // the prepared lines of the comparisons leave memory behind.
     hugeLine(verifier, dataDir, rounds);
     randomBytes(verifier, dataDir);
-    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::Secp256r1, 10000, rounds, 0.32, 0.47);
-    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::Secp384r1, 3000, rounds, 0, 0.55);
-    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::Rsa2048, 50000, rounds, 0.4, 0.7);
-    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::BrainpoolP256r1, 300, rounds, 0.6, 0.45);
+    // The goals with 2 and 6 workers hold on a machine with at least that many CPUs to spare.
+    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::Secp256r1, 10000, rounds, {0.32, 0.47, 0.20, 0.08});
+    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::Secp384r1, 3000, rounds, {0, 0.55, 0.20, 0.08});
+    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::Rsa2048, 50000, rounds, {0.4, 0.7, 0.36, 0.124});
+    compareWithPlainLoop(verifier, dataDir, sealsign::KeyKind::BrainpoolP256r1, 300, rounds, {0.6, 0.45, 0, 0});
     return 0;
 }

@@ -19,7 +19,7 @@ inline constexpr char out_log_name[] = "out.log";
 // TLS code for a key that does not parse (1 when that byte is 0).
 inline constexpr int exit_success = 0;
 inline constexpr int exit_errors_counted = 154;       // some record failed its check; every record has its result
-inline constexpr int exit_file_error = 155;           // the input could not be read or the result file written
+inline constexpr int exit_file_error = 155;           // in.log not read, out.log not written, or a line not checked
 inline constexpr int exit_usage_mode = 156;           // a third argument other than the event log's option
 inline constexpr int exit_usage_argument_count = 157; // neither one nor two arguments
 

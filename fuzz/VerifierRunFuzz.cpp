@@ -1,6 +1,6 @@
-// The verifier's whole run on one input file, as sealcheck_file runs it, once with one checking thread and once
-// with several, so that the hand-over between the reading thread and the checking threads is fuzzed too. The first
-// byte picks the mode (bit 0: event log records, "-evl") and how many threads the second run has (bit 1: four,
+// The verifier's whole run on one input file, as sealcheck_file runs it, once with one worker and once with
+// several, so that the hand-over between the reading process and the worker processes is fuzzed too. The first
+// byte picks the mode (bit 0: event log records, "-evl") and how many workers the second run has (bit 1: four,
 // else two); the rest is the file. Aborts when the two runs differ in their result or in a byte of out.log, or when
 // a run on a readable file reports a usage or file error.
 

@@ -16,22 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-const char *kindName(std::optional<LogKind> kind) {
-    if (!kind)
-        return "unknown";
-    switch (*kind) {
-    case LogKind::Transactions:
-        return "transactions";
-    case LogKind::Events:
-        return "events";
-    case LogKind::Empty:
-        return "empty";
-    case LogKind::Unknown:
-        break;
-    }
-    return "unknown";
-}
-
 json optionalNumber(const std::optional<std::int64_t> &value) {
     return value ? json(*value) : json(nullptr);
 }
@@ -105,12 +89,14 @@ json eventFieldsJson(const CheckOutcome &outcome, int row, const EventFacts &fac
             {"text", text(EventField::Info)}};
 }
 
-json rowsJson(const CheckOutcome &outcome) {
-    json rows = json::array();
+} // namespace
+
+void forEachRowJson(const CheckOutcome &outcome, const std::function<void(const nlohmann::json &row)> &emit) {
     for (int row = 1; row < outcome.cells.rowCount(); ++row) {
         if (!outcome.isFilled(row))
             continue;
-        const bool passed = outcome.passed(row);
+        // A run the verifier did not finish proves no row: a row it may not have reached is never called passed.
+        const bool passed = outcome.passed(row) && !outcome.incomplete();
         json entry = {{"row", row}, {"passed", passed}};
         // Transaction rows carry a verdict, "Yes" or "No(n)" from their validity code; event rows have none.
         if (const TransactionFacts *fact = outcome.transactionFactsOf(row)) {
@@ -119,18 +105,21 @@ json rowsJson(const CheckOutcome &outcome) {
         } else if (const EventFacts *event = outcome.eventFactsOf(row)) {
             entry["fields"] = eventFieldsJson(outcome, row, *event);
         }
-        if (!passed)
+        if (!outcome.passed(row))
             entry["reason"] = outcome.reasons.englishOf(row);
         if (const std::optional<RowRecord> record = outcome.records.row(row))
             entry["record"] = recordJson(*record, outcome.kind == LogKind::Transactions);
-        rows.push_back(std::move(entry));
+        emit(entry);
     }
-    return rows;
 }
 
-} // namespace
+void forEachTransactionJson(const CheckOutcome &outcome,
+                            const std::function<void(const nlohmann::json &transaction)> &emit) {
+    for (const TransactionSummary &transaction : outcome.transactions)
+        emit(transactionJson(transaction));
+}
 
-nlohmann::json jsonReport(const CheckOutcome &outcome) {
+nlohmann::json jsonReport(const CheckOutcome &outcome, bool withRows) {
     json report;
     report["format"] = "sealreport";
     report["version"] = 2;
@@ -142,7 +131,7 @@ nlohmann::json jsonReport(const CheckOutcome &outcome) {
         report["file"]["size"] = digest->size;
         report["file"]["sha256"] = digest->sha256;
     }
-    report["kind"] = kindName(outcome.kind);
+    report["kind"] = logKindCode(outcome.kind);
 
     report["key"] = nullptr;
     if (outcome.key)
@@ -161,7 +150,9 @@ nlohmann::json jsonReport(const CheckOutcome &outcome) {
                          {"passed", verdict.passed()}};
     report["counts"] = {
         {"rows", outcome.counts.rows}, {"passed", outcome.counts.passed}, {"failed", outcome.counts.failed()}};
-    report["rows"] = rowsJson(outcome);
+    report["rows"] = json::array();
+    if (withRows)
+        forEachRowJson(outcome, [&](const json &row) { report["rows"].push_back(row); });
     // The one signature over an event log's rows, which each row's record shares.
     if (outcome.kind == LogKind::Events)
         putText(report, "eventSignature", outcome.records.eventSignature());
@@ -174,8 +165,8 @@ nlohmann::json jsonReport(const CheckOutcome &outcome) {
                             {"rows", finding.rows}});
     report["findings"] = std::move(findings);
     json transactions = json::array();
-    for (const TransactionSummary &transaction : outcome.transactions)
-        transactions.push_back(transactionJson(transaction));
+    if (withRows)
+        forEachTransactionJson(outcome, [&](const json &transaction) { transactions.push_back(transaction); });
     report["transactions"] = std::move(transactions);
     return report;
 }

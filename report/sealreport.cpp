@@ -4,8 +4,10 @@
 
 #include "FolderAudit.h"
 #include "JsonReport.h"
+#include "JsonStream.h"
 #include "RegisterReport.h"
 #include "ReportFolder.h"
+#include "SideBySide.h"
 #include "evidence/EvidencePdf.h"
 #include "files/FileBytes.h"
 #include "files/FileDigest.h"
@@ -19,6 +21,7 @@
 #include "label/LabelPhoto.h"
 #include "launch/VerifierLaunch.h"
 #include "marks/VisibleText.h"
+#include "present/FailureText.h"
 #include "present/KeyText.h"
 #include "present/VerdictText.h"
 #include "process/ProcessRun.h"
@@ -32,6 +35,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,10 +117,10 @@ constexpr char help[] = N_(
     "allows in its duration, that lasts longer than 48 hours, or whose rows show energy counted from another\n"
     "transaction's start because their own start is missing. Findings never change a row's verdict.\n"
     "\n"
-    "Several logs are checked one after the other, each as a single log is, with one line per log on standard\n"
-    "error (its name, verdict and counts); --json then writes one JSON document per log, one per line (JSON\n"
-    "Lines); no grid is written, and -o and --pdf, which name one file, take a single log. The exit status is\n"
-    "the worst of the logs', from best to worst 0, 3, 2, 1.\n"
+    "Several logs are checked side by side on every CPU, each as a single log is, with one line per log on\n"
+    "standard error (its name, verdict and counts) in the order given; --json then writes one JSON document per\n"
+    "log, one per line (JSON Lines); no grid is written, and -o and --pdf, which name one file, take a single\n"
+    "log. The exit status is the worst of the logs', from best to worst 0, 3, 2, 1.\n"
     "\n"
     "--lang de or --lang en writes the messages on standard error, this help and the PDF in German or English;\n"
     "without it the locale chooses (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). The grid, the JSON and the exit\n"
@@ -294,24 +298,6 @@ std::string readKeyFile(const std::string &path) {
     return bytes;
 }
 
-int statusFor(const CheckVerdict &verdict, bool strict) {
-    switch (verdict.kind) {
-    case VerdictKind::Passed:
-        return statusOk;
-    case VerdictKind::PassedWithProblems:
-        return strict ? statusFailed : statusOk;
-    case VerdictKind::Failed:
-    case VerdictKind::NotTrusted:
-        return statusFailed;
-    case VerdictKind::Incomplete:
-        // A check that did not finish proves nothing either way: a technical failure, not a result.
-        return statusTechnical;
-    case VerdictKind::NothingChecked:
-        break;
-    }
-    return statusNothingToCheck;
-}
-
 // From best to worst, for a run over several logs: the worst log's status is the run's. A log that could not be
 // checked at all says less than one that failed, and so counts worst.
 int badness(int status) {
@@ -339,11 +325,6 @@ struct Outputs {
 
 std::optional<std::string> absoluteName(const std::optional<std::string> &name) {
     return name ? std::optional<std::string>(fs::absolute(*name).string()) : std::nullopt;
-}
-
-void writeStandardOutput(const std::string &bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-        throw std::runtime_error("Stream write error");
 }
 
 // Of several logs, one line on standard error: the log's name, its verdict and its counts.
@@ -379,6 +360,9 @@ void writeSummary(const CheckOutcome &outcome, const std::optional<KeyStanding> 
                     {std::to_string(outcome.counts.passed), std::to_string(outcome.counts.failed())})
                    .c_str(),
                stderr);
+    // What a failed check means, with its rows, is the first finding.
+    if (const std::string failure = failureText(outcome); !failure.empty())
+        std::fputs(fill(tr("finding: %1\n"), {visibleText(failure)}).c_str(), stderr);
     // Each finding's text names its rows.
     for (const Finding &finding : outcome.findings)
         std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),
@@ -411,23 +395,31 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
     else
         writeSummary(outcome, standing);
     if (outputs.jsonFile || outputs.jsonToStandardOutput) {
-        nlohmann::json report = jsonReport(outcome);
+        nlohmann::json report = jsonReport(outcome, false);
         if (!outputs.registers.empty())
             report["keyRegister"] = registerJson(standing);
         // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, and the texts that
-        // hold any carry their bytes in hex beside them.
-        constexpr auto replace = nlohmann::json::error_handler_t::replace;
+        // hold any carry their bytes in hex beside them. The rows are written as they are made, never held whole.
         // To a terminal, every character beyond ASCII is written as its \u escape: the same document, and nothing in
         // it that a terminal could act on.
         const bool ascii = outputs.jsonToStandardOutput && ::isatty(STDOUT_FILENO) != 0;
-        const std::string text =
-            (several ? report.dump(-1, ' ', ascii, replace) : report.dump(2, ' ', ascii, replace)) + "\n";
-        if (outputs.jsonToStandardOutput)
-            writeStandardOutput(text);
-        else if (several)
-            jsonLines += text;
-        else
-            writeFileBytes(*outputs.jsonFile, text);
+        const std::map<std::string, JsonElements> rows = {
+            {"rows", [&](const auto &emit) { forEachRowJson(outcome, emit); }},
+            {"transactions", [&](const auto &emit) { forEachTransactionJson(outcome, emit); }}};
+        const int indent = several ? -1 : 2;
+        if (several && !outputs.jsonToStandardOutput) {
+            writeJsonStreamed(report, rows, indent, ascii, [&](std::string_view bytes) { jsonLines += bytes; });
+            jsonLines += '\n';
+        } else {
+            std::optional<OutputStream> stream;
+            if (outputs.jsonToStandardOutput)
+                stream.emplace();
+            else
+                stream.emplace(*outputs.jsonFile);
+            writeJsonStreamed(report, rows, indent, ascii, [&](std::string_view bytes) { stream->write(bytes); });
+            stream->write("\n");
+            stream->finish();
+        }
     }
     if (outputs.pdfFile) {
         writeEvidencePdf(CheckRecord{.program = std::string("sealreport ") + SEAL_VERSION,
@@ -443,7 +435,7 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
                        .c_str(),
                    stderr);
     }
-    const int status = statusFor(outcome.verdict, arguments.strict);
+    const int status = verdictExitStatus(outcome.verdict, arguments.strict);
     // The grid names no log, so of several it is not written; standard output may carry the JSON instead.
     if (several || (outputs.jsonToStandardOutput && !outputs.outputFile))
         return status;
@@ -453,17 +445,21 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         std::fputs(tr("No records to export\n"), stderr);
         return status;
     }
-    std::vector<std::string> exportLines = gridExportLines(outcome.cells);
     // On a terminal the grid is read, not kept: nothing in it may drive the terminal. A file or a pipe gets
-    // the export's bytes as they are.
-    if (!outputs.outputFile && ::isatty(STDOUT_FILENO) != 0)
-        for (std::string &line : exportLines)
-            line = visibleText(line);
-    const std::string exported = joinLines(exportLines);
+    // the export's bytes as they are, written line by line, so that no second copy of the grid is made.
+    const bool onTerminal = !outputs.outputFile && ::isatty(STDOUT_FILENO) != 0;
+    std::optional<OutputStream> stream;
     if (outputs.outputFile)
-        writeFileBytes(*outputs.outputFile, exported);
+        stream.emplace(*outputs.outputFile);
     else
-        writeStandardOutput(exported);
+        stream.emplace();
+    forEachGridExportLine(outcome.cells, [&](std::string &line) {
+        if (onTerminal)
+            line = visibleText(line);
+        line += '\n';
+        stream->write(line);
+    });
+    stream->finish();
     return status;
 }
 
@@ -548,10 +544,10 @@ int main(int argc, char *argv[]) {
     const bool several = arguments->logFiles.size() > 1;
     int worst = statusOk;
     std::string jsonLines;
-    for (const std::string &logFile : arguments->logFiles) {
+    const auto checkOne = [&](const std::string &logFile, std::string &lines) {
         int status = statusTechnical;
         try {
-            status = checkLog(*arguments, logFile, outputs, several, jsonLines);
+            status = checkLog(*arguments, logFile, outputs, several, lines);
         } catch (const std::exception &error) {
             if (several)
                 std::fprintf(stderr, "sealreport: %s: %s\n", visibleText(logFile).c_str(),
@@ -559,6 +555,13 @@ int main(int argc, char *argv[]) {
             else
                 std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
         }
+        return status;
+    };
+    const std::vector<int> statuses =
+        several ? sideBySide::checkLogs(arguments->logFiles, sideBySide::logsAtOnce(), checkOne, jsonLines,
+                                        statusTechnical)
+                : std::vector<int>{checkOne(arguments->logFiles.front(), jsonLines)};
+    for (const int status : statuses) {
         if (badness(status) > badness(worst))
             worst = status;
     }

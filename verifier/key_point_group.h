@@ -11,7 +11,7 @@ namespace sealcheck {
 // of its generator in the group (ecp_mul_comb stores it there the first time it multiplies the generator), so
 // in this group the table of multiples of the key's point is built once, on the first signature, and reused
 // for every later one; an ECDSA verification on the curve's own group builds that table afresh every time.
-// One object per thread: a multiplication writes the table into the group.
+// One object per checker: a multiplication writes the table into the group.
 class key_point_group {
 public:
     key_point_group();

@@ -11,12 +11,12 @@
 
 namespace sealcheck {
 
-// What one thread needs to check record lines: the work areas of a line, and the key of the last line it
-// checked. Every record of a charger log carries the same key, so a key field that is the same text as the
-// one before is not parsed again, and for an EC key the verification context is kept from line to line, so
-// that mbed TLS builds its table of multiples of the curve's generator once instead of on every line; the
-// same goes for the table of multiples of the key's point, kept in a group of its own.
-// One object per thread: the kept context is written to while a signature is checked.
+// What one process (the reading one, or a worker) needs to check record lines: the work areas of a line, and the key of
+// the last line it checked. Every record of a charger log carries the same key, so a key field that is the same text as
+// the one before is not parsed again, and for an EC key the verification context is kept from line to line, so that
+// mbed TLS builds its table of multiples of the curve's generator once instead of on every line; the same goes for the
+// table of multiples of the key's point, kept in a group of its own. One object per process: the kept context is
+// written to while a signature is checked.
 struct line_checker {
     line_checker();
     ~line_checker();

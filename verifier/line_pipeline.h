@@ -1,72 +1,111 @@
 #pragma once
 
-#include "line_checker.h"
+#include "check_worker.h"
 #include "record_line.h"
 #include "run_state.h"
 
-#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace sealcheck {
 
-// Checks the lines of a run on worker threads and applies their outcomes on the calling thread, in input
-// order, so that the result file, the console and the run state come out as if every line had been
-// verified in turn. Lines travel in batches; the work in flight is bounded in bytes.
+// Checks the lines of a run in worker processes and applies their outcomes in this process, in input order,
+// so that the result file, the console and the run state come out as if every line had been verified in turn.
+//
+// Processes rather than threads: Debian's mbed TLS is built with its self-test, and then its point arithmetic
+// counts every addition, doubling and multiplication in global counters that share one cache line; threads
+// that all write that line wait for each other, so EC keys gained little from more of them. A worker is a
+// fork of this process: it starts with the key tables this process has built, and its counters are its own.
+//
+// The first lines are verified here, so the key is parsed and its tables are built before any worker is
+// forked; workers are started only as batches of lines wait for one, so a short log starts none (the first
+// worker waits for two batches' lines), and never more than the batches it fills. Lines travel in batches; the work in flight is bounded in bytes.
+//
+// A worker that ends before it was told to (killed, out of memory, crashed) ends the check: no later line is
+// applied, and failed() tells the run, which must not pass off the result file as complete.
 class line_pipeline {
 public:
-    // Starts up to workers threads; fewer if the system refuses some (see worker_count).
+    // Up to workers worker processes, started when there is work for them; fewer if the system refuses some
+    // (with none, every line is verified here).
     line_pipeline(run_state &state, unsigned workers);
     ~line_pipeline();
     line_pipeline(const line_pipeline &) = delete;
     line_pipeline &operator=(const line_pipeline &) = delete;
 
-    unsigned worker_count() const { return static_cast<unsigned>(threads.size()); }
-
     // A trimmed, non-empty line of length bytes. A line shorter than long_line is copied, so the caller may
     // reuse its buffer; a longer one is verified in place, after every earlier line, before add returns.
+    // Does nothing once the check has failed.
     void add(char *line, std::size_t length);
-    // Waits for every line added so far and applies what is left.
+    // Waits for every line added so far, applies what is left and ends the workers. After it, failed() is
+    // final.
     void finish();
 
-    static constexpr std::size_t lines_per_batch = 32;
+    // Whether a worker ended before its work was done (or could not be handed its work): then the lines from
+    // that worker's first unfinished batch on were never applied.
+    bool failed() const { return failure.has_value(); }
+    // How the first worker that failed ended, for the console: "was killed by signal 9", "exited with 3",
+    // "could not be reached".
+    const std::string &failure_text() const { return *failure; }
+
+    unsigned workers_started() const { return static_cast<unsigned>(workers.size()); }
+
+    static constexpr std::size_t lines_per_batch = 16;
     static constexpr std::size_t batch_bytes = 64 * 1024;
     static constexpr std::size_t bytes_in_flight_limit = 16 * 1024 * 1024;
     static constexpr std::size_t long_line = 1024 * 1024;
+    // Lines verified here before the first worker is forked: the first parses the key and builds the
+    // generator's table, the second the table of the key's point (see line_checker).
+    static constexpr std::uint32_t lines_before_workers = 2;
+    // Batches one worker may have waiting; their outcomes always fit the socket's buffer, so a worker never
+    // waits to send while this process waits to hand it more.
+    static constexpr std::size_t batches_per_worker = 4;
 
 private:
     struct batch {
         std::vector<char> bytes;         // the lines, each zero-terminated
         std::vector<std::size_t> starts; // where each line begins in bytes
-        std::vector<line_check> checks;  // filled by a worker
+        std::vector<line_verdict> verdicts;
         bool checked = false;
         std::size_t cost() const;
     };
+    struct worker {
+        pid_t pid = -1;
+        int socket = -1; // this process's end; closed once the worker is told to stop
+        std::deque<batch *> waiting;
+        bool ended = false;
+    };
 
-    void work(line_checker &checker);
-    void submit();
+    void submit(bool last);
+    worker *pick_worker(bool may_start);
+    worker *start_worker();
+    bool hand_over(worker &w, batch &b);
+    // Reads what the workers have sent; with block, waits until at least one outcome or failure arrives.
+    void collect(bool block);
+    void read_outcome(worker &w);
     void apply_checked();
-    void apply(batch &b);
+    void verify_here(batch &b);
+    void fail(worker &w, const std::string &how);
+    void end_workers();
 
     run_state &state;
-    std::vector<std::unique_ptr<line_checker>> checkers;
-    std::vector<std::thread> threads;
-
-    std::mutex mutex;
-    std::condition_variable work_ready;           // a batch was queued, or the workers are to stop
-    std::condition_variable checked;              // a worker finished a batch
-    std::deque<batch *> queue;                    // submitted, not yet taken by a worker
-    std::deque<std::unique_ptr<batch>> in_flight; // submitted, not yet applied, in input order
+    unsigned max_workers;
+    std::vector<worker> workers;
+    std::deque<std::unique_ptr<batch>> in_flight; // handed to a worker, not yet applied, in input order
     std::size_t bytes_in_flight = 0;
-    bool stopping = false;
+    std::uint32_t lines_seen = 0;
+    std::optional<std::string> failure;
+    bool finished = false;
 
-    // Touched by the calling thread only.
     std::unique_ptr<batch> filling;
     std::vector<std::unique_ptr<batch>> spare;
+    std::vector<line_verdict> incoming;
 };
 
 } // namespace sealcheck

@@ -83,6 +83,21 @@ line_check check_record_line(char *line, line_checker &checker) {
     return check;
 }
 
+line_check checked_line(char *line, line_check::outcome what, bool valid, int code) {
+    line_check check;
+    const record_fields fields = split_record_line(line);
+    check.what = what;
+    check.valid = valid;
+    check.code = code;
+    check.data = fields.data;
+    check.data_length = fields.data_length;
+    if (what == line_check::outcome::checked && fields.signature != nullptr) {
+        trim_whitespace(fields.signature);
+        check.signature = fields.signature;
+    }
+    return check;
+}
+
 void apply_record_line(const line_check &check, run_state &state) {
     if (check.what == line_check::outcome::too_few_fields) {
         // Without a data field and a signature field nothing can be checked. The line still gets

@@ -29,6 +29,10 @@ struct line_check {
 // so lines can be checked on several threads at once, each with its own checker.
 line_check check_record_line(char *line, line_checker &checker);
 
+// What check_record_line returned for a copy of line, made again on line itself from the outcome alone: the
+// line split in place the same way, so that its result line can be written from it.
+line_check checked_line(char *line, line_check::outcome what, bool valid, int code);
+
 // The other half, in input order: writes the line's result line and console lines and updates
 // line_number, error_count, last_result and the sequence tracker.
 void apply_record_line(const line_check &check, run_state &state);

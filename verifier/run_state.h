@@ -32,9 +32,9 @@ struct run_state {
     std::chrono::steady_clock::time_point last_flush;
     sequence_tracker tracker;
 
-    // Work areas and the last key of the thread that reads the input. They grow to the longest key and
-    // signature seen and are then reused, so no line is refused for its length and a warm run allocates
-    // nothing per line.
+    // Work areas and the last key of the process that reads the input; a worker process starts with a copy. They grow
+    // to the longest key and signature seen and are then reused, so no line is refused for its length and a warm run
+    // allocates nothing per line.
     line_checker checker;
 };
 

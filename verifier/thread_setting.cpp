@@ -23,7 +23,7 @@ unsigned check_thread_count(const char *setting, unsigned available, std::FILE *
             value = value * 10 + static_cast<unsigned>(*p - '0');
     }
     if (p == setting || *p != '\0' || value == 0) {
-        std::fprintf(diagnostics, "sealcheck: SEALCHECK_THREADS=%s is not a positive number; using %u threads\n",
+        std::fprintf(diagnostics, "sealcheck: SEALCHECK_THREADS=%s is not a positive number; using %u workers\n",
                      setting, available);
         return available;
     }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,14 +62,13 @@ std::FILE *open_result_file() {
     return file;
 }
 
-// Every line in turn, or with more than one thread through the pipeline, which gives the same results.
-void verify_lines(std::FILE *input, run_state &state, unsigned threads) {
+// Every line in turn, or with more than one worker through the pipeline, which gives the same results.
+// Returns how the check failed when a worker ended before its lines were checked; the result file then
+// stops short and the run must not pass for a complete check.
+std::optional<std::string> verify_lines(std::FILE *input, run_state &state, unsigned workers) {
     std::optional<line_pipeline> pipeline;
-    if (threads > 1) {
-        pipeline.emplace(state, threads);
-        if (pipeline->worker_count() == 0)
-            pipeline.reset();
-    }
+    if (workers > 1)
+        pipeline.emplace(state, workers);
     while (std::fgets(line_buffer, sizeof line_buffer, input) != nullptr) {
         trim_whitespace(line_buffer);
         if (line_buffer[0] == '\0')
@@ -76,6 +76,8 @@ void verify_lines(std::FILE *input, run_state &state, unsigned threads) {
         const std::size_t length = std::strlen(line_buffer);
         if (pipeline) {
             pipeline->add(line_buffer, length);
+            if (pipeline->failed())
+                break;
             continue;
         }
         // Such a line takes a while: what the lines before it wrote is pushed out first.
@@ -83,9 +85,14 @@ void verify_lines(std::FILE *input, run_state &state, unsigned threads) {
             flush_output(state);
         verify_record_line(line_buffer, state);
     }
-    if (pipeline)
+    std::optional<std::string> failure;
+    if (pipeline) {
         pipeline->finish();
+        if (pipeline->failed())
+            failure = pipeline->failure_text();
+    }
     flush_output(state);
+    return failure;
 }
 
 } // namespace
@@ -132,10 +139,12 @@ int run_verifier(int argc, const char *const argv[], std::FILE *console, unsigne
 
     if (threads == 0)
         threads = check_thread_count(std::getenv("SEALCHECK_THREADS"), available_cpus(), stderr);
-    verify_lines(input, state, threads);
+    const std::optional<std::string> check_failure = verify_lines(input, state, threads);
     const bool read_failed = std::ferror(input) != 0;
 
-    check_sequence_gaps(state);
+    // With lines left unchecked, every number after them would be reported missing.
+    if (!check_failure)
+        check_sequence_gaps(state);
 
     std::fclose(input);
     const bool write_failed = std::ferror(result_file) != 0;
@@ -144,6 +153,10 @@ int run_verifier(int argc, const char *const argv[], std::FILE *console, unsigne
 
     // A result file that lost lines, or an input that could not be read to its end, must not pass
     // for a complete check.
+    if (check_failure) {
+        std::fprintf(console, "\n  ! Could not check every line of %s: %s\n\n", argv[1], check_failure->c_str());
+        return result_file_error;
+    }
     if (read_failed) {
         std::fprintf(console, "\n  ! Could not read %s\n\n", argv[1]);
         return result_file_error;

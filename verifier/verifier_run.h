@@ -19,9 +19,10 @@ constexpr int exit_status_code_lost = 1;
 
 // One whole verifier run: argv[1] is the input file, argv[2] optionally "-evl". The console report
 // goes to console; out.log is written in the current working directory. Returns the run's value.
-// Lines are checked on as many threads as SEALCHECK_THREADS asks for, or on every CPU the process may run on.
+// Lines are checked by as many worker processes as SEALCHECK_THREADS asks for, or by one for every CPU the
+// process may run on; a short input starts fewer, none when it fills no more than a batch.
 int run_verifier(int argc, const char *const argv[], std::FILE *console);
-// The same with a given number of threads (0: as above). Every number gives the same results: 1 checks
+// The same with a given number of workers (0: as above). Every number gives the same results: 1 checks
 // each line in turn on the calling thread.
 int run_verifier(int argc, const char *const argv[], std::FILE *console, unsigned threads);
 

@@ -27,7 +27,12 @@ public:
 
     explicit FindingsPanel(QWidget *parent = nullptr);
 
-    void setFindings(const std::vector<Entry> &findings);
+    // The findings, problems first; choosing one tells the window its index in findings. A failed check's failure,
+    // when not empty, follows the problems.
+    void setFindings(const std::vector<Entry> &findings, const std::string &failure = {});
+    // Whether Previous and Next problem, and Show problems only, have rows to go to; a box left ticked stays usable,
+    // so that it can be unticked.
+    void setProblemNavigation(bool on);
     // The line about the current row.
     void setDetail(const std::string &text);
 
@@ -42,6 +47,11 @@ signals:
     void problemsOnlyChanged(bool on);
 
 private:
+    void choose(int listRow);
+
+    // For each list row, the finding's index, or failureEntry.
+    static constexpr int failureEntry = -1;
+    std::vector<int> m_order;
     Label *m_detail;
     QListWidget *m_list;
     QPushButton *m_previous;

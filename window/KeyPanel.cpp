@@ -10,7 +10,7 @@
 #include "present/KeyText.h"
 
 #include <QFileDialog>
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -31,22 +31,24 @@ KeyPanel::KeyPanel(QWidget *parent)
         qtr("Paste the key or its SHA-256 fingerprint from the charger's label or its operator"));
     m_entry->setClearButtonEnabled(true);
 
-    auto *layout = new QGridLayout(this);
+    // Three lines, so that no text shares its line with the entry: the key and, once the person compared it, how
+    // it compared; the entry with its buttons; what a green result proves. A text cut for want of room (a narrow
+    // window) ends in "…" rather than push the window out of the screen.
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 4, 16, 4);
-    layout->setVerticalSpacing(2);
-    layout->addWidget(m_description, 0, 0);
-    layout->addWidget(m_entry, 0, 1);
-    layout->addWidget(m_confirm, 0, 2);
-    layout->addWidget(m_photo, 0, 3);
-    // The notice and the verdict have lines of their own across the strip, so that neither is cut where the key's
-    // fingerprint and the entry share the first line.
-    layout->addWidget(m_notice, 1, 0, 1, 4);
-    layout->addWidget(m_verdict, 2, 0, 1, 4);
-    // The key's text keeps its whole width while the window has room for it, and the entry takes the rest, never
-    // less than a pasted key's beginning needs to be read; on a narrow window the text gives way, cut with "…",
-    // rather than push the window out of the screen.
-    layout->setColumnStretch(0, 0);
-    layout->setColumnStretch(1, 1);
+    layout->setSpacing(2);
+    auto *keyLine = new QHBoxLayout;
+    keyLine->addWidget(m_description);
+    keyLine->addSpacing(24);
+    keyLine->addWidget(m_verdict, 1);
+    m_verdict->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *entryLine = new QHBoxLayout;
+    entryLine->addWidget(m_entry, 1);
+    entryLine->addWidget(m_confirm);
+    entryLine->addWidget(m_photo);
+    layout->addLayout(keyLine);
+    layout->addLayout(entryLine);
+    layout->addWidget(m_notice);
     m_entry->setMinimumWidth(entryMinimumWidth);
 
     connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(m_entry->text().toStdString()); });
@@ -73,7 +75,8 @@ void KeyPanel::showKey(bool keyLine, const std::optional<KeyDescription> &key) {
     m_confirm->setEnabled(m_hasKey);
     m_photo->setEnabled(m_hasKey);
     m_confirmedByHand = false;
-    // A verdict belongs to the key it was given for.
+    // A verdict, and an entry, belong to the key they were given for: a new log starts with neither.
+    m_entry->clear();
     m_verdict->setCaption("");
     m_verdict->setFontColor(palette().color(QPalette::WindowText));
 }

@@ -6,6 +6,7 @@
 #include "FindingsPanel.h"
 #include "KeyPanel.h"
 #include "SignedDataView.h"
+#include "HelpWindow.h"
 #include "RunProgress.h"
 #include "VerdictBanner.h"
 #include "evidence/EvidencePdf.h"
@@ -14,6 +15,7 @@
 #include "files/ProgramPath.h"
 #include "files/WindowFileNames.h"
 #include "present/BannerText.h"
+#include "present/FailureText.h"
 #include "present/FileNameText.h"
 #include "table/GridExport.h"
 #include "ui/Colors.h"
@@ -69,6 +71,18 @@ const char *const languageChangedText = N_("The language changes at the next sta
 
 std::string rowCountText(int rows) {
     return fill(rows == 1 ? tr("%1 row") : tr("%1 rows"), {countText(rows)});
+}
+
+// "Row 2: the finding", unless the finding begins with its row already ("Row 2, Application start: ...").
+std::string rowDetailText(int row, const std::string &finding) {
+    const std::string detail = fill(::tr("Row %1: %2"), {countText(row), finding});
+    const std::string head = detail.substr(0, detail.size() - finding.size());
+    // The head without its ": ", as a finding that names its row starts: "Row 2" followed by "," or ":".
+    const std::string rowName = head.substr(0, head.find_last_not_of(": ") + 1);
+    if (finding.starts_with(rowName) && finding.size() > rowName.size() &&
+        (finding[rowName.size()] == ',' || finding[rowName.size()] == ':'))
+        return finding;
+    return detail;
 }
 
 void setupStoredLayout(QWidget *form) {
@@ -261,6 +275,15 @@ void TPTBValidate::connectComponents() {
             !m_findings[static_cast<std::size_t>(index)].rows.empty())
             Grid1->goToRow(m_findings[static_cast<std::size_t>(index)].rows.front());
     });
+    // F1, and the status line's Help: the program's short help and what it is.
+    auto *helpButton = new QToolButton(m_statusLine);
+    helpButton->setObjectName(QStringLiteral("HelpButton"));
+    helpButton->setText(qtr("Help (F1)"));
+    helpButton->setAutoRaise(true);
+    m_statusLine->addPermanentWidget(helpButton);
+    connect(helpButton, &QToolButton::clicked, this, [this] { showHelp(); });
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { showHelp(); });
     auto *next = new QShortcut(QKeySequence(Qt::Key_F8), this);
     connect(next, &QShortcut::activated, this, [this] { goToNextProblem(); });
     auto *previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
@@ -293,6 +316,15 @@ VerdictLine *TPTBValidate::verdictLine() const {
     return component<VerdictLine>("VerdictLine1");
 }
 
+void TPTBValidate::showHelp() {
+    auto *help = findChild<HelpWindow *>(QStringLiteral("HelpWindow"));
+    if (help == nullptr)
+        help = new HelpWindow(this);
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
 VerdictBanner *TPTBValidate::verdictBanner() const {
     return component<VerdictBanner>("VerdictBanner1");
 }
@@ -319,7 +351,7 @@ FindingsPanel *TPTBValidate::findingsPanel() const {
     return component<FindingsPanel>("FindingsPanel1");
 }
 
-void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> findings) {
+void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> findings, const std::string &failure) {
     m_reasons = std::move(reasons);
     m_findings = std::move(findings);
     m_findingOfRow.clear();
@@ -336,7 +368,9 @@ void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> finding
         if (const RowMark mark = rowMark(row);
             mark == RowMark::Failed || (mark != RowMark::None && m_findingOfRow.contains(row)))
             m_problemRows.push_back(row);
-    findingsPanel()->setFindings(entries);
+    findingsPanel()->setFindings(entries, failure);
+    // Nothing to go to before a check, nor in a log without problems.
+    findingsPanel()->setProblemNavigation(!m_problemRows.empty());
     Grid1->refreshRowMarks();
     if (findingsPanel()->problemsOnly()->isChecked())
         setProblemsOnly(true);
@@ -371,7 +405,7 @@ void TPTBValidate::showCurrentRowDetail() {
         if (!reason.empty())
             detail = fill(::tr("Row %1 failed: %2"), {countText(row), reason});
         else if (finding != m_findingOfRow.end())
-            detail = fill(::tr("Row %1: %2"), {countText(row), m_findings[finding->second].text});
+            detail = rowDetailText(row, m_findings[finding->second].text);
         else if (rowMark(row) == RowMark::Passed)
             detail = fill(::tr("Row %1 passed."), {countText(row)});
         else if (rowMark(row) == RowMark::NotChecked)
@@ -498,7 +532,7 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
 
 void TPTBValidate::showOutcome(const CheckOutcome &outcome) {
     setRowsChecked(!outcome.incomplete());
-    showFindings(outcome.reasons, outcome.findings);
+    showFindings(outcome.reasons, outcome.findings, failureText(outcome));
     ResultInfo->setFontColor(outcome.caption.colour() == CaptionColour::Green ? clGreen : clRed);
     ResultInfo->setCaption(captionText(outcome.caption));
     verdictLine()->setVerdict(outcome.verdict);
@@ -601,6 +635,7 @@ void TPTBValidate::saveReport() {
         done = true;
     });
     RunProgress waiting(this);
+    waiting.setWindowTitle(qtr("Writing the report \u2014 sealview"));
     RunProgress::Run run;
     run.finished = [&done] { return done.load(); };
     run.text = [&progress](long long elapsed) {

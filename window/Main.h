@@ -106,11 +106,15 @@ public:
 
     // The line under the result label with the check's overall verdict.
     VerdictLine *verdictLine() const;
+    // F1: the program's help and what it is, in a window of their own.
+    void showHelp();
     // The strip above the grid with the verdict in lay words.
     VerdictBanner *verdictBanner() const;
 
     // A Process run's reasons and findings, once its rows are in the grid; cleared when a run starts.
-    void showFindings(logcheck::RowReasons reasons, std::vector<logcheck::Finding> findings);
+    // failure: what a failed check means, above the findings.
+    void showFindings(logcheck::RowReasons reasons, std::vector<logcheck::Finding> findings,
+                      const std::string &failure = {});
     void clearFindings();
     // Why a data row failed, empty for a row that passed.
     std::string rowReason(int row) const;

@@ -28,6 +28,8 @@ std::string verdictLineText(const CheckVerdict &verdict) {
     case VerdictKind::Failed:
         return fill(tr("%1: not every row passed \u2014 F8 goes to the failed rows"), {word});
     case VerdictKind::NotTrusted:
+        if (verdict.deniedByRegister)
+            return fill(tr("%1: Signed with another key than the key register lists for this charger"), {word});
         return fill(tr("%1: Signed with another key than the one you entered"), {word});
     case VerdictKind::Incomplete:
         return fill(tr("%1: the check did not finish"), {word});

@@ -75,6 +75,7 @@ void WindowView::showKey(const std::optional<std::string> &keyLine, const std::o
 void WindowView::followVerifier(VerifierRun &run) {
     BusyCursor busy;
     RunProgress progress(&m_window);
+    progress.setWindowTitle(qtr("Checking the log \u2014 sealview"));
     RunProgress::Run shown;
     shown.finished = [&run] { return run.finished(); };
     shown.checked = [&run] { return run.checked().value_or(0); };

@@ -36,37 +36,6 @@ private:
     const AuditSettings &m_settings;
 };
 
-const char *kindName(std::optional<LogKind> kind) {
-    switch (kind.value_or(LogKind::Unknown)) {
-    case LogKind::Transactions:
-        return "transactions";
-    case LogKind::Events:
-        return "events";
-    case LogKind::Empty:
-        return "empty";
-    case LogKind::Unknown:
-        break;
-    }
-    return "unknown";
-}
-
-int statusOf(const CheckVerdict &verdict, bool strict) {
-    switch (verdict.kind) {
-    case VerdictKind::Passed:
-        return 0;
-    case VerdictKind::PassedWithProblems:
-        return strict ? 2 : 0;
-    case VerdictKind::Failed:
-    case VerdictKind::NotTrusted:
-        return 2;
-    case VerdictKind::Incomplete:
-        return 1;
-    case VerdictKind::NothingChecked:
-        break;
-    }
-    return 3;
-}
-
 // What a person reads first: why the key is not trusted, else the first failed row's reason, else the first
 // problem the findings name.
 std::string firstProblemOf(const CheckOutcome &outcome, const std::optional<KeyStanding> &standing,
@@ -116,7 +85,7 @@ LogSummary summarizeLog(const std::string &path, const AuditSettings &settings) 
         const std::optional<KeyStanding> standing = standByKeyRegisters(outcome, settings.registers);
         const CheckVerdict &verdict = outcome.verdict;
 
-        summary.kind = kindName(outcome.kind);
+        summary.kind = logKindCode(outcome.kind);
         for (const UnitRecord &record : unitRecords(outcome))
             if (std::find(summary.unitIds.begin(), summary.unitIds.end(), record.unit) == summary.unitIds.end())
                 summary.unitIds.push_back(record.unit);
@@ -139,7 +108,7 @@ LogSummary summarizeLog(const std::string &path, const AuditSettings &settings) 
         summary.rowsFailed = outcome.counts.failed();
         summary.problems = verdict.problems;
         summary.firstProblem = firstProblemOf(outcome, standing, verdict);
-        summary.status = statusOf(verdict, settings.strict);
+        summary.status = verdictExitStatus(verdict, settings.strict);
         if (outcome.cancelled || view.stopped()) {
             summary.verdict = "INCOMPLETE";
             summary.verdictKind = VerdictKind::Incomplete;

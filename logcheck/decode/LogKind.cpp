@@ -28,4 +28,18 @@ std::optional<ResultCaption> startCaption(LogKind kind) {
     return std::nullopt;
 }
 
+const char *logKindCode(std::optional<LogKind> kind) {
+    switch (kind.value_or(LogKind::Unknown)) {
+    case LogKind::Transactions:
+        return "transactions";
+    case LogKind::Events:
+        return "events";
+    case LogKind::Empty:
+        return "empty";
+    case LogKind::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
 } // namespace logcheck

@@ -22,4 +22,8 @@ LogKind logKind(LineSpan lines);
 // The caption that ends a run right at the start, or none when the run goes on into a log branch.
 std::optional<ResultCaption> startCaption(LogKind kind);
 
+// The kind in the words scripts read, the same in every language: "transactions", "events", "empty", "unknown"
+// (also for none: a run that ended before the kind was known).
+const char *logKindCode(std::optional<LogKind> kind);
+
 } // namespace logcheck

@@ -93,6 +93,11 @@ Phrase transactionRowReason(std::uint8_t validity, const TransactionRowFacts &fa
         return phrase(N_("The signature does not verify with the log's key."), {});
     }
     case 6:
+        // The verifier records a number only for a record whose signature verified: a record that did not verify
+        // leaves its number missing although the grid shows it, which the reason says.
+        if (facts.unverifiedRow != 0)
+            return phrase(N_("Record %1 (row %2) did not verify, so its number counts as missing."),
+                          {std::to_string(facts.sequence), std::to_string(facts.unverifiedRow)});
         return phrase(N_("Record number %1 is missing."), {std::to_string(facts.sequence)});
     case 7:
         return phrase(N_("Record number %1 was carried by row %2 already: this is a copy."),

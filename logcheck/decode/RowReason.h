@@ -56,6 +56,7 @@ struct TransactionRowFacts {
     std::int32_t sequence;          // field 8 as shown
     std::uint32_t recordedSequence; // the number the verifier read and recorded, 0 when none
     int firstRowWithNumber;         // for a copy: the row that carried its number first
+    int unverifiedRow = 0;          // for a missing number: a row that shows it but did not verify, 0 for none
 };
 
 Phrase transactionRowReason(std::uint8_t validity, const TransactionRowFacts &facts, const RowReasonContext &context);

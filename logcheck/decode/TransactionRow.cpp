@@ -137,7 +137,15 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     }
     if (m_context.layoutReason && row.validity == 0)
         row.validity = LayoutRejected;
-    row.reason = transactionRowReason(row.validity, {line, type, reading, sequence, recorded, firstRow}, m_context);
+    // The number a record shows although it did not verify, for the missing-number line the verifier adds for it.
+    if (row.validity == NotVerified && sequence > 0)
+        m_unverifiedSequences.try_emplace(sequence, gridRow);
+    int unverifiedRow = 0;
+    if (row.validity == MissingSequence)
+        if (const auto shown = m_unverifiedSequences.find(sequence); shown != m_unverifiedSequences.end())
+            unverifiedRow = shown->second;
+    row.reason = transactionRowReason(row.validity, {line, type, reading, sequence, recorded, firstRow, unverifiedRow},
+                                      m_context);
 
     row.cells.add(validityText(row.validity).view());
     return row;

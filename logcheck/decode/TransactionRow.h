@@ -94,6 +94,8 @@ private:
     std::int64_t m_startReading = -1;
     // Sequence numbers the verifier recorded for the rows so far, with the first row that carried each.
     std::unordered_map<std::uint32_t, int> m_signedSequences;
+    // Numbers shown by rows whose signature did not verify, with the first such row.
+    std::unordered_map<std::int32_t, int> m_unverifiedSequences;
     std::string m_prepared;
     TransactionRow m_row;
 };

@@ -1,7 +1,9 @@
 #include "evidence/EvidencePdf.h"
 
 #include "evidence/EvidenceText.h"
+#include "present/BillText.h"
 #include "present/CaptionText.h"
+#include "present/FailureText.h"
 #include "present/KeyText.h"
 #include "present/NumberWords.h"
 #include "present/VerdictText.h"
@@ -251,6 +253,19 @@ void keySection(PdfFlow &flow, const CheckRecord &record) {
     flow.setInk(PdfFlow::Ink::Black);
 }
 
+// What the bill of a charging session is matched against: the charger and its channels as the signed records
+// name them, the key the person compared, and that no price is in the log.
+void billSection(PdfFlow &flow, const CheckRecord &record) {
+    flow.paragraph(tr("What a bill is matched against"), TextStyle::Heading, 14);
+    if (record.outcome.kind == LogKind::Transactions) {
+        flow.field(tr("Unit id"), displayText(signedUnitIdsText(record.outcome), paragraphBytes));
+        flow.field(tr("Channel"), displayText(signedChannelsText(record.outcome), paragraphBytes));
+    }
+    flow.field(tr("Key you entered"), displayText(enteredKeyText(record.outcome), paragraphBytes),
+               record.outcome.keyEntry ? TextStyle::Mono : TextStyle::Body);
+    flow.field(tr("Price"), noPriceText());
+}
+
 void resultSection(PdfFlow &flow, const CheckRecord &record) {
     flow.paragraph(tr("The result"), TextStyle::Heading, 14);
     const CheckVerdict &verdict = record.outcome.verdict;
@@ -274,6 +289,11 @@ void findingsSection(PdfFlow &flow, const CheckRecord &record, Finding::Kind kin
     flow.paragraph(problems ? tr("Problems to review") : tr("Notes"), TextStyle::Heading, 14);
     bool any = false;
     flow.setInk(problems ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
+    // A failed check is the first problem: the rows it concerns and what that means, before any finding.
+    if (const std::string failure = failureText(record.outcome); problems && !failure.empty()) {
+        flow.field(tr("Problem"), displayText(failure, paragraphBytes));
+        any = true;
+    }
     if (problems && record.outcome.keyConfirmation && record.outcome.keyConfirmation->match == KeyMatch::Different) {
         flow.field(tr("Problem"), tr("Signed with another key than the one the user entered (see \"The key\")."));
         any = true;
@@ -549,6 +569,7 @@ void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
     keySection(flow, record);
     resultSection(flow, record);
     findingsSection(flow, record, Finding::Kind::Problem);
+    billSection(flow, record);
     if (record.outcome.kind == LogKind::Transactions)
         transactionsSection(flow, record);
     if (record.outcome.kind == LogKind::Events)

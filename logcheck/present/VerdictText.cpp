@@ -49,6 +49,10 @@ std::string verdictSentenceText(const CheckVerdict &verdict, Wording wording) {
     case VerdictKind::Failed:
         return say(N_("Not every row passed: see the failed rows and the findings below."), wording);
     case VerdictKind::NotTrusted:
+        if (verdict.deniedByRegister)
+            return say(N_("Signed with another key than the key register lists for this charger: every signature "
+                          "verifies with the log's own key, which the register does not give for it."),
+                       wording);
         return say(N_("Signed with another key than the one you entered: every signature verifies with the log's "
                       "own key, which is not the charger's key that was entered."),
                    wording);

@@ -55,6 +55,9 @@ void decideVerdict(CheckOutcome &outcome) {
     else if (!keyMatch && outcome.keyRegister == RegisterJudgement::Trusts)
         keyMatch = KeyMatch::Same;
     outcome.verdict = checkVerdict(outcome.caption, outcome.findings, keyMatch);
+    outcome.verdict.deniedByRegister = outcome.verdict.kind == VerdictKind::NotTrusted &&
+                                       outcome.keyRegister == RegisterJudgement::Denies &&
+                                       outcome.keyCheck != KeyMatch::Different;
 }
 
 RowCounts countRows(const CellTable &cells, const RowFlagTable &flags) {

@@ -3,20 +3,25 @@
 namespace logcheck {
 
 std::vector<std::string> gridExportLines(const CellTable &cells) {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(cells.rowCount()));
+    forEachGridExportLine(cells, [&](std::string &line) { lines.push_back(std::move(line)); });
+    return lines;
+}
+
+void forEachGridExportLine(const CellTable &cells, const std::function<void(std::string &line)> &take) {
     const int rows = cells.rowCount();
     const int cols = cells.colCount();
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(rows));
+    std::string line;
     for (int row = 0; row < rows; ++row) {
-        std::string line;
+        line.clear();
         for (int col = 0; col < cols; ++col) {
             if (col != 0)
                 line += ';';
             line += cells.cell(col, row);
         }
-        lines.push_back(std::move(line));
+        take(line);
     }
-    return lines;
 }
 
 } // namespace logcheck

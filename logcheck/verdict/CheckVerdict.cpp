@@ -2,6 +2,24 @@
 
 namespace logcheck {
 
+int verdictExitStatus(const CheckVerdict &verdict, bool strict) {
+    switch (verdict.kind) {
+    case VerdictKind::Passed:
+        return 0;
+    case VerdictKind::PassedWithProblems:
+        return strict ? 2 : 0;
+    case VerdictKind::Failed:
+    case VerdictKind::NotTrusted:
+        return 2;
+    case VerdictKind::Incomplete:
+        // A check that did not finish proves nothing either way: a technical failure, not a result.
+        return 1;
+    case VerdictKind::NothingChecked:
+        break;
+    }
+    return 3;
+}
+
 std::size_t problemCount(const std::vector<Finding> &findings) {
     std::size_t problems = 0;
     for (const Finding &finding : findings)

@@ -25,6 +25,9 @@ enum class VerdictKind {
 struct CheckVerdict {
     VerdictKind kind;
     std::size_t problems = 0; // problems the findings name, also beside a failure
+    // Not trusted because an operator's key register lists another key for the charger (or this key for another
+    // charger), not because of a key the person entered.
+    bool deniedByRegister = false;
 
     // Whether the rows may be taken as the charger's (PASSED, PASSED WITH PROBLEMS).
     bool passed() const { return kind == VerdictKind::Passed || kind == VerdictKind::PassedWithProblems; }
@@ -38,6 +41,10 @@ struct CheckVerdict {
 // with the one the person entered, none when they entered none.
 CheckVerdict checkVerdict(const ResultCaption &caption, const std::vector<Finding> &findings,
                           std::optional<KeyMatch> keyMatch);
+
+// The exit status a script reads of a verdict: 0 passed (with problems too, unless strict), 2 failed or not
+// trusted (or, strict, problems to review), 1 a check that did not finish, 3 nothing checked.
+int verdictExitStatus(const CheckVerdict &verdict, bool strict);
 
 // The problems the findings stand for: a line that sums up the rest of a kind counts for each it sums up.
 std::size_t problemCount(const std::vector<Finding> &findings);

@@ -280,3 +280,30 @@ TEST_F(EvidenceReport, UnwritableReportLeavesNothing) {
 }
 
 } // namespace
+
+// A bill is matched against the unit and the channels the signed records name, and the key the person compared; a
+// record whose signature fails names no unit there. The log carries no price, and the report says so.
+TEST_F(EvidenceReport, NamesWhatABillIsMatchedAgainst) {
+    std::vector<std::string> records = sealsign::sampleTransactionRecords(6);
+    const std::size_t unit = records[5].find("KV42-0017");
+    ASSERT_NE(unit, std::string::npos);
+    records[5].replace(unit, 9, "FORGED-01");
+    sealsign::LogOptions damaged;
+    damaged.damage.flip = {5};
+    write("charger.log", sealsign::transactionLog(p256(), records, damaged));
+    const std::string fingerprint = describeKeyDer(p256().publicKeyDer())->fingerprint;
+    write("charger.key", fingerprint);
+    report({"--key", "charger.key", "--pdf", "report.pdf", "charger.log"});
+    const std::string text = simplified(readPdf(path("report.pdf")).text);
+    const std::size_t section = text.find("What a bill is matched against");
+    ASSERT_NE(section, std::string::npos) << text;
+    const std::string bill = text.substr(section, text.find("Price", section) - section);
+    EXPECT_TRUE(contains(bill, "Unit id KV42-0017 Channel 1, 2")) << bill;
+    EXPECT_FALSE(contains(bill, "FORGED")) << bill;
+    EXPECT_TRUE(contains(bill, "Key you entered " + fingerprint)) << bill;
+    EXPECT_TRUE(contains(text, "Price The log carries no price or tariff")) << text;
+
+    write("clean.log", sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+    report({"--pdf", "clean.pdf", "clean.log"});
+    EXPECT_TRUE(contains(simplified(readPdf(path("clean.pdf")).text), "Key you entered none entered"));
+}

@@ -215,6 +215,10 @@ TEST_F(MarksReport, EvidenceReportShowsBothOverridesAsMarksAndTheUnshownFields) 
     writeFile(dir.file(eventName), events);
     ProgramResult run = runProgram(sealreport(), {"--pdf", "events.pdf", eventName}, dir.path());
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_NE(run.standardError.find("finding: Row 2's text holds a character that reverses the text after it"),
+              std::string::npos)
+        << run.standardError;
+    EXPECT_NE(run.standardError.find("verdict: PASSED WITH PROBLEMS"), std::string::npos);
     std::string text = pdfText("events.pdf", dir.path());
     EXPECT_EQ(text.find(override), std::string::npos);
     EXPECT_NE(text.find("CHARGE COMPLETE \u27E8U+202E\u27E9HWK 05.0\u27E8U+202C\u27E9 DELIVERED"), std::string::npos)

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -388,7 +389,7 @@ TEST_F(Report, JsonReport) {
     EXPECT_EQ(second["passed"], false);
     EXPECT_EQ(second["verdict"], "No(5)");
     EXPECT_EQ(second["reason"], "The signature does not verify with the log's key.");
-    EXPECT_EQ(bad["rows"][3]["reason"], "Record number 2 is missing.");
+    EXPECT_EQ(bad["rows"][3]["reason"], "Record 2 (row 2) did not verify, so its number counts as missing.");
     EXPECT_EQ(bad["findings"][0]["kind"], "problem");
     EXPECT_EQ(bad["findings"][0]["text"], "Record numbers missing: 2 (1)");
 }
@@ -453,6 +454,107 @@ TEST_F(Report, SeveralLogsAsJsonLines) {
     EXPECT_EQ(unknown["id"], "T2");
     EXPECT_TRUE(unknown["energyWh"].is_null());
     EXPECT_EQ(unknown["energyFromOtherStart"], true);
+}
+
+// Many logs of every kind checked side by side give byte for byte what checking them one after the other gives:
+// the lines on standard error in the order of the logs, the JSON lines on standard output or in a file, the
+// worst status; a log read from standard input and a name that cannot be read take their places too.
+TEST_F(Report, SeveralLogsSideBySideAsOneAfterTheOther) {
+    const std::vector<std::string> records = sealsign::sampleTransactionRecords(4);
+    const std::vector<std::string> events = sealsign::sampleEvents(5);
+    sealsign::LogOptions damaged;
+    damaged.damage.flip = {2};
+    const std::string kinds[] = {
+        sealsign::transactionLog(p256(), records),
+        sealsign::transactionLog(p256(), records, damaged),
+        sealsign::eventLog(p256(), events),
+        sealsign::eventLog(p256(), events, damaged),
+        "Kerva transactions export\n",
+        "a list\nof things\n",
+        // Long enough that its verifier starts workers while the small logs around it are checked.
+        sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(120)),
+    };
+    std::vector<std::string> logs;
+    for (int i = 0; i < 28; ++i) {
+        const std::string name = "log" + std::to_string(10 + i) + ".log";
+        write(name, kinds[i % std::size(kinds)]);
+        logs.push_back(name);
+        if (i == 9)
+            logs.push_back("missing.log");
+        if (i == 17)
+            logs.push_back("-");
+    }
+    const std::string piped = kinds[1];
+    // SEALCHECK_THREADS sets how many logs are checked at once; "" leaves it to the CPUs.
+    const auto run = [&](const std::vector<std::string> &args, const std::string &atOnce) {
+        std::vector<std::pair<std::string, std::string>> environment = {{"TMPDIR", tmp.path()}};
+        if (!atOnce.empty())
+            environment.emplace_back("SEALCHECK_THREADS", atOnce);
+        const ProgramResult result = runProgram(sealreport(), args, {work.path(), environment, piped, {}});
+        return Run{result.exitStatus, result.standardOutput, result.standardError};
+    };
+
+    for (const std::string jsonTarget : {"-", "lines.json"}) {
+        SCOPED_TRACE(jsonTarget);
+        std::vector<std::string> args = {"--json", jsonTarget};
+        args.insert(args.end(), logs.begin(), logs.end());
+        const Run inTurn = run(args, "1");
+        const std::string inTurnJson = jsonTarget == "-" ? inTurn.out : readFile(path(jsonTarget));
+        EXPECT_EQ(inTurn.status, 1); // the missing log's
+        EXPECT_EQ(std::count(inTurn.err.begin(), inTurn.err.end(), '\n'), static_cast<long>(logs.size()));
+        EXPECT_EQ(std::count(inTurnJson.begin(), inTurnJson.end(), '\n'), static_cast<long>(logs.size() - 1));
+        for (const std::string atOnce : {"3", "8", ""}) {
+            SCOPED_TRACE("at once: " + atOnce);
+            const Run sideBySide = run(args, atOnce);
+            EXPECT_EQ(sideBySide.status, inTurn.status);
+            EXPECT_EQ(sideBySide.err, inTurn.err);
+            EXPECT_EQ(sideBySide.out, inTurn.out);
+            EXPECT_EQ(jsonTarget == "-" ? sideBySide.out : readFile(path(jsonTarget)), inTurnJson);
+        }
+    }
+    EXPECT_EQ(entries(tmp.path()), std::vector<std::string>{});
+}
+
+// Ended while several logs are checked side by side: every check under way ends its verifier and removes its
+// folder, and sealreport ends by the same signal.
+TEST_F(Report, SeveralLogsEndedBySignal) {
+    TempDir programs;
+    std::filesystem::copy_file(STANDIN_PROGRAM, programs.file("sealcheck_file"));
+    std::filesystem::copy_file(sealreport(), programs.file("sealreport"));
+    for (const char *name : {"sealcheck_file", "sealreport"})
+        std::filesystem::permissions(programs.file(name),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::vector<std::string> logs;
+    for (int i = 0; i < 6; ++i) {
+        logs.push_back("charger" + std::to_string(i) + ".log");
+        write(logs.back(), sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+    }
+    StartedProgram started(
+        programs.file("sealreport"), logs,
+        {work.path(),
+         {{"TMPDIR", tmp.path()}, {"STANDIN_PLAN", "lines:100000:100:exit:0"}, {"SEALCHECK_THREADS", "3"}},
+         std::nullopt,
+         {}});
+    // Each stand-in writes its process id into the folder it runs in; three run at once.
+    const auto standIns = [this] {
+        std::vector<pid_t> pids;
+        for (const std::string &folder : entries(tmp.path())) {
+            const std::string file = tmp.file(folder + "/standin.pid");
+            if (fileExists(file) && !readFile(file).empty())
+                pids.push_back(std::stoi(readFile(file)));
+        }
+        return pids;
+    };
+    for (int waited = 0; waited < 30000 && standIns().size() < 3; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::vector<pid_t> running = standIns();
+    ASSERT_EQ(running.size(), 3u);
+
+    ASSERT_EQ(::kill(started.pid(), SIGTERM), 0);
+    EXPECT_EQ(started.wait().exitStatus, -SIGTERM);
+    EXPECT_EQ(entries(tmp.path()), std::vector<std::string>{});
+    for (const pid_t standIn : running)
+        EXPECT_TRUE(::kill(standIn, 0) != 0 && errno == ESRCH);
 }
 
 TEST_F(Report, UnreadableFile) {

@@ -103,6 +103,12 @@ TEST_P(SameVerdictEverywhere, OnStandardErrorInTheJsonAndThePdf) {
     if (word.starts_with("PASSED")) {
         EXPECT_EQ(report["verdict"]["problems"], c.problems);
     }
+    // The stand-in wrote a passing result line before it was killed: a script still reads no row as passed.
+    if (word == "INCOMPLETE") {
+        ASSERT_FALSE(report["rows"].empty());
+        for (const json &row : report["rows"])
+            EXPECT_FALSE(row["passed"].get<bool>()) << row.dump();
+    }
     // The caption stays the first line, as before.
     EXPECT_EQ(made.standardError.substr(0, made.standardError.find('\n')), report["caption"]["text"]);
 

@@ -424,7 +424,8 @@ void ProcessLogTest::problemsAreExplainedAndFound() {
     const QAbstractItemModel &model = *grid.model();
     QCOMPARE(model.data(model.index(1, 3), Qt::ToolTipRole).toString(),
              QString("The signature does not verify with the log's key."));
-    QCOMPARE(model.data(model.index(7, 3), Qt::ToolTipRole).toString(), QString("Record number 2 is missing."));
+    QCOMPARE(model.data(model.index(7, 3), Qt::ToolTipRole).toString(),
+             QString("Record 2 (row 2) did not verify, so its number counts as missing."));
     QVERIFY(!model.data(model.index(0, 3), Qt::ToolTipRole).isValid());
     const QList<RowMark> marks = {RowMark::Passed, RowMark::Failed, RowMark::Passed, RowMark::Finding,
                                   RowMark::Passed, RowMark::Passed, RowMark::Failed, RowMark::Failed};

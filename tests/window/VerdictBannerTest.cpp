@@ -13,7 +13,11 @@
 #include "sealsign/SampleLogs.h"
 #include "sealsign/TestKey.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 #include <memory>
@@ -65,6 +69,8 @@ private slots:
     void anotherKeyLeavesNothingGreen();
     void columnsStartAfreshForEachLogKind();
     void titlesSayWhatTheirColumnHolds();
+    void nothingOffersWhatIsNotThere();
+    void rowDetailNamesItsRowOnce();
 
 private:
     void process(const std::string &log);
@@ -108,26 +114,34 @@ void VerdictBannerTest::bannerSaysWhatToDo_data() {
     QTest::addColumn<std::string>("log");
     QTest::addColumn<std::string>("text");
     QTest::addColumn<Ground>("ground");
+    // What a failure means, among the problems of the findings strip, before any note; none for a check that did
+    // not fail.
+    QTest::addColumn<QString>("failure");
     const auto records = sealsign::sampleTransactionRecords(6);
     QTest::newRow("passed") << sealsign::transactionLog(p256(), records)
-                            << std::string("Passed: every row is as the charger signed it") << Ground::Passed;
+                            << std::string("Passed: every row is as the charger signed it") << Ground::Passed
+                            << QString();
     // A broken signature fails its row, and its number then counts as missing.
     QTest::newRow("one signature broken")
         << sealsign::transactionLog(p256(), records, flipped({2}))
-        << std::string("Do not rely on this log: 2 of 7 rows are not as the charger signed them") << Ground::Failed;
+        << std::string("Do not rely on this log: 2 of 7 rows are not as the charger signed them") << Ground::Failed
+        << QString("Problem: 2 of 7 rows failed (rows 3, 7): do not rely on them; each one's reason is listed with the "
+                   "failed rows.");
     // An event log is one signed record: a broken signature leaves nothing of it to rely on.
     QTest::newRow("event log, signature broken")
         << sealsign::eventLog(p256(), sealsign::sampleEvents(4), flipped({1}))
-        << std::string("Do not rely on this log: it is not as the charger signed it") << Ground::Failed;
+        << std::string("Do not rely on this log: it is not as the charger signed it") << Ground::Failed
+        << QString("Problem: This file is not as the charger signed it: do not rely on it.");
     QTest::newRow("empty") << std::string("transactions\n")
                            << std::string("Nothing checked: the file holds no records that could be checked")
-                           << Ground::Undecided;
+                           << Ground::Undecided << QString();
 }
 
 void VerdictBannerTest::bannerSaysWhatToDo() {
     QFETCH(std::string, log);
     QFETCH(std::string, text);
     QFETCH(Ground, ground);
+    QFETCH(QString, failure);
     VerdictBanner &banner = *m_window->verdictBanner();
     QCOMPARE(banner.text(), std::string("No log checked yet: press Process and choose a charger log"));
     QVERIFY(banner.ground() != VerdictBanner::passedGround);
@@ -136,6 +150,20 @@ void VerdictBannerTest::bannerSaysWhatToDo() {
     QCOMPARE(banner.ground(), groundColour(ground));
     // The laid-down caption keeps its own words and colour beside the banner.
     QCOMPARE(m_window->ResultInfo->fontColor(), ground == Ground::Passed ? clGreen : clRed);
+    const QListWidget &findings = *m_window->findingsPanel()->list();
+    int failureAt = -1;
+    for (int i = 0; i < findings.count(); ++i) {
+        if (findings.item(i)->text().contains("do not rely"))
+            failureAt = i;
+        else if (failureAt < 0 && !failure.isEmpty())
+            QVERIFY2(findings.item(i)->text().startsWith("Problem: "), qPrintable(findings.item(i)->text()));
+    }
+    if (failure.isEmpty()) {
+        QCOMPARE(failureAt, -1);
+    } else {
+        QVERIFY(failureAt >= 0);
+        QCOMPARE(findings.item(failureAt)->text(), failure);
+    }
 }
 
 // Confirming another key than the log's turns the green pass into "not trusted" everywhere a person looks: the
@@ -204,6 +232,40 @@ void VerdictBannerTest::titlesSayWhatTheirColumnHolds() {
     for (int col = 1; col < m_window->Grid1->colCount(); ++col)
         QVERIFY(header.sectionSize(col - 1) >=
                 header.fontMetrics().horizontalAdvance(model.headerData(col - 1, Qt::Horizontal).toString()));
+}
+
+// Before any check the problem buttons have nowhere to go and the transactions say why there are none; a new log
+// starts with an empty key entry, since the entry was for the last log's key.
+void VerdictBannerTest::nothingOffersWhatIsNotThere() {
+    const auto button = [this](const char *text) {
+        for (auto *candidate : m_window->findingsPanel()->findChildren<QAbstractButton *>())
+            if (candidate->text() == QString(text))
+                return candidate;
+        return static_cast<QAbstractButton *>(nullptr);
+    };
+    QVERIFY(button("Next problem") && button("Previous problem") && button("Show problems only"));
+    for (const char *text : {"Next problem", "Previous problem", "Show problems only"})
+        QVERIFY2(!button(text)->isEnabled(), text);
+    const auto *summary = m_window->transactionsView()->findChild<QLabel *>();
+    QVERIFY(summary != nullptr);
+    QVERIFY2(summary->text().startsWith("No transactions yet: check a transaction log"), qPrintable(summary->text()));
+
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(6), flipped({2})));
+    for (const char *text : {"Next problem", "Previous problem", "Show problems only"})
+        QVERIFY2(button(text)->isEnabled(), text);
+    m_window->keyPanel()->entry()->setText("my charger's key");
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+    QCOMPARE(m_window->keyPanel()->entry()->text(), QString());
+    QVERIFY(!button("Next problem")->isEnabled());
+}
+
+// A finding that begins with its row is the row's detail as it stands, not "Row 6: Row 6, ...".
+void VerdictBannerTest::rowDetailNamesItsRowOnce() {
+    // The sixth event of the sample story is a parameter change, a problem to review that names its row.
+    process(sealsign::eventLog(p256(), sealsign::sampleEvents(6)));
+    m_window->Grid1->goToRow(6);
+    const std::string detail = m_window->findingsPanel()->detailText();
+    QVERIFY2(detail.starts_with("Row 6, PTB parameter change detected"), detail.c_str());
 }
 
 QTEST_MAIN(VerdictBannerTest)

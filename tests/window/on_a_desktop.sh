@@ -166,7 +166,7 @@ for way in click escape close; do
     start_sealview "$folder" SEALCHECK_THREADS=1 "$bin/sealview" "$long_log"
     main=$(wait_for_window "^$title\$" 30)
     [[ -n $main ]] || fail "$way: no window: $(cat "$folder/sealview.out")"
-    dialog=$(wait_for_window '^sealview$' 30)
+    dialog=$(wait_for_window '^Checking the log .* sealview$' 30)
     [[ -n $dialog ]] || fail "$way: no progress dialog"
     verifier=$(verifier_of "$sealview_pid") || fail "$way: no verifier running beside the progress dialog"
     wait_for 10 is_framed "$dialog" || fail "$way: openbox did not frame the progress dialog"

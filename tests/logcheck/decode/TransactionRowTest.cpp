@@ -194,3 +194,29 @@ TEST(TransactionRow, TextFieldsRunOnAcrossCommasAndKeepOtherBytes) {
     EXPECT_EQ(row.cells.cell(8), "0");
     EXPECT_EQ(row.cells.cell(9), "1");
 }
+
+// The verifier adds a missing-number line for the number of a record whose signature did not verify, since it
+// records numbers of verified records only: the line's reason names that record's row rather than call a number
+// missing that the grid shows. A number no row shows is missing indeed.
+TEST(TransactionRow, MissingNumberOfAnUnverifiedRecordSaysWhy) {
+    const struct {
+        const char *name;
+        std::string missingNumber;
+        std::string reason;
+    } cases[] = {
+        {"shown by a row that did not verify", "3",
+         "Record 3 (row 3) did not verify, so its number counts as missing."},
+        {"shown by no row", "7", "Record number 7 is missing."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TransactionRowDecoder decoder;
+        decoder.decode(1, resultLine("1", "1000Wh", "1"));
+        decoder.decode(2, resultLine("2", "1200Wh", "2"));
+        decoder.decode(3, resultLine("2", "1300Wh", "3", "0", ",ERROR"));
+        decoder.decode(4, resultLine("3", "1400Wh", "4"));
+        const TransactionRow &missing = decoder.decode(5, "///////" + c.missingNumber + "/,MISSING SEQUENCE");
+        EXPECT_EQ(missing.validity, 6);
+        EXPECT_EQ(missing.reason.english(), c.reason);
+    }
+}

@@ -187,3 +187,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReportBound,
                          ::testing::Values(Bound{"AThousandFailedRows", 2000, true},
                                            Bound{"MoreThanAThousandFailedRows", 2004, false}),
                          [](const ::testing::TestParamInfo<Bound> &info) { return std::string(info.param.name); });
+
+// A failed check's problems start with what the failure means and the rows it concerns: they never read "None."
+// under a FAILED verdict.
+TEST_F(EvidencePdf, FailedReportNamesTheFailedRowsAmongItsProblems) {
+    AlternatingGrid grid(6);
+    grid.outcome.counts = countRows(grid.cells, grid.flags);
+    decideVerdict(grid.outcome);
+    ASSERT_EQ(grid.outcome.verdict.kind, VerdictKind::Failed);
+    writeEvidencePdf(grid.record(), m_folder / "report.pdf");
+    const std::string text = pdfText(m_folder / "report.pdf");
+    const std::size_t problems = text.find("Problems to review");
+    ASSERT_NE(problems, std::string::npos) << text;
+    // The section ends at the next heading.
+    const std::size_t next = text.find("\n\n\n", problems);
+    const std::string section = text.substr(problems, next - problems);
+    EXPECT_EQ(section.find("None."), std::string::npos) << section;
+    EXPECT_NE(section.find("3 of 6 rows failed (rows 1, 3, 5): do not rely on them"), std::string::npos) << section;
+}

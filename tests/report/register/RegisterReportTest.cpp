@@ -90,6 +90,8 @@ TEST_P(RegisterVerdicts, AreTheSameInTextJsonAndPdf) {
     }
     EXPECT_NE(pdf.find(c.verdict), std::string::npos);
     EXPECT_NE(pdf.find(c.saying), std::string::npos) << pdf;
+    // No key was entered: a register that denies the key is named as the reason, never a key the person entered.
+    EXPECT_EQ(pdf.find("the one you entered"), std::string::npos) << pdf;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A JSON document written as it is made: the bytes of nlohmann::json's dump (with the given indent, -1 for one
+// line; with ensureAscii every character beyond ASCII as its \u escape; bytes that are no UTF-8 become U+FFFD), except
+// that the arrays of some top-level members are never held whole: their elements come one at a time from a generator
+// and are written as they come. A report of two million rows so needs the memory of one row, not of a document many times the
+// log's size.
+
+// Receives the document's bytes in order.
+using JsonSink = std::function<void(std::string_view bytes)>;
+// Calls emit once for each element of the streamed array, in order.
+using JsonElements = std::function<void(const std::function<void(const nlohmann::json &element)> &emit)>;
+
+// document must be an object that holds each streamed key (its value is ignored: the elements stand in its place).
+void writeJsonStreamed(const nlohmann::json &document, const std::map<std::string, JsonElements> &streamed, int indent,
+                       bool ensureAscii, const JsonSink &sink);
+
+// Bytes written to a file (created, or emptied, with read and write permission for everyone less the
+// file-creation mask) or to standard output, through a buffer of its own. A file that cannot be created: "Unable
+// to create file" with the quoted name; a write that fails: "Stream write error" (finish() reports one that shows
+// only when the file is closed).
+class OutputStream {
+public:
+    explicit OutputStream(const std::string &path); // a file
+    OutputStream();                                 // standard output
+    ~OutputStream();
+    OutputStream(const OutputStream &) = delete;
+    OutputStream &operator=(const OutputStream &) = delete;
+
+    void write(std::string_view bytes);
+    // Everything written out, and the file closed.
+    void finish();
+
+private:
+    void flushBuffer();
+
+    int m_fd = -1;
+    bool m_ownsFd = false;
+    std::string m_buffer;
+};
