@@ -3,6 +3,8 @@
 #include "keyinfo/KeyBase64.h"
 #include "keyinfo/KeyFingerprint.h"
 
+#include "specified_curve.h"
+
 #include <optional>
 
 namespace logcheck {
@@ -65,13 +67,26 @@ std::optional<std::string_view> pemBody(std::string_view input) {
     return input.substr(bodyStart, end - bodyStart);
 }
 
+// An EC key whose explicit parameters are one of the known curves, written with that curve named: the same key
+// as the verifier reads it, so that a charger that writes its key one way and a label or register that prints it
+// the other still agree. Any other key as it stands.
+std::string namedForm(std::string_view der) {
+    const pubkey::specified_key key =
+        pubkey::read_specified_key(reinterpret_cast<const unsigned char *>(der.data()), der.size());
+    if (key.named.empty())
+        return std::string(der);
+    return std::string(key.named.begin(), key.named.end());
+}
+
 KeyMatch compareDer(const KeyDescription &logKey, std::string_view base64) {
     const std::optional<std::string> der = decodeBase64(withoutAny(base64, " \t\r\n"));
     if (!der)
         return KeyMatch::Unreadable;
     if (*der == logKey.der)
         return KeyMatch::Same;
-    return describeKeyDer(*der) ? KeyMatch::Different : KeyMatch::Unreadable;
+    if (!describeKeyDer(*der))
+        return KeyMatch::Unreadable;
+    return namedForm(*der) == namedForm(logKey.der) ? KeyMatch::Same : KeyMatch::Different;
 }
 
 } // namespace
@@ -83,9 +98,15 @@ KeyMatch compareKey(const KeyDescription &logKey, std::string_view userInput) {
         return body ? compareDer(logKey, *body) : KeyMatch::Unreadable;
     }
     case KeyEntryForm::Fingerprint:
-        // Against the DER itself, so the verdict rests on the very bytes the log was checked with.
-        return *fingerprintDigits(userInput) == withoutAny(keyFingerprint(logKey.der), " ") ? KeyMatch::Same
-                                                                                            : KeyMatch::Different;
+    {
+        // Against the DER itself, so the verdict rests on the very bytes the log was checked with, or against the
+        // same key with its explicit parameters' curve named.
+        const std::string digits = *fingerprintDigits(userInput);
+        return digits == withoutAny(keyFingerprint(logKey.der), " ") ||
+                       digits == withoutAny(keyFingerprint(namedForm(logKey.der)), " ")
+                   ? KeyMatch::Same
+                   : KeyMatch::Different;
+    }
     case KeyEntryForm::Base64:
         break;
     }
