@@ -252,8 +252,9 @@ void TPTBValidate::addStatusLineButtons() {
     connect(letter, &QAction::toggled, this, [this](bool on) { setReportPaper(on ? Paper::Letter : Paper::A4); });
     connect(maxPower, &QAction::triggered, this, [this] {
         bool ok = false;
+        // One decimal: with three, 400 kW reads "400.000", taken for four hundred thousand.
         const double kw = QInputDialog::getDouble(this, qtr(settingsButtonText), qtr(maxPowerPrompt), m_maxPowerKw,
-                                                  0.001, 1e9, 3, &ok);
+                                                  0.1, 1e9, 1, &ok);
         if (ok)
             setMaxPowerKw(kw);
     });

@@ -22,6 +22,13 @@ public:
         : std::runtime_error(filled(pattern, values)), m_pattern(pattern), m_values(std::move(values)) {}
 
     const char *pattern() const { return m_pattern; }
+    // A file the person named was refused (not found, a folder): nothing went wrong in the program, so its report
+    // offers no end of the program.
+    bool refusesFile() const { return m_refusesFile; }
+    AppError &refusingFile() {
+        m_refusesFile = true;
+        return *this;
+    }
     const std::vector<std::string> &values() const { return m_values; }
 
     // The pattern with each "%n" replaced by value n.
@@ -41,6 +48,7 @@ public:
 private:
     const char *m_pattern = nullptr;
     std::vector<std::string> m_values;
+    bool m_refusesFile = false;
 };
 
 } // namespace logcheck

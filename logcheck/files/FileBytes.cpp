@@ -22,13 +22,13 @@ std::string quoted(const std::string &name) {
 AppError openError(const std::string &path, int error) {
     switch (error) {
     case 0:
-        return AppError(N_("Unable to open file %1: it is a folder, not a file"), {quoted(path)});
+        return AppError(N_("Unable to open file %1: it is a folder, not a file"), {quoted(path)}).refusingFile();
     case ENOENT:
     case ENOTDIR:
-        return AppError(N_("Unable to open file %1: it does not exist"), {quoted(path)});
+        return AppError(N_("Unable to open file %1: it does not exist"), {quoted(path)}).refusingFile();
     case EACCES:
     case EPERM:
-        return AppError(N_("Unable to open file %1: no permission to read it"), {quoted(path)});
+        return AppError(N_("Unable to open file %1: no permission to read it"), {quoted(path)}).refusingFile();
     default:
         break;
     }

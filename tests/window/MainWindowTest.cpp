@@ -473,8 +473,10 @@ void MainWindowTest::processUnreadableFile() {
     m_window->Button1->click();
 
     QCOMPARE(dialogs().boxes.size(), std::size_t(1));
-    QCOMPARE(dialogs().boxKinds[0], MessageBox::Kind::ErrorReport);
-    QCOMPARE(QString::fromStdString(dialogs().boxes[0]), "Unable to open file \"" + path("missing.log") + "\": it does not exist");
+    // A refused file is said, with no end of the program to choose.
+    QCOMPARE(dialogs().boxKinds[0], MessageBox::Kind::Message);
+    QCOMPARE(QString::fromStdString(dialogs().boxes[0]),
+             "Unable to open file \"" + path("missing.log") + "\": it does not exist");
     QCOMPARE(m_window->Grid1->rowCount(), 3);
     QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
     QVERIFY(fileExists("in.log"));
