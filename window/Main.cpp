@@ -15,6 +15,7 @@
 #include "files/ProgramPath.h"
 #include "files/WindowFileNames.h"
 #include "present/BannerText.h"
+#include "present/ErrorText.h"
 #include "present/FailureText.h"
 #include "present/FileNameText.h"
 #include "table/GridExport.h"
@@ -487,7 +488,7 @@ template <class Action> void TPTBValidate::sayingWhyItFailed(const char *failedP
     try {
         action();
     } catch (const std::exception &error) {
-        showStatus(fill(::tr(failedPattern), {error.what()}));
+        showStatus(fill(::tr(failedPattern), {errorText(error)}));
         throw;
     }
 }
@@ -502,9 +503,10 @@ void TPTBValidate::processPickedFile(const std::string &path) {
 
 void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
                                   const std::optional<FileDigest> &file) {
-    // A run that ends in an error leaves nothing to report.
+    // A run that ends in an error leaves nothing to report, and the last check's words go as this one starts.
     setLastCheck(std::nullopt);
     verdictBanner()->showNoVerdict(true);
+    showStatus(fill(::tr("Checking %1\u2026"), {fileName}));
     const std::time_t checkedAt = std::time(nullptr);
     WindowView view(*this);
     const RunOptions options{.limits = plausibilityLimits(), .keyEntry = std::nullopt};
@@ -548,12 +550,24 @@ void TPTBValidate::setLastCheck(std::optional<CheckedLog> check) {
     RowError.view(m_lastCheck ? &m_lastCheck->outcome.flags : nullptr);
     SaveReportButton->setEnabled(m_lastCheck.has_value());
     if (m_lastCheck)
-        m_transactionsView->setTransactions(m_lastCheck->outcome.transactions, m_lastCheck->outcome.file.name);
+        m_transactionsView->setTransactions(m_lastCheck->outcome.transactions, m_lastCheck->outcome.file.name,
+                                            m_lastCheck->outcome.kind == LogKind::Events);
     else
         m_transactionsView->setTransactions({}, "");
 }
 
 void TPTBValidate::showTransactionsView() {
+    // At first over the grid's lower part, where it hides neither the caption nor the verdict, inside the screen.
+    if (!m_transactionsView->isVisible() && !m_transactionsView->property("placed").toBool()) {
+        const QRect screen = this->screen()->availableGeometry();
+        QPoint at = Grid1->mapToGlobal(QPoint(24, Grid1->height() / 3));
+        at.setX(std::clamp(at.x(), screen.left(),
+                           std::max(screen.left(), screen.right() - m_transactionsView->width())));
+        at.setY(std::clamp(at.y(), screen.top(),
+                           std::max(screen.top(), screen.bottom() - m_transactionsView->height() - 40)));
+        m_transactionsView->move(at);
+        m_transactionsView->setProperty("placed", true);
+    }
     m_transactionsView->show();
     m_transactionsView->raise();
     m_transactionsView->activateWindow();
@@ -581,6 +595,11 @@ void TPTBValidate::exportTransactions() {
         saveLines(TransactionsDialog->fileName(), transactionExportLines(m_lastCheck->outcome.transactions));
     });
     const std::size_t count = m_lastCheck->outcome.transactions.size();
+    // The save dialog's end leaves the main window active: the transactions the person exported from stay in front.
+    if (m_transactionsView->isVisible()) {
+        m_transactionsView->raise();
+        m_transactionsView->activateWindow();
+    }
     showStatus(fill(count == 1 ? ::tr("Exported %1 transaction to %2") : ::tr("Exported %1 transactions to %2"),
                     {countText(static_cast<long long>(count)), TransactionsDialog->fileName()}));
 }

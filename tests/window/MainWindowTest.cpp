@@ -464,7 +464,7 @@ void MainWindowTest::processUnreadableFile() {
 
     QCOMPARE(dialogs().boxes.size(), std::size_t(1));
     QCOMPARE(dialogs().boxKinds[0], MessageBox::Kind::ErrorReport);
-    QCOMPARE(QString::fromStdString(dialogs().boxes[0]), "Unable to open file \"" + path("missing.log") + "\"");
+    QCOMPARE(QString::fromStdString(dialogs().boxes[0]), "Unable to open file \"" + path("missing.log") + "\": it does not exist");
     QCOMPARE(m_window->Grid1->rowCount(), 3);
     QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
     QVERIFY(fileExists("in.log"));

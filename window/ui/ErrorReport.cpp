@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "WindowText.h"
+#include "present/ErrorText.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -33,7 +34,7 @@ void runHandler(const std::function<void()> &handler) noexcept {
     } catch (const ProgramEnd &) {
         QCoreApplication::exit(EXIT_SUCCESS);
     } catch (const std::exception &error) {
-        report(error.what());
+        report(logcheck::errorText(error));
     } catch (...) {
         report(::tr("Unknown error"));
     }
