@@ -1,6 +1,9 @@
 #include "decode/DecodedRows.h"
 
+#include "errors/AppError.h"
+
 #include <algorithm>
+#include <limits>
 
 namespace logcheck {
 
@@ -32,11 +35,13 @@ void DecodedRows::addRow(const RowCells &cells, std::optional<std::uint8_t> verd
     const int written = std::min(cells.count(), m_colCount);
     const std::size_t base = m_text.size();
     const std::size_t usedText = written == 0 ? 0 : cells.ends()[static_cast<std::size_t>(written - 1)];
+    if (base + usedText > std::numeric_limits<std::uint32_t>::max())
+        throw AppError("Decoded rows too long: more than 4 GiB of cell text");
     m_text.append(cells.text().substr(0, usedText));
     for (int col = 0; col < written; ++col)
-        m_cellEnds.push_back(base + cells.ends()[static_cast<std::size_t>(col)]);
+        m_cellEnds.push_back(static_cast<std::uint32_t>(base + cells.ends()[static_cast<std::size_t>(col)]));
     for (int col = written; col < m_colCount; ++col)
-        m_cellEnds.push_back(m_text.size());
+        m_cellEnds.push_back(static_cast<std::uint32_t>(m_text.size()));
     m_verdicts.push_back(verdict.value_or(noVerdict));
 }
 

@@ -16,7 +16,7 @@ namespace logcheck {
 // carries its RowError verdict, or none when the run leaves the row's entry alone (an empty line).
 //
 // A log may have a million rows, so all cell texts of the run share one buffer and each cell costs one
-// end offset: 33 bytes plus its text for an event row of four cells.
+// end offset: 17 bytes plus its text for an event row of four cells.
 class DecodedRows {
 public:
     explicit DecodedRows(int colCount) : m_colCount(colCount < 0 ? 0 : colCount) {}
@@ -42,7 +42,9 @@ private:
 
     int m_colCount;
     std::string m_text;
-    std::vector<std::size_t> m_cellEnds; // colCount() per row
+    // colCount() per row. A log holds at most 512 MiB, and its rows' texts little more, so a 32-bit offset
+    // reaches every cell.
+    std::vector<std::uint32_t> m_cellEnds;
     std::vector<std::uint8_t> m_verdicts;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace logcheck {
 
@@ -27,31 +28,85 @@ std::string_view repeatedData(std::string_view line) {
 
 } // namespace
 
+namespace {
+
+// Texts share blocks of this size; a longer text has a block of its own.
+constexpr std::size_t textBlockBytes = std::size_t{1} << 20;
+
+} // namespace
+
+std::string_view RowReasons::bytesAt(TextPlace place) const {
+    if (place.size == 0)
+        return {};
+    return std::string_view(m_blocks[place.block]).substr(place.offset, place.size);
+}
+
+RowReasons::TextPlace RowReasons::keep(std::string_view bytes) {
+    if (bytes.empty())
+        return {};
+    if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < bytes.size()) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(std::max(textBlockBytes, bytes.size()));
+    }
+    std::string &block = m_blocks.back();
+    const TextPlace place{static_cast<std::uint32_t>(m_blocks.size() - 1), static_cast<std::uint32_t>(block.size()),
+                          static_cast<std::uint32_t>(bytes.size())};
+    block.append(bytes);
+    return place;
+}
+
+Phrase RowReasons::text(std::uint32_t index) const {
+    return Phrase(std::string(bytesAt(m_english[index])), std::string(bytesAt(m_local[index])));
+}
+
+void RowReasons::growIndex() {
+    std::vector<std::uint32_t> slots(std::max<std::size_t>(64, m_slots.size() * 2), 0);
+    const std::size_t mask = slots.size() - 1;
+    for (std::uint32_t index = 0; index < m_english.size(); ++index) {
+        std::size_t slot = std::hash<std::string_view>{}(bytesAt(m_english[index])) & mask;
+        while (slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        slots[slot] = index + 1;
+    }
+    m_slots.swap(slots);
+}
+
+std::uint32_t RowReasons::indexOf(const Phrase &text) {
+    if ((m_english.size() + 1) * 2 > m_slots.size())
+        growIndex();
+    const std::string_view english = text.english();
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = std::hash<std::string_view>{}(english) & mask;
+    for (; m_slots[slot] != 0; slot = (slot + 1) & mask)
+        if (bytesAt(m_english[m_slots[slot] - 1]) == english)
+            return m_slots[slot] - 1;
+    const auto index = static_cast<std::uint32_t>(m_english.size());
+    m_english.push_back(keep(english));
+    m_local.push_back(text.local() == text.english() ? TextPlace{} : keep(text.local()));
+    m_slots[slot] = index + 1;
+    return index;
+}
+
 void RowReasons::add(int row, const Phrase &text) {
-    const auto [known, isNew] = m_textIndex.try_emplace(text.english(), static_cast<std::uint32_t>(m_texts.size()));
-    if (isNew)
-        m_texts.push_back(text);
-    m_rows.push_back({row, known->second});
+    m_rows.push_back({row, indexOf(text)});
 }
 
 void RowReasons::addBefore(int row, const Phrase &text) {
     const auto entry = std::lower_bound(m_rows.begin(), m_rows.end(), row,
                                         [](const Entry &candidate, int wanted) { return candidate.row < wanted; });
-    const Phrase both = entry != m_rows.end() && entry->row == row ? joined(text, m_texts[entry->text]) : text;
-    const auto [known, isNew] = m_textIndex.try_emplace(both.english(), static_cast<std::uint32_t>(m_texts.size()));
-    if (isNew)
-        m_texts.push_back(both);
-    if (entry != m_rows.end() && entry->row == row)
-        entry->text = known->second;
+    const bool hasOwn = entry != m_rows.end() && entry->row == row;
+    const std::uint32_t index = indexOf(hasOwn ? joined(text, this->text(entry->text)) : text);
+    if (hasOwn)
+        entry->text = index;
     else
-        m_rows.insert(entry, {row, known->second});
+        m_rows.insert(entry, {row, index});
 }
 
 Phrase RowReasons::phraseOf(int row) const {
     const std::size_t id = reasonId(row);
     if (id == 0)
         return m_everyRow;
-    return joined(m_everyRow, m_texts[id - 1]);
+    return joined(m_everyRow, text(static_cast<std::uint32_t>(id - 1)));
 }
 
 std::size_t RowReasons::reasonId(int row) const {

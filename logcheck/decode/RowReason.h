@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace logcheck {
@@ -32,20 +31,37 @@ public:
     // A number for the row's reason, the same for rows whose reasons are the same text and below reasonIds():
     // a report counts the rows of each reason without building a text per row.
     std::size_t reasonId(int row) const;
-    std::size_t reasonIds() const { return m_texts.size() + 1; }
+    std::size_t reasonIds() const { return m_english.size() + 1; }
     // Whether one reason fails every row: nothing the rows show is covered by the log's signature.
     bool failsEveryRow() const { return !m_everyRow.empty(); }
 
 private:
     struct Entry {
         int row;
-        std::uint32_t text; // index into m_texts
+        std::uint32_t text; // index into m_english and m_local
+    };
+    // A text's bytes in the pool: a block and a place in it.
+    struct TextPlace {
+        std::uint32_t block = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
     };
     Phrase phraseOf(int row) const;
+    Phrase text(std::uint32_t index) const;
+    std::string_view bytesAt(TextPlace place) const;
+    TextPlace keep(std::string_view bytes);
+    // The index of the text, kept now if it is new.
+    std::uint32_t indexOf(const Phrase &text);
+    void growIndex();
 
     std::vector<Entry> m_rows;
-    std::vector<Phrase> m_texts;
-    std::unordered_map<std::string, std::uint32_t> m_textIndex; // by the English text
+    // Every row of a large log may fail for a reason of its own, so the texts are kept once each in shared
+    // blocks, found again by an open-addressing table of their English form: some 80 bytes a text beside its
+    // bytes in a hash map of strings, none here.
+    std::vector<std::string> m_blocks;
+    std::vector<TextPlace> m_english;
+    std::vector<TextPlace> m_local;     // size 0 where the person's text is the English
+    std::vector<std::uint32_t> m_slots; // a text's index + 1, 0 for a free slot
     Phrase m_everyRow;
 };
 

@@ -556,7 +556,7 @@ void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
 
     flow.paragraph(tr("The check"), TextStyle::Heading, 14);
     flow.field(tr("Program"), record.program);
-    flow.field(tr("Checked"), checkedTimeText(record.checkedAt));
+    flow.field(tr("Checked"), utcTimeText(record.checkedAt) + "\n" + localTimeText(record.checkedAt));
     flow.field(tr("File"), displayText(record.fileName, paragraphBytes));
     if (record.outcome.file.digest) {
         flow.field(tr("Size"), fill(tr("%1 bytes"), {groupedNumber(record.outcome.file.digest->size)}));

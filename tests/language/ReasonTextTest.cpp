@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
 
 using namespace logcheck;
 
@@ -129,3 +132,39 @@ TEST(VerdictText, IsInThePersonsLanguage) {
 }
 
 } // namespace
+
+// A large log whose rows fail for texts of their own and for texts they share, in both languages: each row reads
+// back its own text, rows of the same text share its number and rows of different texts do not.
+TEST(RowReasonTexts, ManyTextsEachKeptOnceAndReadBackByRow) {
+    useLanguage(Language::German);
+    RowReasons reasons;
+    constexpr int rows = 60000;
+    const auto reasonOf = [](int row) {
+        return row % 3 == 0 ? eventSequenceReason(row % 1000, row) : eventSequenceReason(-1, row % 7);
+    };
+    for (int row = 1; row <= rows; row += 2)
+        reasons.add(row, reasonOf(row));
+    // Said before a row's own reason, and for a row without one.
+    reasons.addBefore(9, rejectedSignatureReason(154));
+    reasons.addBefore(10, rejectedSignatureReason(154));
+    std::map<std::string, std::size_t> idOfText;
+    std::set<std::size_t> ids;
+    for (int row = 1; row <= rows; ++row) {
+        Phrase want = row % 2 == 0 ? Phrase() : reasonOf(row);
+        if (row == 9 || row == 10)
+            want = joined(rejectedSignatureReason(154), want);
+        ASSERT_EQ(reasons.englishOf(row), want.english()) << row;
+        ASSERT_EQ(reasons.of(row), want.local()) << row;
+        const std::size_t id = reasons.reasonId(row);
+        ASSERT_LT(id, reasons.reasonIds());
+        ASSERT_EQ(id == 0, want.empty()) << row;
+        if (want.empty())
+            continue;
+        const auto [known, isNew] = idOfText.try_emplace(want.english(), id);
+        ASSERT_EQ(known->second, id) << row;
+        ASSERT_EQ(ids.insert(id).second, isNew) << row;
+    }
+    // Each row's own text once, the seven shared ones once, the joined one and the one said alone.
+    EXPECT_EQ(reasons.reasonIds(), std::size_t{1 + 10000 + 7 + 2});
+    useLanguage(Language::English);
+}
