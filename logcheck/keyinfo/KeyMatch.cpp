@@ -67,17 +67,6 @@ std::optional<std::string_view> pemBody(std::string_view input) {
     return input.substr(bodyStart, end - bodyStart);
 }
 
-// An EC key whose explicit parameters are one of the known curves, written with that curve named: the same key
-// as the verifier reads it, so that a charger that writes its key one way and a label or register that prints it
-// the other still agree. Any other key as it stands.
-std::string namedForm(std::string_view der) {
-    const pubkey::specified_key key =
-        pubkey::read_specified_key(reinterpret_cast<const unsigned char *>(der.data()), der.size());
-    if (key.named.empty())
-        return std::string(der);
-    return std::string(key.named.begin(), key.named.end());
-}
-
 KeyMatch compareDer(const KeyDescription &logKey, std::string_view base64) {
     const std::optional<std::string> der = decodeBase64(withoutAny(base64, " \t\r\n"));
     if (!der)
@@ -86,10 +75,18 @@ KeyMatch compareDer(const KeyDescription &logKey, std::string_view base64) {
         return KeyMatch::Same;
     if (!describeKeyDer(*der))
         return KeyMatch::Unreadable;
-    return namedForm(*der) == namedForm(logKey.der) ? KeyMatch::Same : KeyMatch::Different;
+    return namedKeyForm(*der) == namedKeyForm(logKey.der) ? KeyMatch::Same : KeyMatch::Different;
 }
 
 } // namespace
+
+std::string namedKeyForm(std::string_view der) {
+    const pubkey::specified_key key =
+        pubkey::read_specified_key(reinterpret_cast<const unsigned char *>(der.data()), der.size());
+    if (key.named.empty())
+        return std::string(der);
+    return std::string(key.named.begin(), key.named.end());
+}
 
 KeyMatch compareKey(const KeyDescription &logKey, std::string_view userInput) {
     switch (keyEntryForm(userInput)) {
@@ -103,7 +100,7 @@ KeyMatch compareKey(const KeyDescription &logKey, std::string_view userInput) {
         // same key with its explicit parameters' curve named.
         const std::string digits = *fingerprintDigits(userInput);
         return digits == withoutAny(keyFingerprint(logKey.der), " ") ||
-                       digits == withoutAny(keyFingerprint(namedForm(logKey.der)), " ")
+                       digits == withoutAny(keyFingerprint(namedKeyForm(logKey.der)), " ")
                    ? KeyMatch::Same
                    : KeyMatch::Different;
     }

@@ -25,6 +25,10 @@ enum class KeyMatch {
 // round; a fingerprint is that of the log key's DER or, for such a key, of its named form.
 KeyMatch compareKey(const KeyDescription &logKey, std::string_view userInput);
 
+// An EC key's DER whose explicit parameters are one of the known curves, written again with that curve named: the
+// same key as the verifier reads it. Any other DER as it stands.
+std::string namedKeyForm(std::string_view der);
+
 // Whether compareKey reads the entry as a key or a fingerprint at all (never Unreadable, whatever the log's key).
 bool readsAsKeyEntry(std::string_view userInput);
 
