@@ -11,6 +11,10 @@
 // Peak memory is the whole process's maximum resident size after the runs.
 #include "Main.h"
 #include "QuietRun.h"
+#include "files/LineStore.h"
+#include "ui/FileDialogs.h"
+#include "ui/Label.h"
+#include "ui/StringGrid.h"
 
 #include "files/FileBytes.h"
 #include "files/LogFile.h"
@@ -27,6 +31,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <chrono>

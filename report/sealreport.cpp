@@ -21,6 +21,7 @@
 #include "label/LabelPhoto.h"
 #include "launch/VerifierLaunch.h"
 #include "marks/VisibleText.h"
+#include "present/ErrorText.h"
 #include "present/FailureText.h"
 #include "present/KeyText.h"
 #include "present/VerdictText.h"
@@ -363,12 +364,15 @@ void writeSummary(const CheckOutcome &outcome, const std::optional<KeyStanding> 
     // What a failed check means, with its rows, is the first finding.
     if (const std::string failure = failureText(outcome); !failure.empty())
         std::fputs(fill(tr("finding: %1\n"), {visibleText(failure)}).c_str(), stderr);
-    // Each finding's text names its rows.
-    for (const Finding &finding : outcome.findings)
-        std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),
-                        {visibleText(finding.text)})
-                       .c_str(),
-                   stderr);
+    // Each finding's text names its rows. The problems come first, so that one problem of a large log never
+    // waits behind its notes.
+    for (const Finding::Kind kind : {Finding::Kind::Problem, Finding::Kind::Note})
+        for (const Finding &finding : outcome.findings)
+            if (finding.kind == kind)
+                std::fputs(fill(finding.kind == Finding::Kind::Problem ? tr("finding: %1\n") : tr("note: %1\n"),
+                                {visibleText(finding.text)})
+                               .c_str(),
+                           stderr);
 }
 
 // Checks one log and writes what is asked for; returns the log's exit status. Of several logs, each gives one
@@ -536,7 +540,7 @@ int main(int argc, char *argv[]) {
         for (const std::string &path : arguments->keyRegisters)
             outputs.registers.push_back(KeyRegister::read(path));
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
+        std::fprintf(stderr, "sealreport: %s\n", visibleText(errorText(error)).c_str());
         return statusTechnical;
     }
 
@@ -557,9 +561,9 @@ int main(int argc, char *argv[]) {
         } catch (const std::exception &error) {
             if (several)
                 std::fprintf(stderr, "sealreport: %s: %s\n", visibleText(logFile).c_str(),
-                             visibleText(error.what()).c_str());
+                             visibleText(errorText(error)).c_str());
             else
-                std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
+                std::fprintf(stderr, "sealreport: %s\n", visibleText(errorText(error)).c_str());
         }
         return status;
     };
@@ -575,7 +579,7 @@ int main(int argc, char *argv[]) {
         try {
             writeFileBytes(*outputs.jsonFile, jsonLines);
         } catch (const std::exception &error) {
-            std::fprintf(stderr, "sealreport: %s\n", visibleText(error.what()).c_str());
+            std::fprintf(stderr, "sealreport: %s\n", visibleText(errorText(error)).c_str());
             return statusTechnical;
         }
     }

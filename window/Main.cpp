@@ -1,5 +1,14 @@
 #include "Main.h"
+#include "TransactionsView.h"
+#include "VerdictLine.h"
+#include "files/LineStore.h"
 #include "marks/VisibleText.h"
+#include "present/TransactionText.h"
+#include "transactions/Plausibility.h"
+#include "ui/FileDialogs.h"
+#include "ui/Label.h"
+#include "ui/Panel.h"
+#include "ui/StringGrid.h"
 
 #include "ui_Main.h"
 
@@ -15,6 +24,7 @@
 #include "files/ProgramPath.h"
 #include "files/WindowFileNames.h"
 #include "present/BannerText.h"
+#include "present/ErrorText.h"
 #include "present/FailureText.h"
 #include "present/FileNameText.h"
 #include "table/GridExport.h"
@@ -43,8 +53,10 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
 
@@ -240,8 +252,9 @@ void TPTBValidate::addStatusLineButtons() {
     connect(letter, &QAction::toggled, this, [this](bool on) { setReportPaper(on ? Paper::Letter : Paper::A4); });
     connect(maxPower, &QAction::triggered, this, [this] {
         bool ok = false;
+        // One decimal: with three, 400 kW reads "400.000", taken for four hundred thousand.
         const double kw = QInputDialog::getDouble(this, qtr(settingsButtonText), qtr(maxPowerPrompt), m_maxPowerKw,
-                                                  0.001, 1e9, 3, &ok);
+                                                  0.1, 1e9, 1, &ok);
         if (ok)
             setMaxPowerKw(kw);
     });
@@ -306,6 +319,7 @@ TPTBValidate::~TPTBValidate() {
     Grid1->setRowToolTip(nullptr);
     Grid1->setRowMark(nullptr);
     Grid1->setShownText(nullptr);
+    Grid1->showCells(nullptr);
     QObject::disconnect(Grid1->selectionModel(), nullptr, this, nullptr);
     QObject::disconnect(findingsPanel(), nullptr, this, nullptr);
     QObject::disconnect(keyPanel(), nullptr, this, nullptr);
@@ -487,7 +501,7 @@ template <class Action> void TPTBValidate::sayingWhyItFailed(const char *failedP
     try {
         action();
     } catch (const std::exception &error) {
-        showStatus(fill(::tr(failedPattern), {error.what()}));
+        showStatus(fill(::tr(failedPattern), {errorText(error)}));
         throw;
     }
 }
@@ -502,15 +516,18 @@ void TPTBValidate::processPickedFile(const std::string &path) {
 
 void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
                                   const std::optional<FileDigest> &file) {
-    // A run that ends in an error leaves nothing to report.
+    // A run that ends in an error leaves nothing to report, and the last check's words go as this one starts.
     setLastCheck(std::nullopt);
     verdictBanner()->showNoVerdict(true);
+    showStatus(fill(::tr("Checking %1\u2026"), {fileName}));
     const std::time_t checkedAt = std::time(nullptr);
     WindowView view(*this);
     const RunOptions options{.limits = plausibilityLimits(), .keyEntry = std::nullopt};
     std::optional<CheckOutcome> outcome;
     try {
         outcome.emplace(processLoadedLog(lines, view, exchangeFolder(), {fileName, file}, options));
+        if (view.gridShown())
+            Grid1->showCells(&outcome->cells);
     } catch (...) {
         // The run's flags went with it.
         RowError.view(nullptr);
@@ -518,6 +535,8 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
     }
     standAgainstRegister(*outcome);
     setLastCheck(CheckedLog{checkedAt, std::move(*outcome)});
+    if (view.gridShown())
+        Grid1->showCells(&m_lastCheck->outcome.cells);
     showOutcome(m_lastCheck->outcome);
     const bool cancelled = m_lastCheck->outcome.cancelled;
     // The window names the file it shows; the status line gives its whole path.
@@ -544,16 +563,31 @@ void TPTBValidate::showStatus(const std::string &text) {
 }
 
 void TPTBValidate::setLastCheck(std::optional<CheckedLog> check) {
+    // The grid goes on showing the cells of a check that goes, as its own, until a run cuts them.
+    if (m_lastCheck && &Grid1->cells() == &m_lastCheck->outcome.cells)
+        Grid1->adoptCells(std::move(m_lastCheck->outcome.cells));
     m_lastCheck = std::move(check);
     RowError.view(m_lastCheck ? &m_lastCheck->outcome.flags : nullptr);
     SaveReportButton->setEnabled(m_lastCheck.has_value());
     if (m_lastCheck)
-        m_transactionsView->setTransactions(m_lastCheck->outcome.transactions, m_lastCheck->outcome.file.name);
+        m_transactionsView->setTransactions(m_lastCheck->outcome.transactions, m_lastCheck->outcome.file.name,
+                                            m_lastCheck->outcome.kind == LogKind::Events);
     else
         m_transactionsView->setTransactions({}, "");
 }
 
 void TPTBValidate::showTransactionsView() {
+    // At first over the grid's lower part, where it hides neither the caption nor the verdict, inside the screen.
+    if (!m_transactionsView->isVisible() && !m_transactionsView->property("placed").toBool()) {
+        const QRect screen = this->screen()->availableGeometry();
+        QPoint at = Grid1->mapToGlobal(QPoint(24, Grid1->height() / 3));
+        at.setX(std::clamp(at.x(), screen.left(),
+                           std::max(screen.left(), screen.right() - m_transactionsView->width())));
+        at.setY(std::clamp(at.y(), screen.top(),
+                           std::max(screen.top(), screen.bottom() - m_transactionsView->height() - 40)));
+        m_transactionsView->move(at);
+        m_transactionsView->setProperty("placed", true);
+    }
     m_transactionsView->show();
     m_transactionsView->raise();
     m_transactionsView->activateWindow();
@@ -581,6 +615,11 @@ void TPTBValidate::exportTransactions() {
         saveLines(TransactionsDialog->fileName(), transactionExportLines(m_lastCheck->outcome.transactions));
     });
     const std::size_t count = m_lastCheck->outcome.transactions.size();
+    // The save dialog's end leaves the main window active: the transactions the person exported from stay in front.
+    if (m_transactionsView->isVisible()) {
+        m_transactionsView->raise();
+        m_transactionsView->activateWindow();
+    }
     showStatus(fill(count == 1 ? ::tr("Exported %1 transaction to %2") : ::tr("Exported %1 transactions to %2"),
                     {countText(static_cast<long long>(count)), TransactionsDialog->fileName()}));
 }

@@ -1,39 +1,44 @@
 #pragma once
 
-#include "FindingsPanel.h"
-#include "KeyPanel.h"
 #include "KeyRegisterSetting.h"
 #include "RowFlagView.h"
-#include "TransactionsView.h"
-#include "VerdictBanner.h"
-#include "VerdictLine.h"
-#include "decode/RowReason.h"
-#include "evidence/PdfFlow.h"
-#include "findings/Findings.h"
-#include "table/RowFlags.h"
-#include "transactions/Plausibility.h"
-#include "transactions/Transactions.h"
-#include "ui/FileDialogs.h"
-#include "ui/Form.h"
-#include "ui/Label.h"
-#include "ui/Panel.h"
-#include "ui/StringGrid.h"
-
-#include "decode/LogKind.h"
-#include "decode/ResultCaption.h"
+#include "evidence/Paper.h"
 #include "files/ExchangeFolder.h"
-#include "files/FileDigest.h"
-#include "files/LineStore.h"
 #include "process/CheckOutcome.h"
+#include "ui/Form.h"
 
-#include <QPushButton>
-#include <QStatusBar>
+#include <QString>
 
 #include <ctime>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+class FindingsPanel;
+class FolderAuditView;
+class KeyPanel;
+class Label;
+class OpenDialog;
+class Panel;
+class QDragEnterEvent;
+class QDropEvent;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class SaveDialog;
+class Splitter;
+class StringGrid;
+class TransactionsView;
+class VerdictBanner;
+class VerdictLine;
+struct GridDrawState;
+enum class RowMark;
+
+namespace logcheck {
+class LineStore;
+struct PlausibilityLimits;
+} // namespace logcheck
 
 // The window: a Process button that checks a charger log, an Export button that saves the grid, the
 // result label and the result grid. Its components come from the stored layout "TPTBVALIDATE", which
@@ -148,7 +153,7 @@ public:
     KeyRegisterSetting &keyRegister() { return m_keyRegister; }
     void chooseKeyRegister();
     void useKeyRegister(const std::string &path);
-    class FolderAuditView *checkFolder(const std::string &folder);
+    FolderAuditView *checkFolder(const std::string &folder);
     // What the register said of the last check's key; none without a register.
     const std::optional<logcheck::KeyStanding> &registerStanding() const { return m_registerStanding; }
 
@@ -158,13 +163,13 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void addKeyRegisterActions(class QMenu *settingsMenu);
+    void addKeyRegisterActions(QMenu *settingsMenu);
     // The register's standing of a finished run's key: the verdict follows it, and a problem joins the findings
     // for records outside the key's dates.
     void standAgainstRegister(logcheck::CheckOutcome &outcome);
     KeyRegisterSetting m_keyRegister;
     std::optional<logcheck::KeyStanding> m_registerStanding;
-    class FolderAuditView *m_folderAudit = nullptr;
+    FolderAuditView *m_folderAudit = nullptr;
     FormHandlers handlers();
     void showCurrentRowDetail();
     RowMark rowMark(int row) const;

@@ -1,6 +1,8 @@
 // The window's key register and its folder check: the part of TPTBValidate that reads the operator's register,
 // judges each run's key by it and checks whole folders against it.
+#include "KeyPanel.h"
 #include "Main.h"
+#include "transactions/Plausibility.h"
 
 #include "FolderAuditView.h"
 

@@ -23,7 +23,10 @@ namespace {
 // The texts of this view's own frame; the transactions' own texts and their export come from TransactionText.
 const char *const windowTitleText = N_("Transactions");
 const char *const exportButtonText = N_("Export transactions\u2026");
-const char *const noCheckText = N_("No transactions yet: check a transaction log to see its charging sessions here.");
+const char *const noCheckText =
+    N_("No transactions yet: check a transaction log to see its charging sessions here.");
+const char *const eventLogText =
+    N_("No transactions: the last check was of an event log, which records events.");
 const char *const noTransactionsText = N_("No transactions: the last check found no transaction among the rows that passed.");
 const char *const summaryText = N_("%1 transactions, from the rows that passed; choose one to select its rows in the grid.");
 const char *const oneSummaryText = N_("1 transaction, from the rows that passed; choose it to select its rows in the grid.");
@@ -79,7 +82,7 @@ void TransactionsView::fitColumnsOnScreen() {
 }
 
 void TransactionsView::setTransactions(const std::vector<TransactionSummary> &transactions,
-                                       const std::string &fileName) {
+                                       const std::string &fileName, bool eventLog) {
     const QSignalBlocker quiet(m_table);
     m_table->clearContents();
     m_table->setRowCount(static_cast<int>(transactions.size()));
@@ -93,7 +96,7 @@ void TransactionsView::setTransactions(const std::vector<TransactionSummary> &tr
     fitColumnsOnScreen();
     m_export->setEnabled(!transactions.empty());
     if (transactions.empty())
-        m_summary->setText(qtr(fileName.empty() ? noCheckText : noTransactionsText));
+        m_summary->setText(qtr(fileName.empty() ? noCheckText : eventLog ? eventLogText : noTransactionsText));
     else if (transactions.size() == 1)
         m_summary->setText(qtr(oneSummaryText));
     else

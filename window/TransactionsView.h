@@ -23,7 +23,9 @@ public:
     explicit TransactionsView(QWidget *parent);
 
     // Also names the checked file in the title; an empty list says that the log had none.
-    void setTransactions(const std::vector<logcheck::TransactionSummary> &transactions, const std::string &fileName);
+    // eventLog: the log checked was an event log, which holds no transactions.
+    void setTransactions(const std::vector<logcheck::TransactionSummary> &transactions, const std::string &fileName,
+                         bool eventLog = false);
 
     QTableWidget *table() const { return m_table; }
     QPushButton *exportButton() const { return m_export; }

@@ -12,6 +12,7 @@
 #include "ui/WindowText.h"
 
 #include <QLabel>
+#include <QStatusBar>
 
 #include <cstdlib>
 #include <exception>

@@ -1,10 +1,13 @@
 #include "WindowView.h"
 
+#include "KeyPanel.h"
 #include "Main.h"
 #include "RunProgress.h"
+#include "VerdictLine.h"
 #include "launch/VerifierLaunch.h"
 #include "ui/Colors.h"
 #include "ui/ErrorReport.h"
+#include "ui/StringGrid.h"
 #include "ui/WindowText.h"
 
 #include <QApplication>
@@ -38,13 +41,11 @@ void WindowView::cutToTitleRow() {
     m_window.verdictLine()->setVerdict(std::nullopt);
 }
 
-void WindowView::shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
-                           std::span<const ColumnWidthSample> widthSamples) {
+void WindowView::showGrid(const CellTable &cells, std::span<const ColumnWidthSample> widthSamples) {
     StringGrid &grid = *m_window.Grid1;
-    grid.setColCount(colCount);
-    grid.setRowCount(rowCount);
-    for (std::size_t col = 0; col < titles.size(); ++col)
-        grid.setCell(static_cast<int>(col), 0, titles[col]);
+    grid.showCells(&cells);
+    m_gridShown = true;
+    const int colCount = cells.colCount();
     // Every data column starts from the layout's width, so that a wide column of the last log's kind does not push
     // this kind's columns out of view; the samples then widen theirs.
     for (int col = 1; col < colCount; ++col)
@@ -53,15 +54,17 @@ void WindowView::shapeGrid(int colCount, int rowCount, std::span<const std::stri
         grid.setColWidth(sample.column, grid.textWidth(sample.text));
     // A title says what its column holds, and is never cut: in another language it may be longer than the layout's.
     const QFontMetrics titleFont = grid.horizontalHeader()->fontMetrics();
-    for (std::size_t col = 1; col < titles.size(); ++col)
-        grid.setColWidth(static_cast<int>(col),
-                         std::max(grid.colWidth(static_cast<int>(col)),
-                                  titleFont.horizontalAdvance(gridTitleText(titles[col])) + titleMargin));
+    if (cells.rowCount() > 0)
+        for (int col = 1; col < colCount; ++col)
+            grid.setColWidth(col,
+                             std::max(grid.colWidth(col),
+                                      titleFont.horizontalAdvance(gridTitleText(cells.cell(col, 0))) + titleMargin));
     grid.setSelectedColor(clSilver);
 }
 
-void WindowView::setCell(int col, int row, std::string_view text) {
-    m_window.Grid1->setCell(col, row, text);
+void WindowView::keepGrid(CellTable cells) {
+    if (m_gridShown)
+        m_window.Grid1->adoptCells(std::move(cells));
 }
 
 void WindowView::showFlags(const RowFlagTable &flags) {

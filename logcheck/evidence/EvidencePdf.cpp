@@ -1,16 +1,17 @@
 #include "evidence/EvidencePdf.h"
 
 #include "evidence/EvidenceText.h"
+#include "evidence/PdfFlow.h"
+#include "findings/Findings.h"
+#include "keyinfo/KeyDescription.h"
+#include "language/Language.h"
 #include "present/BillText.h"
 #include "present/CaptionText.h"
 #include "present/FailureText.h"
 #include "present/KeyText.h"
 #include "present/NumberWords.h"
+#include "present/ReportText.h"
 #include "present/VerdictText.h"
-#include "evidence/PdfFlow.h"
-#include "findings/Findings.h"
-#include "keyinfo/KeyDescription.h"
-#include "language/Language.h"
 #include "verdict/CheckVerdict.h"
 
 #include <algorithm>
@@ -230,82 +231,90 @@ std::string rowsText(const std::vector<int> &rows) {
 }
 
 void keySection(PdfFlow &flow, const CheckRecord &record) {
-    flow.paragraph(tr("The key"), TextStyle::Heading, 14);
+    flow.paragraph(reportHeadingText(ReportHeading::TheKey), TextStyle::Heading, 14);
     if (!record.outcome.keyLine) {
-        flow.field(tr("Key"), tr("none: the check ended before the log's key line"));
+        flow.field(reportFieldText(ReportField::Key), tr("none: the check ended before the log's key line"));
         return;
     }
     const std::optional<KeyDescription> &key = record.outcome.key;
     if (!key) {
-        flow.field(tr("Key"), tr("the key line holds no readable public key"));
+        flow.field(reportFieldText(ReportField::Key), tr("the key line holds no readable public key"));
         return;
     }
-    flow.field(tr("Key"), key->kind);
-    flow.field(tr("Fingerprint (SHA-256)"), key->fingerprint, TextStyle::Mono);
+    flow.field(reportFieldText(ReportField::Key), key->kind);
+    flow.field(reportFieldText(ReportField::Fingerprint), key->fingerprint, TextStyle::Mono);
     const std::optional<KeyConfirmation> &confirmation = record.outcome.keyConfirmation;
     const bool differs = confirmation && confirmation->match == KeyMatch::Different;
     flow.setInk(differs ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
-    flow.field(tr("Standing"), keyStandingText(confirmation));
+    flow.field(reportFieldText(ReportField::Standing), keyStandingText(confirmation));
     const bool registerDenies = record.outcome.keyRegister == RegisterJudgement::Denies;
     flow.setInk(registerDenies ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
     for (const std::string &line : record.keyRegisterLines)
-        flow.field(tr("Key register"), displayText(line, paragraphBytes));
+        flow.field(reportFieldText(ReportField::KeyRegister), displayText(line, paragraphBytes));
     flow.setInk(PdfFlow::Ink::Black);
 }
 
 // What the bill of a charging session is matched against: the charger and its channels as the signed records
 // name them, the key the person compared, and that no price is in the log.
 void billSection(PdfFlow &flow, const CheckRecord &record) {
-    flow.paragraph(tr("What a bill is matched against"), TextStyle::Heading, 14);
+    flow.paragraph(reportHeadingText(ReportHeading::BillMatchedAgainst), TextStyle::Heading, 14);
     if (record.outcome.kind == LogKind::Transactions) {
-        flow.field(tr("Unit id"), displayText(signedUnitIdsText(record.outcome), paragraphBytes));
-        flow.field(tr("Channel"), displayText(signedChannelsText(record.outcome), paragraphBytes));
+        flow.field(reportFieldText(ReportField::UnitId),
+                   displayText(signedUnitIdsText(record.outcome), paragraphBytes));
+        flow.field(reportFieldText(ReportField::Channel),
+                   displayText(signedChannelsText(record.outcome), paragraphBytes));
     }
-    flow.field(tr("Key you entered"), displayText(enteredKeyText(record.outcome), paragraphBytes),
+    flow.field(reportFieldText(ReportField::KeyYouEntered), displayText(enteredKeyText(record.outcome), paragraphBytes),
                record.outcome.keyEntry ? TextStyle::Mono : TextStyle::Body);
-    flow.field(tr("Price"), noPriceText());
+    flow.field(reportFieldText(ReportField::Price), noPriceText());
 }
 
 void resultSection(PdfFlow &flow, const CheckRecord &record) {
-    flow.paragraph(tr("The result"), TextStyle::Heading, 14);
+    flow.paragraph(reportHeadingText(ReportHeading::TheResult), TextStyle::Heading, 14);
     const CheckVerdict &verdict = record.outcome.verdict;
     // Green only for a pass that leaves nothing to review; the word says it without colour.
     flow.setInk(verdict.kind == VerdictKind::Passed ? PdfFlow::Ink::Green
                 : verdict.passed()                  ? PdfFlow::Ink::Black
                                                     : PdfFlow::Ink::Red);
-    flow.field(tr("Verdict"), verdictHeadlineText(verdict) + ". " + verdictSentenceText(verdict), TextStyle::Strong);
+    flow.field(reportFieldText(ReportField::Verdict),
+               verdictHeadlineText(verdict) + ". " + verdictSentenceText(verdict), TextStyle::Strong);
     flow.setInk(PdfFlow::Ink::Black);
-    flow.field(tr("Result caption"), displayText(record.outcome.caption.text(), paragraphBytes));
+    flow.field(reportFieldText(ReportField::ResultCaption), displayText(record.outcome.caption.text(), paragraphBytes));
     const RowCounts &counts = record.outcome.counts;
-    flow.field(tr("Rows"), fill(tr("%1 shown: %2 passed, %3 failed"),
-                                {groupedNumber(static_cast<std::uint64_t>(counts.rows)),
-                                 groupedNumber(static_cast<std::uint64_t>(counts.passed)),
-                                 groupedNumber(static_cast<std::uint64_t>(counts.failed()))}));
+    flow.field(reportFieldText(ReportField::Rows), fill(tr("%1 shown: %2 passed, %3 failed"),
+                                                        {groupedNumber(static_cast<std::uint64_t>(counts.rows)),
+                                                         groupedNumber(static_cast<std::uint64_t>(counts.passed)),
+                                                         groupedNumber(static_cast<std::uint64_t>(counts.failed()))}));
 }
 
 // Problems right under the verdict, notes after the events: a problem never waits behind pages of notes.
 void findingsSection(PdfFlow &flow, const CheckRecord &record, Finding::Kind kind) {
     const bool problems = kind == Finding::Kind::Problem;
-    flow.paragraph(problems ? tr("Problems to review") : tr("Notes"), TextStyle::Heading, 14);
+    flow.paragraph(problems ? reportHeadingText(ReportHeading::ProblemsToReview)
+                            : reportHeadingText(ReportHeading::Notes),
+                   TextStyle::Heading, 14);
     bool any = false;
     flow.setInk(problems ? PdfFlow::Ink::Red : PdfFlow::Ink::Black);
     // A failed check is the first problem: the rows it concerns and what that means, before any finding.
     if (const std::string failure = failureText(record.outcome); problems && !failure.empty()) {
-        flow.field(tr("Problem"), displayText(failure, paragraphBytes));
+        flow.field(reportFieldText(ReportField::Problem), displayText(failure, paragraphBytes));
         any = true;
     }
     if (problems && record.outcome.keyConfirmation && record.outcome.keyConfirmation->match == KeyMatch::Different) {
-        flow.field(tr("Problem"), tr("Signed with another key than the one the user entered (see \"The key\")."));
+        flow.field(reportFieldText(ReportField::Problem),
+                   tr("Signed with another key than the one the user entered (see \"The key\")."));
         any = true;
     }
     if (problems && record.outcome.keyRegister == RegisterJudgement::Denies) {
-        flow.field(tr("Problem"), tr("The key register names another key or another unit (see \"The key\")."));
+        flow.field(reportFieldText(ReportField::Problem),
+                   tr("The key register names another key or another unit (see \"The key\")."));
         any = true;
     }
     for (const Finding &finding : record.outcome.findings) {
         if (finding.kind != kind)
             continue;
-        flow.field(problems ? tr("Problem") : tr("Note"), displayText(finding.text, paragraphBytes));
+        flow.field(problems ? reportFieldText(ReportField::Problem) : reportFieldText(ReportField::Note),
+                   displayText(finding.text, paragraphBytes));
         any = true;
     }
     flow.setInk(PdfFlow::Ink::Black);
@@ -316,7 +325,7 @@ void findingsSection(PdfFlow &flow, const CheckRecord &record, Finding::Kind kin
 // Every value a bill is checked against, one transaction to a table row: what a session cost can be read off
 // without adding up rows.
 void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
-    flow.paragraph(tr("Transactions"), TextStyle::Heading, 14);
+    flow.paragraph(reportHeadingText(ReportHeading::Transactions), TextStyle::Heading, 14);
     const std::vector<TransactionSummary> &transactions = record.outcome.transactions;
     flow.paragraph(tr("From the rows that passed, one line per transaction: readings are the meter's absolute "
                       "register; energy is the last reading minus the start's, unknown without a start. Complete: "
@@ -380,7 +389,7 @@ void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
 void signatureSection(PdfFlow &flow) {
     const std::string line(40, '_');
     flow.keepSpace(10 * flow.lineHeight(TextStyle::Body));
-    flow.paragraph(tr("Examination"), TextStyle::Heading, 14);
+    flow.paragraph(reportHeadingText(ReportHeading::Examination), TextStyle::Heading, 14);
     flow.paragraph(tr("Checked by"), TextStyle::Body, 16);
     flow.paragraph(line, TextStyle::Body, 2);
     flow.paragraph(tr("Date"), TextStyle::Body, 12);
@@ -392,7 +401,7 @@ void signatureSection(PdfFlow &flow) {
 // The events of an event log: those that matter for trust with why, and in a short log every event.
 void eventsSection(PdfFlow &flow, const CheckRecord &record, const Content &content) {
     const CellTable &cells = record.outcome.cells;
-    flow.paragraph(tr("Events that matter for trust"), TextStyle::Heading, 14);
+    flow.paragraph(reportHeadingText(ReportHeading::EventsThatMatterForTrust), TextStyle::Heading, 14);
     // With the log's signature rejected, or rows outside it, no event is the charger's.
     if (record.outcome.reasons.failsEveryRow()) {
         flow.paragraph(tr("None listed: the log's signature does not cover its rows as shown (see the failed rows)."),
@@ -437,7 +446,7 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
                            TextStyle::Small, 2);
     }
 
-    flow.paragraph(tr("Every event"), TextStyle::Heading, 14);
+    flow.paragraph(reportHeadingText(ReportHeading::EveryEvent), TextStyle::Heading, 14);
     if (events.size() > eventsListedInFull) {
         flow.paragraph(fill(tr("The log holds %1 events, more than the %2 this report lists one by one; the grid "
                                "export holds every one."),
@@ -457,7 +466,7 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
 }
 
 void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &content) {
-    flow.paragraph(tr("Failed rows"), TextStyle::Heading, 14);
+    flow.paragraph(reportHeadingText(ReportHeading::FailedRows), TextStyle::Heading, 14);
     if (content.failedCount == 0) {
         flow.paragraph(tr("No row failed."), TextStyle::Body, 2);
         return;
@@ -495,7 +504,7 @@ void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
     }
     if (allListed)
         return;
-    flow.paragraph(tr("Failed rows by reason"), TextStyle::Strong, 10);
+    flow.paragraph(reportHeadingText(ReportHeading::FailedRowsByReason), TextStyle::Strong, 10);
     flow.paragraph(tr("Every failed row, listed or not, counted under its reason; the reasons that fail the most "
                       "rows first."),
                    TextStyle::Small, 2);
@@ -511,7 +520,7 @@ void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
 }
 
 void passedSection(PdfFlow &flow, const Content &content) {
-    flow.paragraph(tr("Passed rows"), TextStyle::Heading, 14);
+    flow.paragraph(reportHeadingText(ReportHeading::PassedRows), TextStyle::Heading, 14);
     if (content.passed.empty()) {
         flow.paragraph(tr("No row passed."), TextStyle::Body, 2);
         return;
@@ -549,22 +558,24 @@ void passedSection(PdfFlow &flow, const Content &content) {
 }
 
 void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
-    flow.paragraph(tr("Evidence report of a charger log check"), TextStyle::Title);
+    flow.paragraph(reportHeadingText(ReportHeading::Title), TextStyle::Title);
     flow.paragraph(tr("What was checked, with what and when, and what the check found. The verdicts are the "
                       "verifier's; the rows are as the log holds them, decoded."),
                    TextStyle::Small, 4);
 
-    flow.paragraph(tr("The check"), TextStyle::Heading, 14);
-    flow.field(tr("Program"), record.program);
-    flow.field(tr("Checked"), utcTimeText(record.checkedAt) + "\n" + localTimeText(record.checkedAt));
-    flow.field(tr("File"), displayText(record.fileName, paragraphBytes));
+    flow.paragraph(reportHeadingText(ReportHeading::TheCheck), TextStyle::Heading, 14);
+    flow.field(reportFieldText(ReportField::Program), record.program);
+    flow.field(reportFieldText(ReportField::Checked),
+               utcTimeText(record.checkedAt) + "\n" + localTimeText(record.checkedAt));
+    flow.field(reportFieldText(ReportField::File), displayText(record.fileName, paragraphBytes));
     if (record.outcome.file.digest) {
-        flow.field(tr("Size"), fill(tr("%1 bytes"), {groupedNumber(record.outcome.file.digest->size)}));
-        flow.field(tr("SHA-256"), record.outcome.file.digest->sha256, TextStyle::Mono);
+        flow.field(reportFieldText(ReportField::Size),
+                   fill(tr("%1 bytes"), {groupedNumber(record.outcome.file.digest->size)}));
+        flow.field(reportFieldText(ReportField::Sha256), record.outcome.file.digest->sha256, TextStyle::Mono);
     } else {
-        flow.field(tr("SHA-256"), tr("not known"));
+        flow.field(reportFieldText(ReportField::Sha256), tr("not known"));
     }
-    flow.field(tr("Log kind"), logKindText(record.outcome.kind));
+    flow.field(reportFieldText(ReportField::LogKind), logKindText(record.outcome.kind));
 
     keySection(flow, record);
     resultSection(flow, record);

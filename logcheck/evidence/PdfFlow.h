@@ -1,5 +1,7 @@
 #pragma once
 
+#include "evidence/Paper.h"
+
 #include <functional>
 #include <memory>
 #include <span>
@@ -11,10 +13,6 @@ namespace logcheck {
 // Text set on A4 or Letter pages from top to bottom, laid out by Pango and drawn by cairo into a PDF with its fonts
 // embedded. A document is laid out twice with the same calls: the first pass only breaks the pages, so
 // that the second, which draws, can write "page N of M" on every page.
-
-// The sheet a report is printed on. The text keeps the same width on both: Letter is the wider sheet, A4 the
-// taller, so a table laid out for one fits the other.
-enum class Paper { A4, Letter };
 
 enum class TextStyle { Title, Heading, Body, Strong, Small, Mono, TableHead, TableCell };
 

@@ -19,13 +19,30 @@ std::string quoted(const std::string &name) {
 
 } // namespace
 
+AppError openError(const std::string &path, int error) {
+    switch (error) {
+    case 0:
+        return AppError(N_("Unable to open file %1: it is a folder, not a file"), {quoted(path)}).refusingFile();
+    case ENOENT:
+    case ENOTDIR:
+        return AppError(N_("Unable to open file %1: it does not exist"), {quoted(path)}).refusingFile();
+    case EACCES:
+    case EPERM:
+        return AppError(N_("Unable to open file %1: no permission to read it"), {quoted(path)}).refusingFile();
+    default:
+        break;
+    }
+    return AppError(N_("Unable to open file %1"), {quoted(path)});
+}
+
 std::string readFileBytes(const std::string &path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info;
     if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = fd < 0 ? errno : 0;
         if (fd >= 0)
             ::close(fd);
-        throw AppError("Unable to open file " + quoted(path));
+        throw openError(path, error);
     }
     try {
         std::string bytes = readDescriptorBytes(fd, SIZE_MAX);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors/AppError.h"
+
 #include <cstddef>
 #include <string>
 
@@ -28,5 +30,9 @@ bool fileExists(const std::string &path);
 // Removes what stands at the path when it is not a folder: a file, or a symbolic link itself (even one that
 // leads nowhere), never what a link leads to. Something that cannot be removed is left as it is.
 void removeFileIfExists(const std::string &path);
+
+// A file that could not be opened: "Unable to open file" with the quoted name, and why where the system said:
+// it does not exist, it is a folder (error 0), it may not be read.
+AppError openError(const std::string &path, int error);
 
 } // namespace logcheck

@@ -1,6 +1,7 @@
 #include "files/LineStore.h"
 
 #include "errors/AppError.h"
+#include "files/FileBytes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -137,9 +138,10 @@ LineStore loadLineStore(const std::string &path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info;
     if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = fd < 0 ? errno : 0;
         if (fd >= 0)
             ::close(fd);
-        throw AppError("Unable to open file \"" + path + "\"");
+        throw openError(path, error);
     }
     try {
         LineLimitHit limitHit = LineLimitHit::None;

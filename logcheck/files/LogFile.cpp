@@ -1,6 +1,9 @@
 #include "files/LogFile.h"
 
 #include "errors/AppError.h"
+#include "files/FileBytes.h"
+
+#include <cerrno>
 
 #include <optional>
 
@@ -74,8 +77,10 @@ LineStore loadLogFile(const std::string &path, FileDigest *digest) {
     // Looked at before it is opened: opening a device may do something of its own, and opening a pipe
     // waits for a writer that may never come.
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
-        throw AppError(cannotOpen);
+    if (::stat(path.c_str(), &info) != 0)
+        throw openError(path, errno);
+    if (S_ISDIR(info.st_mode))
+        throw openError(path, 0);
     if (!S_ISREG(info.st_mode))
         throw AppError(cannotOpen + ": " + kindOf(info.st_mode) + ", not a file");
     if (static_cast<std::size_t>(info.st_size) > logByteLimit)
@@ -83,8 +88,12 @@ LineStore loadLogFile(const std::string &path, FileDigest *digest) {
 
     // The name may have been given to something else meanwhile: what was opened is what counts.
     const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.fd() < 0 || ::fstat(file.fd(), &info) != 0 || S_ISDIR(info.st_mode))
+    if (file.fd() < 0)
+        throw openError(path, errno);
+    if (::fstat(file.fd(), &info) != 0)
         throw AppError(cannotOpen);
+    if (S_ISDIR(info.st_mode))
+        throw openError(path, 0);
     if (!S_ISREG(info.st_mode))
         throw AppError(cannotOpen + ": " + kindOf(info.st_mode) + ", not a file");
     return readWithLimits(file.fd(), path, info.st_size, digest);

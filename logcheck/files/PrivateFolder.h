@@ -35,7 +35,7 @@ private:
 };
 
 // A file of an exchange folder: the name alone for the current folder ("." or empty), so that a message about
-// it reads as it always has; otherwise the folder, "/" and the name.
+// it names the file as the person sees it there ("in.log"); otherwise the folder, "/" and the name.
 std::string pathInFolder(const std::string &folder, std::string_view name);
 
 } // namespace logcheck

@@ -1,6 +1,7 @@
 #include "findings/Findings.h"
 
 #include "decode/EventTypeName.h"
+#include "findings/CappedFindings.h"
 #include "findings/Timestamp.h"
 #include "language/Language.h"
 
@@ -37,46 +38,16 @@ std::string codeOfKind(const std::string &kind) {
     return found == codes.end() ? std::string("other") : found->second;
 }
 
-// Collects findings; of each kind the first findingsListedPerKind are kept one by one, and the rest are
-// summed up at the end in one finding that names all their rows.
+// This file's findings, each kind's code named by its words; summed up in the order of the words.
 class FindingList {
 public:
-    // kind is English, marked for the catalogue: the rest of a kind is summed up in its words.
     void add(const char *kind, Finding::Kind severity, const Phrase &text, std::vector<int> rows) {
-        Overflow &overflow = m_overflow[kind];
-        if (overflow.listed < findingsListedPerKind) {
-            ++overflow.listed;
-            m_findings.push_back({severity, text.local(), std::move(rows), 1, codeOfKind(kind), text.english()});
-            return;
-        }
-        overflow.severity = severity;
-        ++overflow.more;
-        overflow.rows.insert(overflow.rows.end(), rows.begin(), rows.end());
+        m_list.add(kind, codeOfKind(kind), severity, text, std::move(rows));
     }
-
-    std::vector<Finding> take() && {
-        for (auto &[kind, overflow] : m_overflow) {
-            if (overflow.more == 0)
-                continue;
-            std::sort(overflow.rows.begin(), overflow.rows.end());
-            const Phrase text =
-                phrase(N_("%1 more %2 (rows %3)"),
-                       {std::to_string(overflow.more), phrase(kind.c_str(), {}), rowRangesPhrase(overflow.rows)});
-            m_findings.push_back({overflow.severity, text.local(), std::move(overflow.rows), overflow.more,
-                                  codeOfKind(kind), text.english()});
-        }
-        return std::move(m_findings);
-    }
+    std::vector<Finding> take() && { return std::move(m_list).take(); }
 
 private:
-    struct Overflow {
-        std::size_t listed = 0;
-        std::size_t more = 0;
-        Finding::Kind severity = Finding::Kind::Problem;
-        std::vector<int> rows;
-    };
-    std::vector<Finding> m_findings;
-    std::map<std::string, Overflow> m_overflow;
+    CappedFindings m_list{CappedFindings::SumOrder::ByKind};
 };
 
 std::string numberRange(std::int64_t first, std::int64_t last) {

@@ -3,6 +3,8 @@
 #include "keyinfo/KeyBase64.h"
 #include "keyinfo/KeyFingerprint.h"
 
+#include "specified_curve.h"
+
 #include <optional>
 
 namespace logcheck {
@@ -71,10 +73,20 @@ KeyMatch compareDer(const KeyDescription &logKey, std::string_view base64) {
         return KeyMatch::Unreadable;
     if (*der == logKey.der)
         return KeyMatch::Same;
-    return describeKeyDer(*der) ? KeyMatch::Different : KeyMatch::Unreadable;
+    if (!describeKeyDer(*der))
+        return KeyMatch::Unreadable;
+    return namedKeyForm(*der) == namedKeyForm(logKey.der) ? KeyMatch::Same : KeyMatch::Different;
 }
 
 } // namespace
+
+std::string namedKeyForm(std::string_view der) {
+    const pubkey::specified_key key =
+        pubkey::read_specified_key(reinterpret_cast<const unsigned char *>(der.data()), der.size());
+    if (key.named.empty())
+        return std::string(der);
+    return std::string(key.named.begin(), key.named.end());
+}
 
 KeyMatch compareKey(const KeyDescription &logKey, std::string_view userInput) {
     switch (keyEntryForm(userInput)) {
@@ -83,9 +95,15 @@ KeyMatch compareKey(const KeyDescription &logKey, std::string_view userInput) {
         return body ? compareDer(logKey, *body) : KeyMatch::Unreadable;
     }
     case KeyEntryForm::Fingerprint:
-        // Against the DER itself, so the verdict rests on the very bytes the log was checked with.
-        return *fingerprintDigits(userInput) == withoutAny(keyFingerprint(logKey.der), " ") ? KeyMatch::Same
-                                                                                            : KeyMatch::Different;
+    {
+        // Against the DER itself, so the verdict rests on the very bytes the log was checked with, or against the
+        // same key with its explicit parameters' curve named.
+        const std::string digits = *fingerprintDigits(userInput);
+        return digits == withoutAny(keyFingerprint(logKey.der), " ") ||
+                       digits == withoutAny(keyFingerprint(namedKeyForm(logKey.der)), " ")
+                   ? KeyMatch::Same
+                   : KeyMatch::Different;
+    }
     case KeyEntryForm::Base64:
         break;
     }

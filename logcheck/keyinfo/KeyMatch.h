@@ -20,8 +20,14 @@ enum class KeyMatch {
 // - base64 of the DER SubjectPublicKeyInfo, on one line or wrapped over several;
 // - the SHA-256 fingerprint: 64 hex digits, either case, grouped by blanks, colons or hyphens or not at all.
 // Blanks, tabs, CR and LF are white space everywhere. A PEM block or base64 is compared byte for byte with the
-// log key's DER; it must itself read as a public key to count as Different rather than Unreadable.
+// log key's DER; it must itself read as a public key to count as Different rather than Unreadable. An EC key whose
+// explicit parameters are one of the known curves is the same key as the one with that curve named, either way
+// round; a fingerprint is that of the log key's DER or, for such a key, of its named form.
 KeyMatch compareKey(const KeyDescription &logKey, std::string_view userInput);
+
+// An EC key's DER whose explicit parameters are one of the known curves, written again with that curve named: the
+// same key as the verifier reads it. Any other DER as it stands.
+std::string namedKeyForm(std::string_view der);
 
 // Whether compareKey reads the entry as a key or a fingerprint at all (never Unreadable, whatever the log's key).
 bool readsAsKeyEntry(std::string_view userInput);

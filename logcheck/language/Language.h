@@ -34,8 +34,8 @@ const char *tr(const char *english);
 // A pattern's %1 to %9 replaced with the values: word order is the translation's.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);
 
-// A number with decimals as the current language writes it: "1234567.89" in English, as the texts always had
-// it, "1.234.567,89" in German.
+// A number with decimals as the current language writes it: "1234567.89" in English, ungrouped, as the English
+// texts and scripts read it; "1.234.567,89" in German.
 std::string localNumber(double value, int decimals);
 
 // Marks a text for the catalogue where it is only named, not yet translated (a table of texts).

@@ -36,10 +36,12 @@ Phrase phrase(const char *pattern, std::initializer_list<Phrase> values);
 // Two phrases side by side with a space between, as a shared reason comes before a row's own.
 Phrase joined(const Phrase &first, const Phrase &second);
 
-// A whole number: "15002" in English, as the texts always wrote it, "15.002" in German.
+// A whole number: "15002" in English, ungrouped, as the English texts, the JSON and scripts read it; "15.002" in
+// German.
 Phrase integerPhrase(long long value);
 
-// A number with decimals: "2.25" in English, as the texts always wrote it, and as the person's language writes it.
+// A number with decimals: "2.25" in English, as the English texts and scripts read it, and as the person's language
+// writes it.
 Phrase decimalPhrase(double value, int decimals);
 
 } // namespace logcheck

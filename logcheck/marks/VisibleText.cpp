@@ -32,8 +32,11 @@ bool isMarkedCharacter(char32_t c) {
     if (c < 0xAD)
         return false;
     // The bidirectional controls and the zero-width characters are all format characters; ICU's table is
-    // the one of the Unicode version it was built for.
-    return u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR;
+    // the one of the Unicode version it was built for. Characters a renderer draws as nothing although they are
+    // letters or marks (the Hangul fillers, the grapheme joiner, the variation selectors) hide text just as well:
+    // a unit id with one inside reads as the listed one.
+    const auto code = static_cast<UChar32>(c);
+    return u_charType(code) == U_FORMAT_CHAR || u_hasBinaryProperty(code, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
 Utf8Step utf8StepAt(std::string_view bytes, std::size_t pos) {

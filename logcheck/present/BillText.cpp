@@ -50,9 +50,12 @@ std::string signedChannelsText(const CheckOutcome &outcome) {
 }
 
 std::string enteredKeyText(const CheckOutcome &outcome) {
-    if (!outcome.keyEntry || outcome.keyEntry->empty())
+    // The white space around an entry (a key file's line end) is no part of the key.
+    const std::string_view entry = outcome.keyEntry ? std::string_view(*outcome.keyEntry) : std::string_view();
+    const std::size_t first = entry.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
         return tr("none entered");
-    return *outcome.keyEntry;
+    return std::string(entry.substr(first, entry.find_last_not_of(" \t\r\n") - first + 1));
 }
 
 std::string noPriceText() {

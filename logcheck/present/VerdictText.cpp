@@ -9,7 +9,7 @@ const char *say(const char *english, Wording wording) {
 }
 
 std::string problemsText(std::size_t problems, Wording wording) {
-    // English writes the count as it always did, ungrouped, for the person too.
+    // English writes the count ungrouped, as the laid-down English texts do, for the person too.
     const bool english = wording == Wording::English || currentLanguage() == Language::English;
     const std::string count = english ? std::to_string(problems) : localNumber(static_cast<double>(problems), 0);
     return fill(say(problems == 1 ? N_("%1 problem to review") : N_("%1 problems to review"), wording), {count});

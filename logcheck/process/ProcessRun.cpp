@@ -30,20 +30,18 @@ std::optional<LayoutProblem> keyProblem(const VerifierKey &key) {
     return std::nullopt;
 }
 
-// A run under way: the grid goes into the outcome and, for the person watching, to the view.
+// A run under way: the grid goes into the outcome, which the view is shown once it is filled.
 struct Run {
     CheckOutcome outcome;
     ProcessView &view;
     const ExchangeFolder &folder;
     const RunOptions &options;
 
-    void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
-                   std::span<const ColumnWidthSample> widthSamples) {
+    void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles) {
         outcome.cells.setColCount(colCount);
         outcome.cells.setRowCount(rowCount);
         for (std::size_t col = 0; col < titles.size(); ++col)
             outcome.cells.setCell(static_cast<int>(col), 0, titles[col]);
-        view.shapeGrid(colCount, rowCount, titles, widthSamples);
     }
 
     // The rows' verdicts into the row flags; a row without a verdict (an empty line) leaves its flag alone.
@@ -58,20 +56,16 @@ struct Run {
     void showRow(int row, const RowCells &cells) {
         const int shown = std::min(cells.count(), outcome.cells.colCount());
         for (int col = 0; col < shown; ++col)
-            if (const std::string_view text = cells.cell(col); !text.empty()) {
+            if (const std::string_view text = cells.cell(col); !text.empty())
                 outcome.cells.setCell(col, row, text);
-                view.setCell(col, row, text);
-            }
     }
 
     // The decoded rows' texts into grid rows 1 on, and their verdicts.
     void showRows(const DecodedRows &rows) {
         for (int row = 1; row <= rows.lastRow(); ++row)
             for (int col = 0; col < rows.colCount(); ++col)
-                if (const std::string_view text = rows.cell(col, row); !text.empty()) {
+                if (const std::string_view text = rows.cell(col, row); !text.empty())
                     outcome.cells.setCell(col, row, text);
-                    view.setCell(col, row, text);
-                }
         showVerdicts(rows);
     }
 };
@@ -120,17 +114,22 @@ CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const Exchang
         run.outcome.key = describeKeyLine(*run.outcome.keyLine);
     }
     view.showKey(run.outcome.keyLine, run.outcome.key);
-    switch (kind) {
-    case LogKind::Transactions:
-        processTransactionLog(lines, run);
-        break;
-    case LogKind::Events:
-        processEventLog(lines, run);
-        break;
-    case LogKind::Empty:
-    case LogKind::Unknown:
-        run.outcome.caption = startCaption(kind).value();
-        break;
+    try {
+        switch (kind) {
+        case LogKind::Transactions:
+            processTransactionLog(lines, run);
+            break;
+        case LogKind::Events:
+            processEventLog(lines, run);
+            break;
+        case LogKind::Empty:
+        case LogKind::Unknown:
+            run.outcome.caption = startCaption(kind).value();
+            break;
+        }
+    } catch (...) {
+        view.keepGrid(std::move(run.outcome.cells));
+        throw;
     }
     run.outcome.counts = countRows(run.outcome.cells, run.outcome.flags);
     confirmEnteredKey(run.outcome, options.keyEntry);
@@ -168,9 +167,9 @@ void processTransactionLog(LineStore &lines, Run &run) {
 
     // The grid shows what out.log holds, each line judged by its own text.
     TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
-    run.shapeGrid(static_cast<int>(transactionTitles.size()), static_cast<int>(outLog.size()) + 1, transactionTitles,
-                  transactionWidthSamples);
+    run.shapeGrid(static_cast<int>(transactionTitles.size()), static_cast<int>(outLog.size()) + 1, transactionTitles);
     run.showRows(results.rows);
+    view.showGrid(outcome.cells, transactionWidthSamples);
     std::vector<Finding> findings = transactionFindings(results);
     std::vector<TransactionSummary> transactions = summarizeTransactions(results);
     std::vector<Finding> implausible = plausibilityFindings(results, transactions, run.options.limits);
@@ -216,13 +215,13 @@ void processEventLog(LineStore &lines, Run &run) {
     // Only a log that passes its layout checks needs the verifier's out.log compared with its rows.
     const std::optional<FileDigest> eventData =
         layoutProblem ? std::nullopt : std::optional<FileDigest>(eventDataDigest(lines));
-    run.shapeGrid(static_cast<int>(eventTitles.size()), static_cast<int>(lines.size()) - 2, eventTitles,
-                  eventWidthSamples);
+    run.shapeGrid(static_cast<int>(eventTitles.size()), static_cast<int>(lines.size()) - 2, eventTitles);
     // Each row goes into the grid as it is decoded, so that its texts are held once, there.
     EventResults results = decodeEventLog(
         lines, [&run](int row, const RowCells &cells) { run.showRow(row, cells); },
         [&outcome](int col, int row) { return outcome.cells.cell(col, row); });
     run.showVerdicts(results.rows);
+    view.showGrid(outcome.cells, eventWidthSamples);
 
     // The lines are used up: in.log holds the one signed record they make.
     const bool recordEmpty = saveEventInLog(folder, lines);

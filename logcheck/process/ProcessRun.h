@@ -27,7 +27,7 @@ struct VerifierEnd {
 };
 
 // What a person sees of a run while it is under way: the grid cut to its title row before the verifier starts,
-// the grid's cells as they are filled, the log's key, and the verifier's progress. Everything the run found comes
+// the run's grid once it is filled, the log's key, and the verifier's progress. Everything the run found comes
 // back in its CheckOutcome; a view that shows nothing while the run goes on keeps every default.
 class ProcessView {
 public:
@@ -35,21 +35,15 @@ public:
 
     // The grid back to its title row alone.
     virtual void cutToTitleRow() {}
-    // Column and row counts (title row included), the titles of row 0, the widths of the columns that have
-    // a sample text, and the silver of selected rows.
-    virtual void shapeGrid(int colCount, int rowCount, std::span<const std::string_view> titles,
-                           std::span<const ColumnWidthSample> widthSamples) {
-        (void)colCount;
-        (void)rowCount;
-        (void)titles;
+    // The run's grid, shaped and filled: the title row, the decoded rows, and the widths of the columns that have
+    // a sample text. The cells are the outcome's own; they stay valid until the run returns, and a run that ends
+    // in an error hands them over (keepGrid).
+    virtual void showGrid(const CellTable &cells, std::span<const ColumnWidthSample> widthSamples) {
+        (void)cells;
         (void)widthSamples;
     }
-    // One cell's text.
-    virtual void setCell(int col, int row, std::string_view text) {
-        (void)col;
-        (void)row;
-        (void)text;
-    }
+    // A run that ends in an error returns no outcome: the grid it had filled, for a view that goes on showing it.
+    virtual void keepGrid(CellTable cells) { (void)cells; }
     // The run's own row flags (0 passed, anything else failed), which it goes on writing as it judges the rows; they
     // stay valid until the run returns.
     virtual void showFlags(const RowFlagTable &flags) { (void)flags; }

@@ -28,9 +28,22 @@ void addOnce(std::vector<std::string> &list, const std::string &value) {
         list.push_back(value);
 }
 
+std::string_view withoutBlanksAround(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 // Unit ids are compared as the log's texts are, folding the ASCII letters only: a register that writes
-// "kv42-0017" names the charger whose records say "KV42-0017".
+// "kv42-0017" names the charger whose records say "KV42-0017". Blanks and tabs around an id are not part of it,
+// in a record as in the register: no cell or message shows them, so "KV42-0017 " must not pass for a unit the
+// register does not list.
 bool sameUnit(std::string_view a, std::string_view b) {
+    a = withoutBlanksAround(a);
+    b = withoutBlanksAround(b);
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {

@@ -54,7 +54,8 @@ std::optional<std::string> registerKeyFingerprint(std::string_view text) {
     const std::optional<std::string> der = base64 ? decodeBase64(*base64) : std::nullopt;
     if (!der || !describeKeyDer(*der))
         return std::nullopt;
-    return without(keyFingerprint(*der), " ");
+    // A key written with its curve's explicit parameters is listed as the same key with the curve named.
+    return without(keyFingerprint(namedKeyForm(*der)), " ");
 }
 
 std::string groupedFingerprint(std::string_view digits) {

@@ -1,6 +1,8 @@
 #include "register/UnitRecords.h"
 
 #include "decode/GridLayout.h"
+#include "keyinfo/KeyFingerprint.h"
+#include "keyinfo/KeyMatch.h"
 
 namespace logcheck {
 
@@ -22,7 +24,17 @@ std::vector<UnitRecord> unitRecords(const CheckOutcome &outcome) {
 std::optional<KeyStanding> registerStanding(const CheckOutcome &outcome, const std::vector<KeyRegister> &registers) {
     if (registers.empty() || !outcome.key)
         return std::nullopt;
-    return keyStanding(registers, outcome.key->fingerprint, unitRecords(outcome));
+    const std::vector<UnitRecord> records = unitRecords(outcome);
+    KeyStanding standing = keyStanding(registers, outcome.key->fingerprint, records);
+    // A log key written with its curve's explicit parameters is also the key with the curve named, as a register
+    // lists a key given in either form.
+    const std::string named = namedKeyForm(outcome.key->der);
+    if (standing.kind != StandingKind::Confirmed && named != outcome.key->der) {
+        KeyStanding asNamed = keyStanding(registers, keyFingerprint(named), records);
+        if (asNamed.kind == StandingKind::Confirmed)
+            standing = std::move(asNamed);
+    }
+    return standing;
 }
 
 std::optional<Finding> validityFinding(const KeyStanding &standing) {

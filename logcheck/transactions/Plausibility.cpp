@@ -1,5 +1,6 @@
 #include "transactions/Plausibility.h"
 
+#include "findings/CappedFindings.h"
 #include "findings/Timestamp.h"
 #include "language/Language.h"
 
@@ -33,54 +34,12 @@ Phrase rowSpan(int first, int last) {
                          : phrase(N_("rows %1"), {std::to_string(first) + "\u2013" + std::to_string(last)});
 }
 
-// Of one code, the first findingsListedPerKind are listed and the rest summed up, as with every other finding.
-class CappedList {
-public:
-    // kind is English, marked for the catalogue: the rest of a code is summed up in its words.
-    void add(const std::string &code, const char *kind, const Phrase &text, std::vector<int> rows) {
-        Overflow &overflow = m_overflow[code];
-        if (overflow.listed < findingsListedPerKind) {
-            ++overflow.listed;
-            m_findings.push_back({Finding::Kind::Problem, text.local(), std::move(rows), 1, code, text.english()});
-            return;
-        }
-        overflow.kind = kind;
-        ++overflow.more;
-        overflow.rows.insert(overflow.rows.end(), rows.begin(), rows.end());
-    }
-
-    std::vector<Finding> take() && {
-        for (auto &[code, overflow] : m_overflow) {
-            if (overflow.more == 0)
-                continue;
-            std::sort(overflow.rows.begin(), overflow.rows.end());
-            overflow.rows.erase(std::unique(overflow.rows.begin(), overflow.rows.end()), overflow.rows.end());
-            const Phrase text =
-                phrase(N_("%1 more %2 (rows %3)"),
-                       {std::to_string(overflow.more), phrase(overflow.kind, {}), rowRangesPhrase(overflow.rows)});
-            m_findings.push_back(
-                {Finding::Kind::Problem, text.local(), std::move(overflow.rows), overflow.more, code, text.english()});
-        }
-        return std::move(m_findings);
-    }
-
-private:
-    struct Overflow {
-        std::size_t listed = 0;
-        std::size_t more = 0;
-        const char *kind = "";
-        std::vector<int> rows;
-    };
-    std::vector<Finding> m_findings;
-    std::map<std::string, Overflow> m_overflow;
-};
-
 } // namespace
 
 std::vector<Finding> plausibilityFindings(const TransactionResults &results,
                                           const std::vector<TransactionSummary> &transactions,
                                           const PlausibilityLimits &limits) {
-    CappedList list;
+    CappedFindings list(CappedFindings::SumOrder::ByCode);
     const Phrase maxPower = kilowattPhrase(limits.maxPowerW);
     for (const TransactionSummary &transaction : transactions) {
         const std::string &name = transaction.id;
@@ -104,7 +63,7 @@ std::vector<Finding> plausibilityFindings(const TransactionResults &results,
                 continue;
             const Phrase how = seconds == 0 ? phrase(N_("in no time at all"), {})
                                             : phrase(N_("%1 on average"), {kilowattPhrase(power)});
-            list.add("power-too-high", N_("records above the maximum power"),
+            list.add(N_("records above the maximum power"), "power-too-high", Finding::Kind::Problem,
                      phrase(N_("Transaction %1: %2 in %3 between rows %4 and %5, %6, above the maximum of %7"),
                             {name, kilowattHourPhrase(energy), durationText(seconds), std::to_string(from),
                              std::to_string(to), how, maxPower}),
@@ -114,7 +73,7 @@ std::vector<Finding> plausibilityFindings(const TransactionResults &results,
         const int first = transaction.rows.front();
         const int last = transaction.rows.back();
         if (transaction.energyWh && *transaction.energyWh < 0)
-            list.add("energy-negative", N_("transactions with negative energy"),
+            list.add(N_("transactions with negative energy"), "energy-negative", Finding::Kind::Problem,
                      phrase(N_("Transaction %1 has negative energy: %2 (%3)"),
                             {name, kilowattHourPhrase(*transaction.energyWh), rowSpan(first, last)}),
                      {first, last});
@@ -122,14 +81,15 @@ std::vector<Finding> plausibilityFindings(const TransactionResults &results,
             const double allowed = limits.maxPowerW * static_cast<double>(*transaction.durationSeconds) / 3600.0;
             if (static_cast<double>(*transaction.energyWh) > allowed)
                 list.add(
-                    "energy-too-high", N_("transactions with more energy than the maximum power allows"),
+                    N_("transactions with more energy than the maximum power allows"), "energy-too-high",
+                    Finding::Kind::Problem,
                     phrase(N_("Transaction %1: %2 in %3 is more than %4 can deliver (%5) (%6)"),
                            {name, kilowattHourPhrase(*transaction.energyWh), durationText(*transaction.durationSeconds),
                             maxPower, kilowattHourPhrase(static_cast<std::int64_t>(allowed)), rowSpan(first, last)}),
                     {first, last});
         }
         if (transaction.durationSeconds && *transaction.durationSeconds > limits.maxDurationSeconds)
-            list.add("transaction-too-long", N_("transactions longer than the limit"),
+            list.add(N_("transactions longer than the limit"), "transaction-too-long", Finding::Kind::Problem,
                      phrase(N_("Transaction %1 lasts %2, longer than %3 (%4)"),
                             {name, durationText(*transaction.durationSeconds), durationText(limits.maxDurationSeconds),
                              rowSpan(first, last)}),
@@ -138,7 +98,8 @@ std::vector<Finding> plausibilityFindings(const TransactionResults &results,
         // The grid shows these rows' energy as if they belonged to whatever start stood above them.
         if (transaction.borrowedStartRow)
             list.add(
-                "energy-from-other-start", N_("transactions whose energy is counted from another start"),
+                N_("transactions whose energy is counted from another start"), "energy-from-other-start",
+                Finding::Kind::Problem,
                 *transaction.borrowedStartRow == 0
                     ? phrase(N_("Transaction %1 has no start: the energy its rows show (%2) is counted from no "
                                 "start at all, and its energy is unknown"),

@@ -13,6 +13,8 @@
 #include "Main.h"
 #include "ScriptedDialogs.h"
 #include "WindowExchange.h"
+#include "ui/Label.h"
+#include "ui/StringGrid.h"
 
 #include "files/ProgramPath.h"
 #include "ui/Colors.h"

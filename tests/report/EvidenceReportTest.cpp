@@ -292,7 +292,8 @@ TEST_F(EvidenceReport, NamesWhatABillIsMatchedAgainst) {
     damaged.damage.flip = {5};
     write("charger.log", sealsign::transactionLog(p256(), records, damaged));
     const std::string fingerprint = describeKeyDer(p256().publicKeyDer())->fingerprint;
-    write("charger.key", fingerprint);
+    // A key file ends in a line end, which is no part of the key.
+    write("charger.key", fingerprint + "\n");
     report({"--key", "charger.key", "--pdf", "report.pdf", "charger.log"});
     const std::string text = simplified(readPdf(path("report.pdf")).text);
     const std::size_t section = text.find("What a bill is matched against");

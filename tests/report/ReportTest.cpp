@@ -814,3 +814,15 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
                          [](const testing::TestParamInfo<Ending> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The summary lists a log's problems before its notes: a transaction without commit at the log's end is not read
+// after the notes of every transaction before it.
+TEST_F(Report, ProblemsBeforeNotes) {
+    write("charger.log", sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(7)));
+    const Run run = report({"charger.log"});
+    const std::size_t problem = run.err.find("finding: Transaction T000103 has no commit");
+    ASSERT_NE(problem, std::string::npos) << run.err;
+    const std::size_t note = run.err.find("note: ");
+    ASSERT_NE(note, std::string::npos) << run.err;
+    EXPECT_LT(problem, note) << run.err;
+}

@@ -3,8 +3,11 @@
 // whole on the screen, no title is cut and nothing shows green that was not proved. tests/window/on_a_desktop.sh
 // runs this on Xvfb with openbox at 1280 x 720 and 1366 x 768; run elsewhere (no X display), it is skipped.
 
+#include "KeyPanel.h"
 #include "Main.h"
+#include "VerdictBanner.h"
 #include "WorkingFolder.h"
+#include "ui/StringGrid.h"
 
 #include "files/ExchangeFolder.h"
 #include "files/FileBytes.h"

@@ -2,9 +2,12 @@
 // the same verdict sealreport gives for the same log and register; a register with bad lines is refused with them;
 // the register's path is kept for the next start; "Check a folder…" fills a sortable table and Enter opens a log.
 #include "FolderAuditView.h"
+#include "KeyPanel.h"
 #include "Main.h"
 #include "ToolRun.h"
+#include "VerdictLine.h"
 #include "WindowFixture.h"
+#include "ui/Label.h"
 
 #include "files/FileBytes.h"
 #include "present/VerdictText.h"

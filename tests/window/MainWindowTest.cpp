@@ -1,8 +1,16 @@
 // The window: start-up state, the open dialog's first folder, row colours, the common start of the
 // Process button, grid export and the error report. Dialogs and message boxes are answered by hooks.
 
+#include "FindingsPanel.h"
+#include "KeyPanel.h"
 #include "Main.h"
+#include "VerdictBanner.h"
+#include "VerdictLine.h"
 #include "WindowFixture.h"
+#include "ui/FileDialogs.h"
+#include "ui/Label.h"
+#include "ui/Panel.h"
+#include "ui/StringGrid.h"
 
 #include "files/FileBytes.h"
 #include "files/ProgramPath.h"
@@ -17,6 +25,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -463,8 +473,10 @@ void MainWindowTest::processUnreadableFile() {
     m_window->Button1->click();
 
     QCOMPARE(dialogs().boxes.size(), std::size_t(1));
-    QCOMPARE(dialogs().boxKinds[0], MessageBox::Kind::ErrorReport);
-    QCOMPARE(QString::fromStdString(dialogs().boxes[0]), "Unable to open file \"" + path("missing.log") + "\"");
+    // A refused file is said, with no end of the program to choose.
+    QCOMPARE(dialogs().boxKinds[0], MessageBox::Kind::Message);
+    QCOMPARE(QString::fromStdString(dialogs().boxes[0]),
+             "Unable to open file \"" + path("missing.log") + "\": it does not exist");
     QCOMPARE(m_window->Grid1->rowCount(), 3);
     QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
     QVERIFY(fileExists("in.log"));

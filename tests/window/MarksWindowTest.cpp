@@ -1,10 +1,12 @@
 // The window on logs whose signed text would reorder or hide itself, with the real verifier: every cell, finding
 // and status line reads as the bytes were signed, and Enter on a row shows its record exactly as signed.
 #include "Main.h"
-#include "SignerKey.h"
 #include "SignedDataView.h"
+#include "SignerKey.h"
 #include "TransactionsView.h"
 #include "WindowFixture.h"
+#include "ui/Label.h"
+#include "ui/StringGrid.h"
 
 #include "FindingsPanel.h"
 #include "files/FileBytes.h"
@@ -17,6 +19,7 @@
 
 #include <QImage>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>

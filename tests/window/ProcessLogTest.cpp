@@ -1,10 +1,16 @@
 // The Process button end to end: the real window object, a scripted open dialog and the real
 // sealcheck_file, on charger logs made by the test signer.
 
+#include "FindingsPanel.h"
+#include "KeyPanel.h"
 #include "LineFiles.h"
-#include "SignerKey.h"
 #include "Main.h"
+#include "SignerKey.h"
+#include "TransactionsView.h"
 #include "WindowFixture.h"
+#include "ui/FileDialogs.h"
+#include "ui/Label.h"
+#include "ui/StringGrid.h"
 
 #include "files/FileBytes.h"
 #include "files/LogFile.h"
@@ -22,6 +28,8 @@
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,6 +2,9 @@
 // Usage: render_sealview OUTPUT.png (run with QT_QPA_PLATFORM=offscreen where there is no display).
 
 #include "Main.h"
+#include "VerdictLine.h"
+#include "ui/Label.h"
+#include "ui/StringGrid.h"
 
 #include "ui/Colors.h"
 

@@ -4,6 +4,9 @@
 
 #include "Main.h"
 #include "WindowFixture.h"
+#include "ui/FileDialogs.h"
+#include "ui/Label.h"
+#include "ui/StringGrid.h"
 
 #include "RunProgress.h"
 #include "files/FileBytes.h"
@@ -15,7 +18,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>

@@ -2,9 +2,15 @@
 // the grid's columns as a new log's kind lays them out. The real window and the real sealcheck_file, on logs made
 // by the test signer.
 
+#include "VerdictBanner.h"
+#include "FindingsPanel.h"
+#include "KeyPanel.h"
 #include "Main.h"
 #include "SignerKey.h"
+#include "TransactionsView.h"
 #include "WindowFixture.h"
+#include "ui/Label.h"
+#include "ui/StringGrid.h"
 
 #include "files/FileBytes.h"
 #include "ui/Colors.h"
@@ -18,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -71,6 +79,7 @@ private slots:
     void titlesSayWhatTheirColumnHolds();
     void nothingOffersWhatIsNotThere();
     void rowDetailNamesItsRowOnce();
+    void transactionsOpenOverTheGrid();
 
 private:
     void process(const std::string &log);
@@ -257,6 +266,24 @@ void VerdictBannerTest::nothingOffersWhatIsNotThere() {
     process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
     QCOMPARE(m_window->keyPanel()->entry()->text(), QString());
     QVERIFY(!button("Next problem")->isEnabled());
+
+    process(sealsign::eventLog(p256(), sealsign::sampleEvents(3)));
+    QVERIFY2(summary->text().contains("event log"), qPrintable(summary->text()));
+}
+
+// The transactions open over the grid, below the caption and the verdict, not over them at the screen's corner.
+void VerdictBannerTest::transactionsOpenOverTheGrid() {
+    m_window->resize(1280, 680);
+    m_window->move(0, 0);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(6)));
+    m_window->showTransactionsView();
+    QWidget &view = *m_window->transactionsView();
+    QTRY_VERIFY(view.isVisible());
+    const VerdictBanner &banner = *m_window->verdictBanner();
+    QVERIFY(view.geometry().top() >= banner.mapToGlobal(QPoint(0, banner.height())).y());
+    QVERIFY(m_window->screen()->availableGeometry().contains(view.geometry().topLeft()));
 }
 
 // A finding that begins with its row is the row's detail as it stands, not "Row 6: Row 6, ...".

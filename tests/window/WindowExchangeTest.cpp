@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 
 #include <filesystem>

@@ -1,11 +1,16 @@
 // The window in German and in English: its own texts, the captions and numbers it shows, what it keeps English
 // for files whatever it shows, Qt's own texts, and how the language is chosen at start.
 
+#include "WindowLanguage.h"
+#include "KeyPanel.h"
 #include "Main.h"
 #include "TransactionsView.h"
 #include "VerdictLine.h"
-#include "WindowLanguage.h"
 #include "WorkingFolder.h"
+#include "transactions/Transactions.h"
+#include "ui/FileDialogs.h"
+#include "ui/Label.h"
+#include "ui/StringGrid.h"
 
 #include "decode/ResultCaption.h"
 #include "evidence/EvidencePdf.h"
@@ -18,8 +23,10 @@
 #include <QHeaderView>
 #include <QLibraryInfo>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>

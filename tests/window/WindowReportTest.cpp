@@ -2,10 +2,14 @@
 // same caption in the window's label as on sealreport's standard error, and the same evidence report from the
 // window's "Save report…" as from sealreport --pdf. sealreport's own behaviour is tested headless in tests/report.
 
+#include "KeyPanel.h"
 #include "Main.h"
 #include "SignerKey.h"
 #include "ToolRun.h"
 #include "WindowFixture.h"
+#include "ui/FileDialogs.h"
+#include "ui/Label.h"
+#include "ui/StringGrid.h"
 
 #include "files/FileBytes.h"
 
@@ -14,8 +18,10 @@
 #include "sealsign/TestKey.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -1,11 +1,15 @@
 // The window's verdict line says what sealreport's verdict line says, for signer-made logs of every outcome, with
 // the key the person confirmed in the window counted. An event that matters for trust is a problem row in the
 // window. sealreport's own outputs of the verdict are tested headless in tests/report.
-#include "present/VerdictText.h"
-#include "SignerKey.h"
+#include "KeyPanel.h"
 #include "Main.h"
+#include "SignerKey.h"
 #include "ToolRun.h"
+#include "VerdictLine.h"
 #include "WindowFixture.h"
+#include "present/VerdictText.h"
+#include "ui/Label.h"
+#include "ui/StringGrid.h"
 
 #include "files/FileBytes.h"
 
@@ -14,6 +18,7 @@
 #include "sealsign/TestKey.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -2,6 +2,8 @@
 
 #include "MessageBox.h"
 #include "WindowText.h"
+#include "errors/AppError.h"
+#include "present/ErrorText.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -32,8 +34,14 @@ void runHandler(const std::function<void()> &handler) noexcept {
         handler();
     } catch (const ProgramEnd &) {
         QCoreApplication::exit(EXIT_SUCCESS);
+    } catch (const AppError &error) {
+        // A refused file is the person's to mend: it is said, and the window goes on.
+        if (error.refusesFile())
+            MessageBox::showMessage(errorText(error));
+        else
+            report(errorText(error));
     } catch (const std::exception &error) {
-        report(error.what());
+        report(logcheck::errorText(error));
     } catch (...) {
         report(::tr("Unknown error"));
     }

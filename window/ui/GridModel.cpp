@@ -24,11 +24,11 @@ GridModel::GridModel(StringGrid &grid) : QAbstractTableModel(&grid), m_grid(grid
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : std::max(0, m_cells.rowCount() - 1);
+    return parent.isValid() ? 0 : m_viewRows;
 }
 
 int GridModel::columnCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : std::max(0, m_cells.colCount() - 1);
+    return parent.isValid() ? 0 : m_viewCols;
 }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const {
@@ -72,23 +72,59 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
+CellTable &GridModel::own() {
+    if (m_cells != &m_own) {
+        m_own = *m_cells;
+        m_cells = &m_own;
+    }
+    return m_own;
+}
+
+void GridModel::show(const CellTable *cells) {
+    m_cells = cells != nullptr ? cells : &m_own;
+    if (cells != nullptr)
+        m_own = CellTable();
+    followCounts();
+    if (m_cells->rowCount() > 0) {
+        markChanged(0);
+        markChanged(m_cells->rowCount() - 1);
+    }
+}
+
+void GridModel::adopt(CellTable cells) {
+    m_own = std::move(cells);
+    show(nullptr);
+}
+
+void GridModel::followCounts() {
+    const int cols = std::max(0, m_cells->colCount() - 1);
+    if (cols > m_viewCols) {
+        beginInsertColumns(QModelIndex(), m_viewCols, cols - 1);
+        m_viewCols = cols;
+        endInsertColumns();
+    } else if (cols < m_viewCols) {
+        beginRemoveColumns(QModelIndex(), cols, m_viewCols - 1);
+        m_viewCols = cols;
+        endRemoveColumns();
+    }
+    const int rows = std::max(0, m_cells->rowCount() - 1);
+    if (rows > m_viewRows) {
+        beginInsertRows(QModelIndex(), m_viewRows, rows - 1);
+        m_viewRows = rows;
+        endInsertRows();
+    } else if (rows < m_viewRows) {
+        beginRemoveRows(QModelIndex(), rows, m_viewRows - 1);
+        m_viewRows = rows;
+        endRemoveRows();
+    }
+}
+
 void GridModel::setRowCount(int count) {
     if (count < 0)
         throw AppError("Grid row count out of range: " + std::to_string(count));
-    const int before = rowCount();
-    const int after = std::max(0, count - 1);
-    const bool titleRowChanges = (m_cells.rowCount() > 0) != (count > 0);
-    if (after > before) {
-        beginInsertRows(QModelIndex(), before, after - 1);
-        m_cells.setRowCount(count);
-        endInsertRows();
-    } else if (after < before) {
-        beginRemoveRows(QModelIndex(), after, before - 1);
-        m_cells.setRowCount(count);
-        endRemoveRows();
-    } else {
-        m_cells.setRowCount(count);
-    }
+    const bool titleRowChanges = (m_cells->rowCount() > 0) != (count > 0);
+    own().setRowCount(count);
+    followCounts();
     if (titleRowChanges)
         markChanged(0);
 }
@@ -96,28 +132,17 @@ void GridModel::setRowCount(int count) {
 void GridModel::setColCount(int count) {
     if (count < 0)
         throw AppError("Grid column count out of range: " + std::to_string(count));
-    const int before = columnCount();
-    const int after = std::max(0, count - 1);
-    const bool numberColChanges = (m_cells.colCount() > 0) != (count > 0);
-    if (after > before) {
-        beginInsertColumns(QModelIndex(), before, after - 1);
-        m_cells.setColCount(count);
-        endInsertColumns();
-    } else if (after < before) {
-        beginRemoveColumns(QModelIndex(), after, before - 1);
-        m_cells.setColCount(count);
-        endRemoveColumns();
-    } else {
-        m_cells.setColCount(count);
-    }
-    if (numberColChanges && m_cells.rowCount() > 0) {
+    const bool numberColChanges = (m_cells->colCount() > 0) != (count > 0);
+    own().setColCount(count);
+    followCounts();
+    if (numberColChanges && m_cells->rowCount() > 0) {
         markChanged(0);
-        markChanged(m_cells.rowCount() - 1);
+        markChanged(m_cells->rowCount() - 1);
     }
 }
 
 void GridModel::setCell(int col, int row, std::string_view text) {
-    m_cells.setCell(col, row, text);
+    own().setCell(col, row, text);
     markChanged(row);
 }
 
@@ -127,7 +152,7 @@ void GridModel::refreshRowHeaders() {
 }
 
 QVariant GridModel::titleToolTip(int col) const {
-    const std::string tip = logcheck::columnTipText(m_cells.rowCount() > 0 ? m_cells.cell(col, 0) : "");
+    const std::string tip = logcheck::columnTipText(m_cells->rowCount() > 0 ? m_cells->cell(col, 0) : "");
     return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));
 }
 
@@ -167,28 +192,28 @@ QVariant GridModel::markIcon(RowMark mark) {
 
 // The title row in the person's language; its cells keep the laid-down titles.
 QVariant GridModel::title(int col) const {
-    if (col >= m_cells.colCount() || m_cells.rowCount() == 0)
+    if (col >= m_cells->colCount() || m_cells->rowCount() == 0)
         return {};
-    return gridTitleText(m_cells.cell(col, 0));
+    return gridTitleText(m_cells->cell(col, 0));
 }
 
 QVariant GridModel::shown(int col, int row) const {
-    if (col >= m_cells.colCount() || row >= m_cells.rowCount())
+    if (col >= m_cells->colCount() || row >= m_cells->rowCount())
         return {};
-    return markedText(m_grid.shownText()(col, row, m_cells.cell(col, row)));
+    return markedText(m_grid.shownText()(col, row, m_cells->cell(col, row)));
 }
 
 std::string GridModel::shownBytes(int col, int row) const {
-    if (col >= m_cells.colCount() || row >= m_cells.rowCount())
+    if (col >= m_cells->colCount() || row >= m_cells->rowCount())
         return {};
-    return m_grid.shownText() ? m_grid.shownText()(col, row, m_cells.cell(col, row))
-                              : std::string(m_cells.cell(col, row));
+    return m_grid.shownText() ? m_grid.shownText()(col, row, m_cells->cell(col, row))
+                              : std::string(m_cells->cell(col, row));
 }
 
 QVariant GridModel::text(int col, int row) const {
-    if (col >= m_cells.colCount() || row >= m_cells.rowCount())
+    if (col >= m_cells->colCount() || row >= m_cells->rowCount())
         return {};
-    return markedText(m_cells.cell(col, row));
+    return markedText(m_cells->cell(col, row));
 }
 
 // Views learn of changed texts once per turn of the event loop, not once per cell: filling a
@@ -202,7 +227,7 @@ void GridModel::markChanged(int row) {
 
 void GridModel::flushChanges() {
     const int first = m_firstChanged;
-    const int last = std::min(m_lastChanged, m_cells.rowCount() - 1);
+    const int last = std::min(m_lastChanged, m_cells->rowCount() - 1);
     m_firstChanged = INT_MAX;
     m_lastChanged = -1;
     if (first > last)

@@ -12,7 +12,9 @@ class StringGrid;
 enum class RowMark;
 
 // The grid's cells for Qt's view: view row r and column c show grid cell (c + 1, r + 1); the title row
-// and the numbering column are the headers' data.
+// and the numbering column are the headers' data. The model shows a table it is given (a check's own cells,
+// so that the window holds no second grid of them) or one of its own; written to, it takes a copy of the table
+// it shows first.
 class GridModel : public QAbstractTableModel {
 public:
     // The bytes a cell shows, before its marks, as a QByteArray: the delegate draws the marks in their own style.
@@ -26,7 +28,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    const logcheck::CellTable &cells() const { return m_cells; }
+    const logcheck::CellTable &cells() const { return *m_cells; }
+
+    // The table to show from now on, or none for the model's own; it must outlive the view of it or be replaced
+    // first.
+    void show(const logcheck::CellTable *cells);
+    // A table the model shows as its own from now on.
+    void adopt(logcheck::CellTable cells);
 
     void setRowCount(int count);
     void setColCount(int count);
@@ -44,9 +52,16 @@ private:
     std::string shownBytes(int col, int row) const;
     void markChanged(int row);
     void flushChanges();
+    logcheck::CellTable &own();
+    // The row and column counts Qt's view knows brought to those of the table shown.
+    void followCounts();
 
     StringGrid &m_grid;
-    logcheck::CellTable m_cells;
+    logcheck::CellTable m_own;
+    const logcheck::CellTable *m_cells = &m_own;
+    // What Qt's view was last told: the shown table's counts less the title row and the numbering column.
+    int m_viewRows = 0;
+    int m_viewCols = 0;
     QTimer m_flush;
     int m_firstChanged = INT_MAX;
     int m_lastChanged = -1;

@@ -66,6 +66,14 @@ const CellTable &StringGrid::cells() const {
     return m_model->cells();
 }
 
+void StringGrid::showCells(const CellTable *cells) {
+    m_model->show(cells);
+}
+
+void StringGrid::adoptCells(CellTable cells) {
+    m_model->adopt(std::move(cells));
+}
+
 void StringGrid::checkColumn(int col) const {
     if (col < 0 || col >= colCount())
         throw AppError("Grid column out of range: " + std::to_string(col));

@@ -7,8 +7,8 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 class GridModel;
 class QAbstractButton;
@@ -66,6 +66,11 @@ public:
     std::string_view cell(int col, int row) const;
     void setCell(int col, int row, std::string_view text);
     const logcheck::CellTable &cells() const;
+    // The cells to show from now on (a check's own, which must outlive the view of them or be replaced first), or
+    // none for the grid's own; written to, the grid takes a copy of them first.
+    void showCells(const logcheck::CellTable *cells);
+    // Cells the grid shows as its own from now on.
+    void adoptCells(logcheck::CellTable cells);
 
     int colWidth(int col) const;
     void setColWidth(int col, int width);

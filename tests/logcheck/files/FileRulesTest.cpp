@@ -137,8 +137,8 @@ struct FileErrorCase {
 };
 
 const FileErrorCase fileErrorCases[] = {
-    {"OpenAMissingFile", false, "@/missing.txt", "Unable to open file \"@/missing.txt\""},
-    {"OpenAFolder", false, "@", "Unable to open file \"@\""},
+    {"OpenAMissingFile", false, "@/missing.txt", "Unable to open file \"@/missing.txt\": it does not exist"},
+    {"OpenAFolder", false, "@", "Unable to open file \"@\": it is a folder, not a file"},
     {"CreateInAMissingFolder", true, "@/no/such.txt", "Unable to create file \"@/no/such.txt\""},
     {"CreateOverAFolder", true, "@", "Unable to create file \"@\""},
     {"WriteToAFullDisk", true, "/dev/full", "Stream write error"},

@@ -137,6 +137,42 @@ TEST(KeyMatch, NearMissesDiffer) {
     }
 }
 
+// A charger may write its key with the curve's parameters spelled out, a label or operator with the curve named
+// (or the other way round): the same key. Parameters one element off are another curve, never the same key.
+TEST(KeyMatch, CurveWrittenOutOrNamedIsTheSameKey) {
+    using sealsign::ExplicitParameters;
+    using sealsign::ParameterChange;
+    for (const KeyKind kind : sealsign::allKeyKinds()) {
+        if (!sealsign::isEllipticCurve(kind))
+            continue;
+        const TestKey key = TestKey::load(kind);
+        const KeyDescription named = logKeyOf(key);
+        for (const bool compressed : {false, true}) {
+            SCOPED_TRACE(sealsign::keyKindName(kind) + (compressed ? ", compressed base point" : ", uncompressed"));
+            const std::string written = sealsign::explicitParametersKeyBase64(kind, compressed);
+            const auto explicitKey = describeKeyLine(written + ",");
+            ASSERT_TRUE(explicitKey);
+            EXPECT_EQ(compareKey(*explicitKey, key.publicKeyBase64()), KeyMatch::Same);
+            EXPECT_EQ(compareKey(*explicitKey, pem(key, "\n")), KeyMatch::Same);
+            EXPECT_EQ(compareKey(*explicitKey, named.fingerprint), KeyMatch::Same);
+            EXPECT_EQ(compareKey(*explicitKey, explicitKey->fingerprint), KeyMatch::Same);
+            EXPECT_EQ(compareKey(named, written), KeyMatch::Same);
+            for (const ParameterChange change : {ParameterChange::Prime, ParameterChange::A, ParameterChange::B,
+                                                 ParameterChange::Generator, ParameterChange::Order,
+                                                 ParameterChange::Cofactor}) {
+                ExplicitParameters form;
+                form.compressedGenerator = compressed;
+                form.change = change;
+                SCOPED_TRACE(static_cast<int>(change));
+                EXPECT_NE(compareKey(named, sealsign::explicitParametersKeyBase64(kind, form)), KeyMatch::Same);
+            }
+        }
+        // Another curve's key written out is another key.
+        const KeyKind other = kind == KeyKind::Secp256r1 ? KeyKind::Secp384r1 : KeyKind::Secp256r1;
+        EXPECT_EQ(compareKey(named, sealsign::explicitParametersKeyBase64(other, false)), KeyMatch::Different);
+    }
+}
+
 TEST(KeyMatch, WhatIsNeitherKeyNorFingerprintIsUnreadable) {
     const TestKey key = TestKey::load(KeyKind::Secp256r1);
     const KeyDescription logKey = logKeyOf(key);

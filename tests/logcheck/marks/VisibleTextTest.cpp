@@ -76,6 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "B2",
                  "04A1\u27E8U+200B\u27E9B2", HiddenCharacter::Invisible},
         MarkCase{"word_joiner", "a\xE2\x81\xA0", "a\u27E8U+2060\u27E9", HiddenCharacter::Invisible},
+        MarkCase{"hangul_filler_in_a_unit_id", "KV42\xE3\x85\xA4-0017", "KV42\u27E8U+3164\u27E9-0017",
+                 HiddenCharacter::Invisible},
+        MarkCase{"hangul_choseong_filler", "a\xE1\x85\x9F", "a\u27E8U+115F\u27E9", HiddenCharacter::Invisible},
+        MarkCase{"grapheme_joiner", "0\xCD\x8F" "017", "0\u27E8U+034F\u27E9" "017", HiddenCharacter::Invisible},
+        MarkCase{"variation_selector", "1\xEF\xB8\x8F", "1\u27E8U+FE0F\u27E9", HiddenCharacter::Invisible},
         MarkCase{"byte_order_mark",
                  "\xEF\xBB\xBF"
                  "a",

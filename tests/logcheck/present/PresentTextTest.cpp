@@ -2,12 +2,17 @@
 // the laid-down English bytes in English.
 
 #include "decode/TransactionLog.h"
+#include "files/FileBytes.h"
 #include "language/Language.h"
 #include "present/CaptionText.h"
+#include "present/ErrorText.h"
 #include "present/GridText.h"
 #include "present/KeyText.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <stdexcept>
 
 #include <string>
 #include <vector>
@@ -139,3 +144,30 @@ TEST(KeyText, SaysWhatAGreenResultProves) {
 }
 
 } // namespace
+
+// A file that cannot be opened says why, in the person's language; its English text stays for the programs.
+TEST_F(InGerman, OpenErrorsSayWhy) {
+    const struct {
+        int error;
+        const char *english;
+        const char *german;
+    } cases[] = {
+        {ENOENT, "Unable to open file \"/logs/day.log\": it does not exist",
+         "Die Datei \"/logs/day.log\" lässt sich nicht öffnen: Sie existiert nicht"},
+        {0, "Unable to open file \"/logs/day.log\": it is a folder, not a file",
+         "Die Datei \"/logs/day.log\" lässt sich nicht öffnen: Sie ist ein Ordner, keine Datei"},
+        {EACCES, "Unable to open file \"/logs/day.log\": no permission to read it",
+         "Die Datei \"/logs/day.log\" lässt sich nicht öffnen: Keine Berechtigung, sie zu lesen"},
+    };
+    for (const auto &c : cases) {
+        const AppError error = openError("/logs/day.log", c.error);
+        EXPECT_EQ(std::string(error.what()), c.english);
+        EXPECT_EQ(errorText(error), c.english);
+        useLanguage(Language::German);
+        EXPECT_EQ(std::string(error.what()), c.english);
+        EXPECT_EQ(errorText(error), c.german);
+        useLanguage(Language::English);
+    }
+    // Any other error is shown as raised.
+    EXPECT_EQ(errorText(std::runtime_error("disk on fire")), "disk on fire");
+}

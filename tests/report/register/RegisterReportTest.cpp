@@ -6,6 +6,7 @@
 #include "sealsign/ChargerLog.h"
 #include "sealsign/SampleLogs.h"
 #include "sealsign/TestKey.h"
+#include "sealsign/UnusualKeys.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -119,6 +120,46 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RegisterCase> &info) { return std::string(info.param.name); });
 
 // A register with bad lines checks nothing: every bad line is named, and no log is read.
+// A charger may write its key with the curve's parameters spelled out and the register list it with the curve
+// named, or the other way round: the same key. Parameters one element off are another key.
+TEST(RegisterReport, KeyWithItsCurveWrittenOutIsTheListedKey) {
+    const std::string named = logKey().publicKeyBase64();
+    const std::string written = sealsign::explicitParametersKeyBase64(KeyKind::Secp256r1, false);
+    sealsign::ExplicitParameters offByOne;
+    offByOne.change = sealsign::ParameterChange::B;
+    const struct {
+        const char *name;
+        std::string logKeyText;
+        std::string listedKey;
+        int status;
+        const char *verdict;
+    } cases[] = {
+        {"log written out, register named", written, named, 0, "PASSED"},
+        {"log named, register written out", named, written, 0, "PASSED"},
+        {"log and register written out", written, written, 0, "PASSED"},
+        {"register written out with b off by one", named,
+         sealsign::explicitParametersKeyBase64(KeyKind::Secp256r1, offByOne), 1, ""},
+        {"register lists another key written out", written,
+         sealsign::explicitParametersKeyBase64(KeyKind::Secp384r1, true), 2, "NOT TRUSTED"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        sealsign::LogOptions options;
+        options.keyText = c.logKeyText;
+        testsupport::writeFile(dir.file("unit.log"),
+                               sealsign::transactionLog(logKey(), sealsign::sampleTransactionRecords(6), options));
+        testsupport::writeFile(dir.file("fleet.csv"), "label;key\nKV42-0017;" + c.listedKey + "\n");
+        const ProgramResult run = testsupport::runProgram(
+            sealreport(), {"--lang", "en", "--keys", "fleet.csv", "-o", "/dev/null", "unit.log"}, dir.path());
+        EXPECT_EQ(run.exitStatus, c.status) << run.standardError;
+        if (c.status != 1) {
+            EXPECT_NE(run.standardError.find(std::string("verdict: ") + c.verdict + "\n"), std::string::npos)
+                << run.standardError;
+        }
+    }
+}
+
 TEST(RegisterReport, RefusesARegisterWithBadLines) {
     const TempDir dir;
     testsupport::writeFile(dir.file("unit.log"), logOfUnit("KV42-0017"));
