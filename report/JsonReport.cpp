@@ -113,6 +113,15 @@ void forEachRowJson(const CheckOutcome &outcome, const std::function<void(const 
     }
 }
 
+void forEachFindingJson(const CheckOutcome &outcome,
+                        const std::function<void(const nlohmann::json &finding, std::span<const int> rows)> &emit) {
+    for (const Finding &finding : outcome.findings)
+        emit({{"kind", finding.kind == Finding::Kind::Problem ? "problem" : "note"},
+              {"code", finding.code},
+              {"text", finding.english}},
+             finding.rows);
+}
+
 void forEachTransactionJson(const CheckOutcome &outcome,
                             const std::function<void(const nlohmann::json &transaction)> &emit) {
     for (const TransactionSummary &transaction : outcome.transactions)
@@ -158,11 +167,12 @@ nlohmann::json jsonReport(const CheckOutcome &outcome, bool withRows) {
         putText(report, "eventSignature", outcome.records.eventSignature());
 
     json findings = json::array();
-    for (const Finding &finding : outcome.findings)
-        findings.push_back({{"kind", finding.kind == Finding::Kind::Problem ? "problem" : "note"},
-                            {"code", finding.code},
-                            {"text", finding.english},
-                            {"rows", finding.rows}});
+    if (withRows)
+        forEachFindingJson(outcome, [&](const json &finding, std::span<const int> rows) {
+            json whole = finding;
+            whole["rows"] = std::vector<int>(rows.begin(), rows.end());
+            findings.push_back(std::move(whole));
+        });
     report["findings"] = std::move(findings);
     json transactions = json::array();
     if (withRows)

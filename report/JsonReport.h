@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 // The machine-readable report of one run, format version 2 (report/sealreport.schema.json describes every field):
@@ -16,11 +17,15 @@
 // with its reason and its decoded fields as typed values, the findings with their codes, and the transactions.
 // The file's size and digest are null for a log read from standard input (named "-"); the key check is null when
 // no key was entered.
-// withRows false leaves "rows" and "transactions" empty arrays, for a writer that streams them (forEachRowJson,
-// forEachTransactionJson, writeJsonStreamed).
+// withRows false leaves "rows", "findings" and "transactions" empty arrays, for a writer that streams them
+// (forEachRowJson, forEachFindingJson, forEachTransactionJson, writeJsonStreamed).
 nlohmann::json jsonReport(const logcheck::CheckOutcome &outcome, bool withRows = true);
 
 // The elements of "rows", and of "transactions", one at a time, in order.
 void forEachRowJson(const logcheck::CheckOutcome &outcome, const std::function<void(const nlohmann::json &row)> &emit);
+// The elements of "findings", each given without its "rows", which come beside it: a finding may name every row of
+// a log of millions.
+void forEachFindingJson(const logcheck::CheckOutcome &outcome,
+                        const std::function<void(const nlohmann::json &finding, std::span<const int> rows)> &emit);
 void forEachTransactionJson(const logcheck::CheckOutcome &outcome,
                             const std::function<void(const nlohmann::json &transaction)> &emit);

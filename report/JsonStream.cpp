@@ -3,6 +3,7 @@
 #include "errors/AppError.h"
 
 #include <cerrno>
+#include <limits>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,6 +30,51 @@ void writeIndented(const std::string &text, std::size_t depth, const JsonSink &s
     sink(std::string_view(text).substr(start));
 }
 
+// A value no integer array holds, put where the array goes. Inside a dumped string every quote is escaped, so the
+// member's name in quotes followed by this number stands nowhere but at the member itself.
+constexpr long long placeholder = std::numeric_limits<long long>::max();
+
+// An object whose member is the integers, dumped as nlohmann::json dumps it: the object with the placeholder for the
+// member's value, and the array written in its place from the values, one line each when pretty.
+void writeWithIntegers(const json &element, std::string_view member, std::span<const int> values, int indent,
+                       bool ascii, std::size_t depth, const JsonSink &sink) {
+    json marked = element;
+    marked[std::string(member)] = placeholder;
+    const std::string text = dumped(marked, indent, ascii);
+    const bool pretty = indent >= 0;
+    const std::string number = std::to_string(placeholder);
+    const std::string pattern = dumped(json(std::string(member)), -1, ascii) + (pretty ? ": " : ":") + number;
+    const std::size_t at = text.find(pattern);
+    if (at == std::string::npos)
+        throw logcheck::AppError("JSON member not found: " + std::string(member));
+    const std::size_t valueAt = at + pattern.size() - number.size();
+    writeIndented(text.substr(0, valueAt), depth, sink);
+    if (values.empty()) {
+        sink("[]");
+    } else {
+        // The member is one level into the element, its integers two.
+        const std::size_t step = pretty ? static_cast<std::size_t>(indent) : 0;
+        const std::string valueMargin = "\n" + std::string(depth + 2 * step, ' ');
+        std::string line;
+        sink("[");
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            line.clear();
+            if (i > 0)
+                line += ',';
+            if (pretty)
+                line += valueMargin;
+            line += std::to_string(values[i]);
+            sink(line);
+        }
+        if (pretty) {
+            sink("\n");
+            sink(std::string(depth + step, ' '));
+        }
+        sink("]");
+    }
+    writeIndented(text.substr(valueAt + number.size()), depth, sink);
+}
+
 } // namespace
 
 void writeJsonStreamed(const json &document, const std::map<std::string, JsonElements> &streamed, int indent,
@@ -52,12 +98,16 @@ void writeJsonStreamed(const json &document, const std::map<std::string, JsonEle
         }
         sink("[");
         bool firstElement = true;
-        elements->second([&](const json &element) {
+        elements->second(JsonEmit([&](const json &element, std::string_view member, std::span<const int> values) {
             sink(firstElement ? (pretty ? "\n" : "") : (pretty ? ",\n" : ","));
             firstElement = false;
             sink(elementMargin);
-            writeIndented(dumped(element, indent, ensureAscii), 2 * step, sink);
-        });
+            if (member.empty() || !element.is_object()) {
+                writeIndented(dumped(element, indent, ensureAscii), 2 * step, sink);
+                return;
+            }
+            writeWithIntegers(element, member, values, indent, ensureAscii, 2 * step, sink);
+        }));
         if (!firstElement && pretty) {
             sink("\n");
             sink(memberMargin);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,24 @@
 
 // Receives the document's bytes in order.
 using JsonSink = std::function<void(std::string_view bytes)>;
+// Takes the streamed array's elements one at a time. An element may have a member that is a long array of integers
+// (the rows of a finding about every row of a large log, say): given apart, it is written from the values as they
+// are, never made a JSON value nor dumped whole; the element's own member of that name is ignored.
+class JsonEmit {
+public:
+    using Write = std::function<void(const nlohmann::json &element, std::string_view member, std::span<const int> values)>;
+    explicit JsonEmit(Write write) : m_write(std::move(write)) {}
+    void operator()(const nlohmann::json &element) const { m_write(element, {}, {}); }
+    void operator()(const nlohmann::json &element, std::string_view member, std::span<const int> values) const {
+        m_write(element, member, values);
+    }
+
+private:
+    Write m_write;
+};
+
 // Calls emit once for each element of the streamed array, in order.
-using JsonElements = std::function<void(const std::function<void(const nlohmann::json &element)> &emit)>;
+using JsonElements = std::function<void(const JsonEmit &emit)>;
 
 // document must be an object that holds each streamed key (its value is ignored: the elements stand in its place).
 void writeJsonStreamed(const nlohmann::json &document, const std::map<std::string, JsonElements> &streamed, int indent,

@@ -409,6 +409,12 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         const bool ascii = outputs.jsonToStandardOutput && ::isatty(STDOUT_FILENO) != 0;
         const std::map<std::string, JsonElements> rows = {
             {"rows", [&](const auto &emit) { forEachRowJson(outcome, emit); }},
+            {"findings",
+             [&](const JsonEmit &emit) {
+                 forEachFindingJson(outcome, [&](const nlohmann::json &finding, std::span<const int> findingRows) {
+                     emit(finding, "rows", findingRows);
+                 });
+             }},
             {"transactions", [&](const auto &emit) { forEachTransactionJson(outcome, emit); }}};
         const int indent = several ? -1 : 2;
         if (several && !outputs.jsonToStandardOutput) {

@@ -8,14 +8,18 @@
 namespace logcheck {
 
 void DecodedRows::reserve(std::size_t rows, std::size_t textBytes) {
-    m_text.reserve(textBytes);
-    m_cellEnds.reserve(rows * static_cast<std::size_t>(m_colCount));
+    if (!m_source) {
+        m_text.reserve(textBytes);
+        m_cellEnds.reserve(rows * static_cast<std::size_t>(m_colCount));
+    }
     m_verdicts.reserve(rows);
 }
 
 std::string_view DecodedRows::cell(int col, int row) const {
     if (col < 0 || col >= m_colCount || row < 1 || row > lastRow())
         return {};
+    if (m_source)
+        return m_source(col, row);
     const std::size_t index =
         static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(m_colCount) + static_cast<std::size_t>(col);
     const std::size_t begin = index == 0 ? 0 : m_cellEnds[index - 1];
@@ -31,7 +35,17 @@ std::optional<std::uint8_t> DecodedRows::verdict(int row) const {
     return stored;
 }
 
+void DecodedRows::readTextsFrom(CellSource source) {
+    m_source = std::move(source);
+    m_text = std::string();
+    m_cellEnds = std::vector<std::uint32_t>();
+}
+
 void DecodedRows::addRow(const RowCells &cells, std::optional<std::uint8_t> verdict) {
+    if (m_source) {
+        m_verdicts.push_back(verdict.value_or(noVerdict));
+        return;
+    }
     const int written = std::min(cells.count(), m_colCount);
     const std::size_t base = m_text.size();
     const std::size_t usedText = written == 0 ? 0 : cells.ends()[static_cast<std::size_t>(written - 1)];

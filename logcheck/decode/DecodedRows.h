@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,11 +37,17 @@ public:
     // Gives every row the same verdict, rows without one included.
     void setEveryVerdict(std::uint8_t verdict);
 
+    // Where a run shows each row as it is decoded, the texts are kept once, in the grid: the rows then keep
+    // their verdicts alone and read their texts from there.
+    using CellSource = std::function<std::string_view(int col, int row)>;
+    void readTextsFrom(CellSource source);
+
 private:
     // Rows without a verdict are marked with a value no run ever stores.
     static constexpr std::uint8_t noVerdict = 0xFF;
 
     int m_colCount;
+    CellSource m_source; // none while the rows keep their own texts
     std::string m_text;
     // colCount() per row. A log holds at most 512 MiB, and its rows' texts little more, so a 32-bit offset
     // reaches every cell.

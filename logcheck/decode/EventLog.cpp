@@ -24,18 +24,25 @@ std::optional<ResultCaption> eventStartCaption(LineSpan loadedLines) {
     return std::nullopt;
 }
 
-EventResults decodeEventLog(LineSpan loadedLines) {
+EventResults decodeEventLog(LineSpan loadedLines) { return decodeEventLog(loadedLines, nullptr, nullptr); }
+
+EventResults decodeEventLog(LineSpan loadedLines, const EventRowSink &showRow, DecodedRows::CellSource textOf) {
     EventResults results;
     if (loadedLines.size() < minimumLines)
         return results;
     const auto first = std::next(loadedLines.begin(), 2);
     const auto end = std::prev(loadedLines.end());
 
-    // Each row's text is about its line plus the type name and the number.
-    std::size_t textBytes = 0;
-    for (auto line = first; line != end; ++line)
-        textBytes += line->size() + 32;
-    results.rows.reserve(static_cast<std::size_t>(end - first), textBytes);
+    if (showRow) {
+        results.rows.readTextsFrom(std::move(textOf));
+        results.rows.reserve(static_cast<std::size_t>(end - first), 0);
+    } else {
+        // Each row's text is about its line plus the type name and the number.
+        std::size_t textBytes = 0;
+        for (auto line = first; line != end; ++line)
+            textBytes += line->size() + 32;
+        results.rows.reserve(static_cast<std::size_t>(end - first), textBytes);
+    }
     results.facts.reserve(static_cast<std::size_t>(end - first));
 
     EventRowDecoder decoder;
@@ -43,6 +50,8 @@ EventResults decodeEventLog(LineSpan loadedLines) {
     for (auto line = first; line != end; ++line) {
         const EventRow &row = decoder.decode(++gridRow, *line);
         results.facts.push_back({row.sequence, row.type});
+        if (showRow)
+            showRow(gridRow, row.cells);
         if (row.empty) {
             results.rows.addRow(row.cells, std::nullopt);
             continue;

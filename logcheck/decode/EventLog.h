@@ -44,6 +44,11 @@ struct EventResults {
 // row.
 EventResults decodeEventLog(LineSpan loadedLines);
 
+// The same, each row handed to showRow as it is decoded: the rows' texts are then not kept, and the results read
+// them from textOf (the grid showRow fills).
+using EventRowSink = std::function<void(int row, const RowCells &cells)>;
+EventResults decodeEventLog(LineSpan loadedLines, const EventRowSink &showRow, DecodedRows::CellSource textOf);
+
 // The signed record, in the pieces it is joined from, in order, for writing it out without building it: every
 // line after the header (key line, each event line including empty ones, signature line) in file order with
 // nothing between them and every CR and LF removed; no piece is empty. The event lines go in byte for byte as

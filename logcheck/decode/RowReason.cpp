@@ -56,7 +56,12 @@ RowReasons::TextPlace RowReasons::keep(std::string_view bytes) {
 }
 
 Phrase RowReasons::text(std::uint32_t index) const {
-    return Phrase(std::string(bytesAt(m_english[index])), std::string(bytesAt(m_local[index])));
+    const std::string english(bytesAt(m_english[index]));
+    const auto local = std::lower_bound(m_local.begin(), m_local.end(), index,
+                                        [](const auto &entry, std::uint32_t wanted) { return entry.first < wanted; });
+    if (local == m_local.end() || local->first != index)
+        return Phrase(english);
+    return Phrase(english, std::string(bytesAt(local->second)));
 }
 
 void RowReasons::growIndex() {
@@ -82,7 +87,8 @@ std::uint32_t RowReasons::indexOf(const Phrase &text) {
             return m_slots[slot] - 1;
     const auto index = static_cast<std::uint32_t>(m_english.size());
     m_english.push_back(keep(english));
-    m_local.push_back(text.local() == text.english() ? TextPlace{} : keep(text.local()));
+    if (text.local() != text.english())
+        m_local.emplace_back(index, keep(text.local()));
     m_slots[slot] = index + 1;
     return index;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace logcheck {
@@ -60,7 +61,8 @@ private:
     // bytes in a hash map of strings, none here.
     std::vector<std::string> m_blocks;
     std::vector<TextPlace> m_english;
-    std::vector<TextPlace> m_local;     // size 0 where the person's text is the English
+    // The person's text where it is not the English (none in English), by text index, in increasing order.
+    std::vector<std::pair<std::uint32_t, TextPlace>> m_local;
     std::vector<std::uint32_t> m_slots; // a text's index + 1, 0 for a free slot
     Phrase m_everyRow;
 };

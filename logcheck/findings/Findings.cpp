@@ -370,6 +370,29 @@ Finding eventLayoutFinding(LayoutProblem problem) {
     return {Finding::Kind::Problem, text.local(), {}, 1, "event-layout", text.english()};
 }
 
+namespace {
+
+// Of each event row whose number an earlier row carried already, that earlier row; 0 for every other row. A log
+// may hold millions of events, so the numbers are sorted with their rows rather than looked up in a hash map, which
+// would cost some 50 bytes an event.
+std::vector<int> firstRowsOfNumbers(const std::vector<EventFacts> &facts) {
+    std::vector<std::pair<std::int32_t, int>> numbered;
+    for (std::size_t i = 0; i < facts.size(); ++i)
+        if (facts[i].sequence >= 0)
+            numbered.emplace_back(facts[i].sequence, static_cast<int>(i + 1));
+    std::sort(numbered.begin(), numbered.end());
+    std::vector<int> firstRow(facts.size(), 0);
+    for (std::size_t i = 1; i < numbered.size(); ++i)
+        if (numbered[i].first == numbered[i - 1].first)
+            firstRow[static_cast<std::size_t>(numbered[i].second - 1)] =
+                firstRow[static_cast<std::size_t>(numbered[i - 1].second - 1)] != 0
+                    ? firstRow[static_cast<std::size_t>(numbered[i - 1].second - 1)]
+                    : numbered[i - 1].second;
+    return firstRow;
+}
+
+} // namespace
+
 std::vector<Finding> eventFindings(const EventResults &results) {
     // With the log's one signature rejected, or rows outside it, nothing the rows show is the charger's.
     if (results.reasons.failsEveryRow())
@@ -384,19 +407,18 @@ std::vector<Finding> eventFindings(const EventResults &results) {
 
     // Event numbers: gaps, copies and numbers out of order, beside the row check.
     std::vector<MissingRange> missing;
-    std::unordered_map<std::int32_t, int> firstRowOf;
+    const std::vector<int> firstRowOf = firstRowsOfNumbers(facts);
     std::optional<std::int32_t> previousNumber;
     int previousRow = 0;
     for (int row = 1; row <= lastRow; ++row) {
         const EventFacts &fact = facts[static_cast<std::size_t>(row - 1)];
         if (fact.sequence < 0)
             continue;
-        const auto [first, isNew] = firstRowOf.try_emplace(fact.sequence, row);
-        if (!isNew) {
+        if (const int first = firstRowOf[static_cast<std::size_t>(row - 1)]; first != 0) {
             list.add(N_("numbers written twice"), Finding::Kind::Problem,
                      phrase(N_("Event number %1 appears more than once (rows %2 and %3)"),
-                            {std::to_string(fact.sequence), std::to_string(first->second), std::to_string(row)}),
-                     {first->second, row});
+                            {std::to_string(fact.sequence), std::to_string(first), std::to_string(row)}),
+                     {first, row});
         } else if (previousNumber && fact.sequence < *previousNumber) {
             list.add(N_("numbers out of order"), Finding::Kind::Problem,
                      phrase(N_("Event number %1 (row %2) comes after number %3 (row %4)"),

@@ -14,6 +14,7 @@
 
 #include "verifier_exchange.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -49,6 +50,14 @@ struct Run {
             if (const std::optional<std::uint8_t> verdict = rows.verdict(row)) {
                 outcome.flags.set(row, *verdict);
             }
+    }
+
+    // One decoded row's texts into its grid row.
+    void showRow(int row, const RowCells &cells) {
+        const int shown = std::min(cells.count(), outcome.cells.colCount());
+        for (int col = 0; col < shown; ++col)
+            if (const std::string_view text = cells.cell(col); !text.empty())
+                outcome.cells.setCell(col, row, text);
     }
 
     // The decoded rows' texts into grid rows 1 on, and their verdicts.
@@ -206,9 +215,12 @@ void processEventLog(LineStore &lines, Run &run) {
     // Only a log that passes its layout checks needs the verifier's out.log compared with its rows.
     const std::optional<FileDigest> eventData =
         layoutProblem ? std::nullopt : std::optional<FileDigest>(eventDataDigest(lines));
-    EventResults results = decodeEventLog(lines);
     run.shapeGrid(static_cast<int>(eventTitles.size()), static_cast<int>(lines.size()) - 2, eventTitles);
-    run.showRows(results.rows);
+    // Each row goes into the grid as it is decoded, so that its texts are held once, there.
+    EventResults results = decodeEventLog(
+        lines, [&run](int row, const RowCells &cells) { run.showRow(row, cells); },
+        [&outcome](int col, int row) { return outcome.cells.cell(col, row); });
+    run.showVerdicts(results.rows);
     view.showGrid(outcome.cells, eventWidthSamples);
 
     // The lines are used up: in.log holds the one signed record they make.

@@ -17,6 +17,8 @@ struct DocumentCase {
     const char *name;
     json head; // the streamed members hold their elements
     std::vector<std::string> streamedKeys;
+    // Elements of the streamed arrays that hold an integer array by this name give it apart.
+    const char *integerMember = nullptr;
 };
 
 void PrintTo(const DocumentCase &c, std::ostream *out) {
@@ -48,6 +50,25 @@ const DocumentCase cases[] = {
      {{"findings", {nested()}}, {"rows", {nested(), nested()}}, {"transactions", {{{"id", "T1"}}, {{"id", "T2"}}}}},
      {"rows", "transactions"}},
     {"TwoStreamedOneEmpty", {{"rows", json::array()}, {"transactions", {nested()}}}, {"rows", "transactions"}},
+    // Findings whose rows come apart from them: none, one, many; a text that spells the member and the writer's
+    // stand-in for its value; a member sorted first and last among the others.
+    {"IntegerMembers",
+     {{"findings",
+       {{{"code", "a"}, {"rows", json::array()}, {"text", "x"}},
+        {{"code", "b"}, {"rows", {-5}}, {"text", nested()}},
+        {{"code", "\"rows\": 9223372036854775807, \"rows\":9223372036854775807"},
+         {"rows", [] {
+              std::vector<int> many;
+              for (int row = 1; row <= 1000; ++row)
+                  many.push_back(row * 7);
+              return many;
+          }()},
+         {"text", "c"}},
+        {{"a", 1}, {"rows", {1, 2}}},
+        {{"rows", {3}}, {"z", {{"rows", 4}}}}}},
+      {"rows", {nested()}}},
+     {"findings", "rows"},
+     "rows"},
 };
 
 class JsonStream : public testing::TestWithParam<DocumentCase> {};
@@ -57,9 +78,17 @@ TEST_P(JsonStream, SameBytesAsTheWholeDocument) {
     json head = c.head;
     std::map<std::string, JsonElements> generators;
     for (const std::string &key : c.streamedKeys) {
-        generators[key] = [elements = c.head[key]](const auto &emit) {
-            for (const json &element : elements)
-                emit(element);
+        generators[key] = [elements = c.head[key], member = c.integerMember](const JsonEmit &emit) {
+            for (const json &element : elements) {
+                if (member == nullptr || !element.is_object() || !element.contains(member)) {
+                    emit(element);
+                    continue;
+                }
+                json without = element;
+                without.erase(member);
+                const std::vector<int> values = element[member].get<std::vector<int>>();
+                emit(without, member, values);
+            }
         };
         head[key] = json::array();
     }
