@@ -408,7 +408,7 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         // it that a terminal could act on.
         const bool ascii = outputs.jsonToStandardOutput && ::isatty(STDOUT_FILENO) != 0;
         const std::map<std::string, JsonElements> rows = {
-            {"rows", [&](const auto &emit) { forEachRowJson(outcome, emit); }},
+            {"rows", [&](const JsonEmit &emit) { forEachRowWritten(outcome, [&](const auto &row) { emit.write(row); }); }},
             {"findings",
              [&](const JsonEmit &emit) {
                  forEachFindingJson(outcome, [&](const nlohmann::json &finding, std::span<const int> findingRows) {
