@@ -211,6 +211,83 @@ void forEachRowWritten(const CheckOutcome &outcome, const std::function<void(con
     }
 }
 
+namespace {
+
+void writeOptionalInteger(JsonWriter &writer, std::string_view key, const std::optional<std::int64_t> &value) {
+    if (value) {
+        writeInteger(writer, key, *value);
+    } else {
+        writer.key(key);
+        writer.null();
+    }
+}
+
+void writeKilowattHours(JsonWriter &writer, std::string_view key, const std::optional<std::int64_t> &wattHours) {
+    writer.key(key);
+    if (wattHours)
+        writer.value(json(static_cast<double>(*wattHours) / 1000.0));
+    else
+        writer.null();
+}
+
+void writeRowNumber(JsonWriter &writer, std::string_view key, int row) {
+    writer.key(key);
+    if (row == 0)
+        writer.null();
+    else
+        writer.integer(row);
+}
+
+// transactionJson's members, in the order of their names.
+void writeTransaction(JsonWriter &writer, const TransactionSummary &t) {
+    writer.beginObject();
+    writer.key("averagePowerW");
+    if (t.averagePowerW)
+        writer.value(json(*t.averagePowerW));
+    else
+        writer.null();
+    writer.key("channel");
+    writer.text(t.channel);
+    writeRowNumber(writer, "commitRow", t.commitRow);
+    writer.key("complete");
+    writer.boolean(t.complete);
+    writer.key("durationSeconds");
+    if (t.durationSeconds)
+        writer.integer(*t.durationSeconds);
+    else
+        writer.null();
+    writer.key("end");
+    writer.text(t.endTime);
+    writeKilowattHours(writer, "endReadingKwh", t.endReadingWh);
+    writeOptionalInteger(writer, "endReadingWh", t.endReadingWh);
+    writer.key("energyFromOtherStart");
+    writer.boolean(t.borrowedStartRow.has_value());
+    writeOptionalInteger(writer, "energyWh", t.energyWh);
+    writer.key("id");
+    writer.text(t.id);
+    writer.key("identification");
+    writer.text(t.identification);
+    writer.key("rows");
+    writer.beginArray();
+    for (const int row : t.rows)
+        writer.integer(row);
+    writer.endArray();
+    writer.key("start");
+    writer.text(t.startTime);
+    writeKilowattHours(writer, "startReadingKwh", t.startReadingWh);
+    writeOptionalInteger(writer, "startReadingWh", t.startReadingWh);
+    writeRowNumber(writer, "startRow", t.startRow);
+    writer.endObject();
+}
+
+} // namespace
+
+void forEachTransactionWritten(const CheckOutcome &outcome,
+                               const std::function<void(const WriteElement &transaction)> &emit) {
+    for (const TransactionSummary &transaction : outcome.transactions)
+        emit([&](JsonWriter &writer) { writeTransaction(writer, transaction); });
+}
+
 void forEachFindingJson(const CheckOutcome &outcome,
                         const std::function<void(const nlohmann::json &finding, std::span<const int> rows)> &emit) {
     for (const Finding &finding : outcome.findings)

@@ -35,3 +35,6 @@ void forEachFindingJson(const logcheck::CheckOutcome &outcome,
                         const std::function<void(const nlohmann::json &finding, std::span<const int> rows)> &emit);
 void forEachTransactionJson(const logcheck::CheckOutcome &outcome,
                             const std::function<void(const nlohmann::json &transaction)> &emit);
+// The elements of "transactions" written straight through a writer, as forEachRowWritten.
+void forEachTransactionWritten(const logcheck::CheckOutcome &outcome,
+                               const std::function<void(const WriteElement &transaction)> &emit);

@@ -415,7 +415,9 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
                      emit(finding, "rows", findingRows);
                  });
              }},
-            {"transactions", [&](const auto &emit) { forEachTransactionJson(outcome, emit); }}};
+            {"transactions", [&](const JsonEmit &emit) {
+                 forEachTransactionWritten(outcome, [&](const auto &transaction) { emit.write(transaction); });
+             }}};
         const int indent = several ? -1 : 2;
         if (several && !outputs.jsonToStandardOutput) {
             writeJsonStreamed(report, rows, indent, ascii, [&](std::string_view bytes) { jsonLines += bytes; });

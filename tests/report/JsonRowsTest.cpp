@@ -1,7 +1,7 @@
 // The rows of the JSON report written straight to their bytes are the bytes of nlohmann::json's dump of the same
 // rows made as JSON values, for signed logs whose fields hold what JSON must escape or cannot hold (quotes, control
 // characters, bytes that are no UTF-8), readings beyond 2^53 and beyond any integer, fields that are no numbers,
-// fields the grid does not show, and rows that fail for their own reasons.
+// fields the grid does not show, and rows that fail for their own reasons; likewise the transactions they make.
 #include "JsonReport.h"
 
 #include "files/FileDigest.h"
@@ -88,20 +88,30 @@ TEST_P(JsonRows, WrittenRowsAreTheDumpOfTheRows) {
     std::vector<json> rows;
     forEachRowJson(outcome, [&](const json &row) { rows.push_back(row); });
     ASSERT_FALSE(rows.empty());
+    std::vector<json> transactions;
+    forEachTransactionJson(outcome, [&](const json &transaction) { transactions.push_back(transaction); });
+    ASSERT_EQ(transactions.empty(), c.eventLog);
     for (const int indent : {-1, 2})
         for (const bool ascii : {false, true}) {
             SCOPED_TRACE(testing::Message() << "indent " << indent << ", ascii " << ascii);
-            std::vector<std::string> written;
-            forEachRowWritten(outcome, [&](const WriteElement &row) {
-                std::string bytes;
-                JsonWriter writer(bytes, indent, ascii);
-                row(writer);
-                written.push_back(std::move(bytes));
-            });
-            ASSERT_EQ(written.size(), rows.size());
-            for (std::size_t i = 0; i < rows.size(); ++i)
-                EXPECT_EQ(written[i], rows[i].dump(indent, ' ', ascii, json::error_handler_t::replace))
-                    << "row " << i + 1;
+            const auto writtenBy = [&](const auto &forEach) {
+                std::vector<std::string> written;
+                forEach(outcome, [&](const WriteElement &element) {
+                    std::string bytes;
+                    JsonWriter writer(bytes, indent, ascii);
+                    element(writer);
+                    written.push_back(std::move(bytes));
+                });
+                return written;
+            };
+            const auto dumps = [&](const std::vector<json> &values) {
+                std::vector<std::string> dumped;
+                for (const json &value : values)
+                    dumped.push_back(value.dump(indent, ' ', ascii, json::error_handler_t::replace));
+                return dumped;
+            };
+            EXPECT_EQ(writtenBy(forEachRowWritten), dumps(rows));
+            EXPECT_EQ(writtenBy(forEachTransactionWritten), dumps(transactions));
         }
 }
 
