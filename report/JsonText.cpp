@@ -8,6 +8,11 @@ constexpr std::uint64_t exactInDouble = std::uint64_t{1} << 53;
 
 bool isUtf8(std::string_view bytes) {
     for (std::size_t pos = 0; pos < bytes.size();) {
+        // ASCII, nearly all of a log, is a character a byte.
+        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         const logcheck::Utf8Step step = logcheck::utf8StepAt(bytes, pos);
         if (!step.valid)
             return false;
