@@ -1,5 +1,7 @@
 #include "ReportFolder.h"
 
+#include "SignalsHeld.h"
+
 #include "evidence/PdfFlow.h"
 
 #include <array>
@@ -14,8 +16,6 @@ using namespace logcheck;
 
 namespace {
 
-constexpr std::array<int, 3> cleanUpSignals = {SIGINT, SIGTERM, SIGHUP};
-
 // What the signal handler works with, all set up before it may run: a signal handler may not allocate, so
 // the folder's name waits in a fixed buffer, and the folder and the temporary folder that holds it are
 // reached through descriptors kept open.
@@ -24,25 +24,6 @@ int parentFd = -1;
 int folderFd = -1;
 volatile std::sig_atomic_t folderMade = 0;
 volatile std::sig_atomic_t verifierPid = 0;
-
-// Blocks the clean-up signals while the folder is being made or removed, so that the handler never sees
-// it half recorded.
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signal : cleanUpSignals)
-            sigaddset(&held, signal);
-        sigprocmask(SIG_BLOCK, &held, &m_previous);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
-    SignalsHeld(const SignalsHeld &) = delete;
-    SignalsHeld &operator=(const SignalsHeld &) = delete;
-
-private:
-    sigset_t m_previous;
-};
 
 extern "C" void cleanUpAndEnd(int signal) {
     // Only a child not yet reaped is ours to end: a process id already collected may have been reused.
@@ -70,9 +51,9 @@ void catchCleanUpSignals() {
     struct sigaction action {};
     action.sa_handler = cleanUpAndEnd;
     sigemptyset(&action.sa_mask);
-    for (const int signal : cleanUpSignals)
+    for (const int signal : endingSignals)
         sigaddset(&action.sa_mask, signal);
-    for (const int signal : cleanUpSignals) {
+    for (const int signal : endingSignals) {
         struct sigaction previous {};
         if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
             ::sigaction(signal, &action, nullptr);

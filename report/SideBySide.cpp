@@ -1,5 +1,7 @@
 #include "SideBySide.h"
 
+#include "SignalsHeld.h"
+
 #include "marks/VisibleText.h"
 
 #include <algorithm>
@@ -22,29 +24,11 @@ namespace sideBySide {
 
 namespace {
 
-constexpr std::array<int, 3> passedOnSignals = {SIGINT, SIGTERM, SIGHUP};
 // More checks at once than this gain nothing on any machine; each holds three descriptors while it runs.
 constexpr unsigned mostAtOnce = 128;
 
 // The running checks, for the signal handler: fixed storage, written with the signals held.
 volatile pid_t runningChecks[mostAtOnce];
-
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signal : passedOnSignals)
-            sigaddset(&held, signal);
-        sigprocmask(SIG_BLOCK, &held, &m_previous);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
-    SignalsHeld(const SignalsHeld &) = delete;
-    SignalsHeld &operator=(const SignalsHeld &) = delete;
-
-private:
-    sigset_t m_previous;
-};
 
 // Each running check gets the signal, cleans up after itself and ends; once all have, this program ends by
 // the signal as well.
@@ -68,9 +52,9 @@ void catchSignals() {
     struct sigaction action {};
     action.sa_handler = passOnAndEnd;
     sigemptyset(&action.sa_mask);
-    for (const int signal : passedOnSignals)
+    for (const int signal : endingSignals)
         sigaddset(&action.sa_mask, signal);
-    for (const int signal : passedOnSignals) {
+    for (const int signal : endingSignals) {
         struct sigaction previous {};
         if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
             ::sigaction(signal, &action, nullptr);
@@ -80,7 +64,7 @@ void catchSignals() {
 // In the forked check: the signals as this program found them at its start, so that the check's own clean-up
 // takes them over.
 void restoreSignals() {
-    for (const int signal : passedOnSignals) {
+    for (const int signal : endingSignals) {
         struct sigaction current {};
         if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == passOnAndEnd)
             ::signal(signal, SIG_DFL);

@@ -565,8 +565,7 @@ void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
 
     flow.paragraph(reportHeadingText(ReportHeading::TheCheck), TextStyle::Heading, 14);
     flow.field(reportFieldText(ReportField::Program), record.program);
-    flow.field(reportFieldText(ReportField::Checked),
-               utcTimeText(record.checkedAt) + "\n" + localTimeText(record.checkedAt));
+    flow.field(reportFieldText(ReportField::Checked), checkedTimeText(record.checkedAt));
     flow.field(reportFieldText(ReportField::File), displayText(record.fileName, paragraphBytes));
     if (record.outcome.file.digest) {
         flow.field(reportFieldText(ReportField::Size),

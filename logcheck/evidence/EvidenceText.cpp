@@ -35,6 +35,15 @@ std::string localTimeText(std::time_t moment) {
     return formatTime(parts, "%Y-%m-%d %H:%M:%S %Z") + " (UTC" + offset + ")";
 }
 
+std::string checkedTimeText(std::time_t moment) {
+    std::tm parts{};
+    localtime_r(&moment, &parts);
+    // The same moment twice says nothing more.
+    if (parts.tm_gmtoff == 0)
+        return utcTimeText(moment);
+    return utcTimeText(moment) + "\n" + localTimeText(moment);
+}
+
 std::string shortDigest(std::string_view sha256) {
     return std::string(sha256.substr(0, 16)) + "\u2026";
 }

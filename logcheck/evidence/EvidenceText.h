@@ -12,6 +12,8 @@ namespace logcheck {
 // "2026-12-15 14:30:05 UTC" and the same moment on the local clock: "2026-12-15 15:30:05 CET (UTC+01:00)".
 std::string utcTimeText(std::time_t moment);
 std::string localTimeText(std::time_t moment);
+// When a check ran: the UTC time, and on a line of its own the local time where the local zone is not UTC.
+std::string checkedTimeText(std::time_t moment);
 
 // The first 16 of a digest's hex digits, for the line every page carries: "3f2a9c1e77b0d4e1…".
 std::string shortDigest(std::string_view sha256);

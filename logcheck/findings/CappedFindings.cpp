@@ -35,7 +35,7 @@ std::vector<Finding> CappedFindings::take() && {
         overflow.rows.erase(std::unique(overflow.rows.begin(), overflow.rows.end()), overflow.rows.end());
         const Phrase text =
             phrase(N_("%1 more %2 (rows %3)"),
-                   {std::to_string(overflow.more), phrase(overflow.kind, {}), rowRangesPhrase(overflow.rows)});
+                   {countPhrase(overflow.more), phrase(overflow.kind, {}), rowRangesPhrase(overflow.rows)});
         m_findings.push_back({overflow.severity, text.local(), std::move(overflow.rows), overflow.more,
                               std::move(overflow.code), text.english()});
     }

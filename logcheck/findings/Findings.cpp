@@ -454,7 +454,7 @@ Phrase rowRangesPhrase(const std::vector<int> &rows, std::size_t maxRanges) {
         while (j < rows.size() && rows[j] == rows[j - 1] + 1)
             ++j;
         if (ranges == maxRanges)
-            return phrase(N_("%1, \u2026 (%2 rows)"), {text, std::to_string(rows.size())});
+            return phrase(N_("%1, \u2026 (%2 rows)"), {text, countPhrase(rows.size())});
         text += (text.empty() ? "" : ", ") + numberRange(rows[i], rows[j - 1]);
         ++ranges;
         i = j;

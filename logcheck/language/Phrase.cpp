@@ -50,9 +50,14 @@ Phrase phrase(const char *pattern, std::initializer_list<Phrase> values) {
     for (const Phrase &value : values)
         english.push_back(value.english());
     std::string englishText = filled(pattern, english);
-    // In English both forms are one, made once.
-    if (currentLanguage() == Language::English)
-        return Phrase(std::move(englishText));
+    // In English both forms are one, made once, unless a value reads otherwise for a person (a grouped count).
+    if (currentLanguage() == Language::English) {
+        bool same = true;
+        for (const Phrase &value : values)
+            same = same && value.local() == value.english();
+        if (same)
+            return Phrase(std::move(englishText));
+    }
     std::vector<std::string_view> local;
     local.reserve(values.size());
     for (const Phrase &value : values)
@@ -74,18 +79,34 @@ Phrase decimalPhrase(double value, int decimals) {
     return Phrase(english, localNumber(value, decimals));
 }
 
+namespace {
+
+// Grouped from the digits, not through a double, so that no digit of a large number is lost.
+std::string groupedDigits(const std::string &plain, char separator) {
+    const bool negative = !plain.empty() && plain[0] == '-';
+    const std::string_view digits = std::string_view(plain).substr(negative ? 1 : 0);
+    std::string grouped = negative ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += separator;
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+} // namespace
+
 Phrase integerPhrase(long long value) {
     std::string english = std::to_string(value);
     if (currentLanguage() == Language::English)
         return Phrase(std::move(english));
-    // Grouped from the digits, not through a double, so that no digit of a large number is lost.
-    const std::string_view digits = std::string_view(english).substr(value < 0 ? 1 : 0);
-    std::string local = value < 0 ? "-" : "";
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            local += '.';
-        local += digits[i];
-    }
+    std::string local = groupedDigits(english, '.');
+    return Phrase(std::move(english), std::move(local));
+}
+
+Phrase countPhrase(std::size_t count) {
+    std::string english = std::to_string(count);
+    std::string local = groupedDigits(english, currentLanguage() == Language::German ? '.' : ',');
     return Phrase(std::move(english), std::move(local));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 
@@ -39,6 +40,10 @@ Phrase joined(const Phrase &first, const Phrase &second);
 // A whole number: "15002" in English, ungrouped, as the English texts, the JSON and scripts read it; "15.002" in
 // German.
 Phrase integerPhrase(long long value);
+
+// A count a person reads beside other counts: "5666" in the English form, as the JSON and scripts read it; grouped
+// for the person, "5,666" in English and "5.666" in German.
+Phrase countPhrase(std::size_t count);
 
 // A number with decimals: "2.25" in English, as the English texts and scripts read it, and as the person's language
 // writes it.

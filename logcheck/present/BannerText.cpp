@@ -15,6 +15,13 @@ bool registerDenies(const CheckOutcome &outcome) {
            !(outcome.keyCheck && *outcome.keyCheck != KeyMatch::Same);
 }
 
+// Only a key the person confirmed, by entering it or through a key register, ties the log's signatures to the
+// charger: without it a green row proves no more than that a holder of the log's own key signed it.
+bool keyConfirmed(const CheckOutcome &outcome) {
+    return outcome.keyCheck == KeyMatch::Same ||
+           (outcome.keyRegister == RegisterJudgement::Trusts && !outcome.keyCheck);
+}
+
 std::string failedText(const CheckOutcome &outcome) {
     const RowCounts &counts = outcome.counts;
     // Nothing passed: the whole log is in doubt (an event log's one signature, or every record).
@@ -31,7 +38,10 @@ std::string verdictBannerText(const CheckOutcome &outcome) {
     const CheckVerdict &verdict = outcome.verdict;
     switch (verdict.kind) {
     case VerdictKind::Passed:
-        return tr("Passed: every row is as the charger signed it");
+        if (keyConfirmed(outcome))
+            return tr("Passed: every row is as the charger signed it");
+        return tr("Passed: every row is as signed with this log's key \u2014 compare the key below with the "
+                  "charger's");
     case VerdictKind::PassedWithProblems:
         return fill(tr("Passed, with %1"), {problemsText(verdict.problems)});
     case VerdictKind::Failed:

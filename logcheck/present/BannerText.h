@@ -7,7 +7,8 @@
 namespace logcheck {
 
 // The verdict of a check in the words a person takes away from it, one sentence that leads with what to do:
-// "Passed: every row is as the charger signed it", "Passed, with 3 problems to review", "Do not rely on this log:
+// "Passed: every row is as the charger signed it" (for a key the person confirmed; without one the banner says that
+// the rows are as signed with the log's own key, and to compare it), "Passed, with 3 problems to review", "Do not rely on this log:
 // it is not as the charger signed it", "Not trusted: this log was signed with another key than the one you
 // entered".
 std::string verdictBannerText(const CheckOutcome &outcome);

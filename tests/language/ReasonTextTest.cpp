@@ -1,6 +1,7 @@
 #include "decode/RowReason.h"
 #include "decode/SignedLayout.h"
 #include "present/VerdictText.h"
+#include "findings/CappedFindings.h"
 #include "findings/Findings.h"
 #include "language/Language.h"
 
@@ -108,6 +109,36 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // By the event's type number: 1 is "Application start", 60 "Charger start".
+// The line that sums up the rest of a kind counts as the person reads numbers beside it ("5,667 more
+// transactions"): grouped in either language, while the English that files and scripts read keeps plain digits.
+TEST(CountedRest, IsGroupedForThePersonInEitherLanguage) {
+    const struct {
+        Language language;
+        const char *start;
+        const char *end;
+    } cases[] = {
+        {Language::English, "1,234 more ", "\u2026 (2,468 rows))"},
+        {Language::German, "1.234 weitere: ", "\u2026 (2.468 Zeilen))"},
+    };
+    for (const auto &c : cases) {
+        useLanguage(c.language);
+        CappedFindings list(CappedFindings::SumOrder::ByKind);
+        // Each finding names two rows apart, so that the rest's rows are no one range.
+        for (std::size_t i = 0; i < findingsListedPerKind + 1234; ++i) {
+            const int row = 4 * static_cast<int>(i) + 1;
+            list.add("clocks set back", "clock-back", Finding::Kind::Note, phrase("one finding", {}), {row, row + 2});
+        }
+        const std::vector<Finding> found = std::move(list).take();
+        useLanguage(Language::English);
+        ASSERT_EQ(found.size(), findingsListedPerKind + 1);
+        const Finding &rest = found.back();
+        EXPECT_TRUE(rest.text.starts_with(c.start)) << rest.text;
+        EXPECT_TRUE(rest.text.ends_with(c.end)) << rest.text;
+        EXPECT_TRUE(rest.english.starts_with("1234 more clocks set back (rows 4001, 4003, ")) << rest.english;
+        EXPECT_TRUE(rest.english.ends_with("\u2026 (2468 rows))")) << rest.english;
+    }
+}
+
 TEST(EventTrustNote, IsInThePersonsLanguage) {
     useLanguage(Language::German);
     EXPECT_EQ(eventTrustNote(1),

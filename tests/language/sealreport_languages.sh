@@ -90,8 +90,10 @@ for text in 'Nicht bestanden: Datensatznummer 1 stand schon in Zeile 1: dies ist
     'Fehlercode' 'Gültig'; do
     grep -qF "$text" "$work/p_de.txt" || fail "p_de: the PDF has no '$text'"
 done
-grep -qxF 'Befund: Die Uhr geht zurück von 2026-12-01T07:30:00Z (Zeile 1) auf 2026-12-01T07:10:00Z (Zeile 3)' \
-    "$work/p_de.err" || fail "p_de: no German finding on standard error"
+# A problem is called what the window calls it.
+grep -qxF 'Problem: Die Uhr geht zurück von 2026-12-01T07:30:00Z (Zeile 1) auf 2026-12-01T07:10:00Z (Zeile 3)' \
+    "$work/p_de.err" || fail "p_de: no German problem on standard error"
+grep -q '^Befund' "$work/p_de.err" && fail "p_de: a problem on standard error is called otherwise than in the window"
 for name in p_c p_en; do
     grep -qF 'Record number 1 was carried by row 1 already: this is a copy.' "$work/$name.txt" ||
         fail "$name: the PDF has no English reason"

@@ -128,7 +128,9 @@ void VerdictBannerTest::bannerSaysWhatToDo_data() {
     QTest::addColumn<QString>("failure");
     const auto records = sealsign::sampleTransactionRecords(6);
     QTest::newRow("passed") << sealsign::transactionLog(p256(), records)
-                            << std::string("Passed: every row is as the charger signed it") << Ground::Passed
+                            << std::string("Passed: every row is as signed with this log's key \u2014 compare the "
+                                           "key below with the charger's")
+                            << Ground::Passed
                             << QString();
     // A broken signature fails its row, and its number then counts as missing.
     QTest::newRow("one signature broken")
@@ -203,6 +205,7 @@ void VerdictBannerTest::anotherKeyLeavesNothingGreen() {
     const std::string description = m_window->keyPanel()->descriptionText();
     m_window->keyPanel()->confirm(description.substr(description.find("SHA-256 ") + 8));
     QCOMPARE(m_window->verdictBanner()->ground(), VerdictBanner::passedGround);
+    QCOMPARE(m_window->verdictBanner()->text(), std::string("Passed: every row is as the charger signed it"));
     QCOMPARE(grid.model()->index(0, valid - 1).data().toString(), QString("Yes"));
     QCOMPARE(shownColour(valid, 1), clGreen);
 }

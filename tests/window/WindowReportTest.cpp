@@ -63,10 +63,13 @@ PdfText readPdf(const QString &file) {
 }
 
 // The report's text without what differs from run to run and program to program: the time of the check and
-// the program's name.
+// the program's name. The blanks between a line's texts count as one: pdftotext lays a page's texts out on a grid
+// of its own, measured across the page, footer and program name included, so a program name two letters longer
+// moves the columns of a table on its page by a blank.
 QString withoutRunDetails(QString text) {
     text.remove(QRegularExpression("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d[^\\n]*"));
     text.remove(QRegularExpression("seal(report|view) [0-9.]+"));
+    text.replace(QRegularExpression(" {2,}"), " ");
     return text;
 }
 

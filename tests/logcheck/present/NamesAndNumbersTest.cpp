@@ -3,6 +3,8 @@
 #include "present/FileNameText.h"
 #include "present/NumberWords.h"
 
+#include "language/Language.h"
+
 #include <gtest/gtest.h>
 
 using namespace logcheck;
@@ -34,4 +36,36 @@ TEST(FileNameText, ExportsBesideTheLog) {
     EXPECT_EQ(exportFileName("/logs/.hidden"), "/logs/.hidden.csv");
     EXPECT_EQ(transactionsFileName("/logs/day.log"), "/logs/day-transactions.csv");
     EXPECT_EQ(transactionsFileName("day"), "day-transactions.csv");
+}
+
+// The names the report and the transactions' export propose, in the person's language, and never the word
+// "transactions" twice; the grid's export stays English.
+TEST(FileNameText, NamesInThePersonsLanguage) {
+    const struct {
+        const char *log;
+        const char *transactionsEnglish;
+        const char *transactionsGerman;
+        const char *reportGerman;
+    } cases[] = {
+        {"/logs/day.log", "/logs/day-transactions.csv", "/logs/day-Transaktionen.csv", "/logs/day-Prüfbericht.pdf"},
+        {"/logs/transactions.log", "/logs/transactions-summary.csv", "/logs/transactions-Übersicht.csv",
+         "/logs/transactions-Prüfbericht.pdf"},
+        {"/logs/KV42-Transactions.log", "/logs/KV42-Transactions-summary.csv", "/logs/KV42-Transactions-Übersicht.csv",
+         "/logs/KV42-Transactions-Prüfbericht.pdf"},
+        {"/logs/Tag-Transaktionen.log", "/logs/Tag-Transaktionen-transactions.csv",
+         "/logs/Tag-Transaktionen-Übersicht.csv", "/logs/Tag-Transaktionen-Prüfbericht.pdf"},
+        // A folder called so does not count: only the file's name.
+        {"/transactions/day.log", "/transactions/day-transactions.csv", "/transactions/day-Transaktionen.csv",
+         "/transactions/day-Prüfbericht.pdf"},
+        {"/logs/", "/logs/transactions.csv", "/logs/Transaktionen.csv", "/logs/Prüfbericht.pdf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.log);
+        EXPECT_EQ(transactionsFileName(c.log), c.transactionsEnglish);
+        useLanguage(Language::German);
+        EXPECT_EQ(transactionsFileName(c.log), c.transactionsGerman);
+        EXPECT_EQ(reportFileName(c.log), c.reportGerman);
+        EXPECT_EQ(exportFileName(c.log), logPathStem(c.log) + ".csv");
+        useLanguage(Language::English);
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "decode/TransactionLog.h"
 #include "files/FileBytes.h"
+#include "present/BannerText.h"
 #include "language/Language.h"
 #include "present/CaptionText.h"
 #include "present/ErrorText.h"
@@ -126,6 +127,45 @@ TEST_F(InGerman, TransactionCellsFromTheirFacts) {
     for (int row = 1; row <= 4; ++row)
         for (int c = 0; c < outcome.cells.colCount(); ++c)
             EXPECT_EQ(shownCellText(outcome, c, row), outcome.cells.cell(c, row));
+}
+
+// A passing banner names the charger only where the person confirmed the log's key, by entering it or through a key
+// register that trusts it; otherwise a green row proves only that a holder of the log's own key signed it.
+TEST_F(InGerman, PassBannerNamesTheChargerOnlyForAConfirmedKey) {
+    const char *unconfirmedEnglish =
+        "Passed: every row is as signed with this log's key \u2014 compare the key below with the charger's";
+    const char *unconfirmedGerman = "Bestanden: Jede Zeile ist so, wie sie mit dem Schlüssel dieses Protokolls "
+                                    "signiert wurde \u2013 vergleichen Sie den Schlüssel unten mit dem der Ladesäule";
+    const char *confirmedEnglish = "Passed: every row is as the charger signed it";
+    const char *confirmedGerman = "Bestanden: Jede Zeile ist so, wie die Ladesäule sie signiert hat";
+    const struct {
+        const char *name;
+        std::optional<KeyMatch> keyCheck;
+        std::optional<RegisterJudgement> keyRegister;
+        bool confirmed;
+    } cases[] = {
+        {"no key, no register", std::nullopt, std::nullopt, false},
+        {"entered key is the log's", KeyMatch::Same, std::nullopt, true},
+        {"register trusts the key", std::nullopt, RegisterJudgement::Trusts, true},
+        {"register does not list the charger", std::nullopt, RegisterJudgement::NotListed, false},
+        {"entered key and register agree", KeyMatch::Same, RegisterJudgement::Trusts, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckOutcome outcome;
+        outcome.kind = LogKind::Transactions;
+        outcome.counts = RowCounts{4, 4};
+        outcome.keyCheck = c.keyCheck;
+        outcome.keyRegister = c.keyRegister;
+        outcome.verdict = CheckVerdict{VerdictKind::Passed};
+        EXPECT_EQ(verdictBannerText(outcome), c.confirmed ? confirmedEnglish : unconfirmedEnglish);
+        useLanguage(Language::German);
+        EXPECT_EQ(verdictBannerText(outcome), c.confirmed ? confirmedGerman : unconfirmedGerman);
+        useLanguage(Language::English);
+        // Problems to review name no signer either way.
+        outcome.verdict = CheckVerdict{VerdictKind::PassedWithProblems, 2};
+        EXPECT_EQ(verdictBannerText(outcome), "Passed, with 2 problems to review");
+    }
 }
 
 // The key's words: what comparing it came to, and the sentence that keeps a green result from being read as proof
