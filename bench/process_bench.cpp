@@ -108,9 +108,12 @@ int main(int argc, char *argv[]) {
             auto start = Clock::now();
             window.Button1->click();
             const double total = since(start);
+            // The first Process alone, in a window that held no check before: what one run of the log needs.
+            const long firstPeak = peakResidentKiB();
             const std::string caption = window.ResultInfo->caption();
             const int rows = window.Grid1->rowCount() - 1;
-            const double verifierAlone = runQuietly(verifier, exchange::in_log_name, work.path().toStdString()).wallSeconds;
+            const double verifierAlone =
+                runQuietly(verifier, exchange::in_log_name, work.path().toStdString()).wallSeconds;
 
             start = Clock::now();
             window.show();
@@ -182,10 +185,11 @@ int main(int argc, char *argv[]) {
                         "filled grid %.3f s\n  the window's CPU while it waits for the verifier: %.1f%% of the time "
                         "waited\n"
                         "  the findings alone %.3f s (%zu findings); F8 %.3f s over %zu problem rows; problems only on "
-                        "and off %.3f s\n  first paint %.3f s, peak memory %.0f MiB\n",
+                        "and off %.3f s\n  first paint %.3f s, peak memory %.0f MiB after the first Process, %.0f MiB "
+                        "after the third\n",
                         argv[i], rows, caption.c_str(), total, verifierAlone, total - verifierAlone, loadAndInLog,
                         handlerEnd - verifierEnd, 100.0 * waitingCpuShare, findingsSeconds, findingCount, nextProblem,
-                        problemRows, problemsOnly, firstPaint, peak / 1024.0);
+                        problemRows, problemsOnly, firstPaint, firstPeak / 1024.0, peak / 1024.0);
             PTBValidate = nullptr;
         }
         QDir::setCurrent(previous);

@@ -284,9 +284,9 @@ void TPTBValidate::connectComponents() {
     connect(keyPanel(), &KeyPanel::entered, this, [this](const std::string &entry) { confirmEntry(entry); });
     connect(findingsPanel(), &FindingsPanel::problemsOnlyChanged, this, [this](bool on) { setProblemsOnly(on); });
     connect(findingsPanel(), &FindingsPanel::findingChosen, this, [this](int index) {
-        if (index >= 0 && static_cast<std::size_t>(index) < m_findings.size() &&
-            !m_findings[static_cast<std::size_t>(index)].rows.empty())
-            Grid1->goToRow(m_findings[static_cast<std::size_t>(index)].rows.front());
+        if (index >= 0 && static_cast<std::size_t>(index) < m_findings->size() &&
+            !(*m_findings)[static_cast<std::size_t>(index)].rows.empty())
+            Grid1->goToRow((*m_findings)[static_cast<std::size_t>(index)].rows.front());
     });
     // F1, and the status line's Help: the program's short help and what it is.
     auto *helpButton = new QToolButton(m_statusLine);
@@ -366,21 +366,38 @@ FindingsPanel *TPTBValidate::findingsPanel() const {
 }
 
 void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> findings, const std::string &failure) {
-    m_reasons = std::move(reasons);
-    m_findings = std::move(findings);
+    m_ownReasons = std::move(reasons);
+    m_ownFindings = std::move(findings);
+    viewFindings(m_ownReasons, m_ownFindings, failure);
+}
+
+void TPTBValidate::viewFindings(const RowReasons &reasons, const std::vector<Finding> &findings,
+                                const std::string &failure) {
+    if (&reasons != &m_ownReasons)
+        m_ownReasons = RowReasons();
+    if (&findings != &m_ownFindings)
+        m_ownFindings.clear();
+    m_reasons = &reasons;
+    m_findings = &findings;
     m_findingOfRow.clear();
     std::vector<FindingsPanel::Entry> entries;
-    for (std::size_t i = 0; i < m_findings.size(); ++i) {
-        const Finding &finding = m_findings[i];
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const Finding &finding = findings[i];
         entries.push_back({finding.text, finding.kind == Finding::Kind::Problem});
         if (finding.kind == Finding::Kind::Problem)
             for (const int row : finding.rows)
-                m_findingOfRow.try_emplace(row, i);
+                m_findingOfRow.emplace_back(row, static_cast<std::uint32_t>(i));
     }
+    // By row, and of a row's findings the first.
+    std::sort(m_findingOfRow.begin(), m_findingOfRow.end());
+    m_findingOfRow.erase(std::unique(m_findingOfRow.begin(), m_findingOfRow.end(),
+                                     [](const auto &a, const auto &b) { return a.first == b.first; }),
+                         m_findingOfRow.end());
+    m_findingOfRow.shrink_to_fit();
     m_problemRows.clear();
     for (int row = 1; row < Grid1->rowCount(); ++row)
         if (const RowMark mark = rowMark(row);
-            mark == RowMark::Failed || (mark != RowMark::None && m_findingOfRow.contains(row)))
+            mark == RowMark::Failed || (mark != RowMark::None && findingOfRow(row) != nullptr))
             m_problemRows.push_back(row);
     findingsPanel()->setFindings(entries, failure);
     // Nothing to go to before a check, nor in a log without problems.
@@ -391,12 +408,18 @@ void TPTBValidate::showFindings(RowReasons reasons, std::vector<Finding> finding
     showCurrentRowDetail();
 }
 
+const Finding *TPTBValidate::findingOfRow(int row) const {
+    const auto found = std::lower_bound(m_findingOfRow.begin(), m_findingOfRow.end(), row,
+                                        [](const auto &entry, int wanted) { return entry.first < wanted; });
+    return found != m_findingOfRow.end() && found->first == row ? &(*m_findings)[found->second] : nullptr;
+}
+
 void TPTBValidate::clearFindings() {
     showFindings(RowReasons(), {});
 }
 
 std::string TPTBValidate::rowReason(int row) const {
-    return RowError.get(row) != 0 ? m_reasons.of(row) : std::string();
+    return RowError.get(row) != 0 ? m_reasons->of(row) : std::string();
 }
 
 RowMark TPTBValidate::rowMark(int row) const {
@@ -407,7 +430,7 @@ RowMark TPTBValidate::rowMark(int row) const {
         return RowMark::Failed;
     if (!m_rowsChecked)
         return RowMark::NotChecked;
-    return m_findingOfRow.contains(row) ? RowMark::Finding : RowMark::Passed;
+    return findingOfRow(row) != nullptr ? RowMark::Finding : RowMark::Passed;
 }
 
 void TPTBValidate::showCurrentRowDetail() {
@@ -415,11 +438,11 @@ void TPTBValidate::showCurrentRowDetail() {
     std::string detail;
     if (row > 0) {
         const std::string reason = rowReason(row);
-        const auto finding = m_findingOfRow.find(row);
+        const Finding *finding = findingOfRow(row);
         if (!reason.empty())
             detail = fill(::tr("Row %1 failed: %2"), {countText(row), reason});
-        else if (finding != m_findingOfRow.end())
-            detail = rowDetailText(row, m_findings[finding->second].text);
+        else if (finding != nullptr)
+            detail = rowDetailText(row, finding->text);
         else if (rowMark(row) == RowMark::Passed)
             detail = fill(::tr("Row %1 passed."), {countText(row)});
         else if (rowMark(row) == RowMark::NotChecked)
@@ -551,7 +574,7 @@ void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
 
 void TPTBValidate::showOutcome(const CheckOutcome &outcome) {
     setRowsChecked(!outcome.incomplete());
-    showFindings(outcome.reasons, outcome.findings, failureText(outcome));
+    viewFindings(outcome.reasons, outcome.findings, failureText(outcome));
     ResultInfo->setFontColor(outcome.caption.colour() == CaptionColour::Green ? clGreen : clRed);
     ResultInfo->setCaption(captionText(outcome.caption));
     verdictLine()->setVerdict(outcome.verdict);
@@ -566,6 +589,15 @@ void TPTBValidate::setLastCheck(std::optional<CheckedLog> check) {
     // The grid goes on showing the cells of a check that goes, as its own, until a run cuts them.
     if (m_lastCheck && &Grid1->cells() == &m_lastCheck->outcome.cells)
         Grid1->adoptCells(std::move(m_lastCheck->outcome.cells));
+    // So do its reasons and findings, until a run clears them.
+    if (m_lastCheck && m_reasons == &m_lastCheck->outcome.reasons) {
+        m_ownReasons = std::move(m_lastCheck->outcome.reasons);
+        m_reasons = &m_ownReasons;
+    }
+    if (m_lastCheck && m_findings == &m_lastCheck->outcome.findings) {
+        m_ownFindings = std::move(m_lastCheck->outcome.findings);
+        m_findings = &m_ownFindings;
+    }
     m_lastCheck = std::move(check);
     RowError.view(m_lastCheck ? &m_lastCheck->outcome.flags : nullptr);
     SaveReportButton->setEnabled(m_lastCheck.has_value());

@@ -9,10 +9,11 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class FindingsPanel;
@@ -186,11 +187,21 @@ private:
     // application's report.
     template <class Action> void sayingWhyItFailed(const char *failedPattern, const Action &action);
 
-    logcheck::RowReasons m_reasons;
-    std::vector<logcheck::Finding> m_findings;
+    // The reasons and findings on show: the last check's own, so that the window holds no second copy of them (a
+    // large log's rows may each fail for a reason of their own), or the window's, given to showFindings or kept from
+    // a check that went.
+    void viewFindings(const logcheck::RowReasons &reasons, const std::vector<logcheck::Finding> &findings,
+                      const std::string &failure);
+    // The first problem finding that names the row, or none.
+    const logcheck::Finding *findingOfRow(int row) const;
+    logcheck::RowReasons m_ownReasons;
+    std::vector<logcheck::Finding> m_ownFindings;
+    const logcheck::RowReasons *m_reasons = &m_ownReasons;
+    const std::vector<logcheck::Finding> *m_findings = &m_ownFindings;
     std::vector<int> m_problemRows;
-    // For each row a problem finding names, the first such finding.
-    std::unordered_map<int, std::size_t> m_findingOfRow;
+    // Each row a problem finding names with the first such finding, by row: eight bytes a row where a hash map
+    // would take some forty.
+    std::vector<std::pair<int, std::uint32_t>> m_findingOfRow;
     // Process for a file already chosen: in the open dialog, or by a drop.
     void processPickedFile(const std::string &path);
     // A Process run on lines already loaded; what it checked is kept for its report.

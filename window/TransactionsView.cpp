@@ -81,8 +81,31 @@ void TransactionsView::fitColumnsOnScreen() {
     resize(std::max(width(), std::min(needed, available)), height());
 }
 
-void TransactionsView::setTransactions(const std::vector<TransactionSummary> &transactions,
-                                       const std::string &fileName, bool eventLog) {
+void TransactionsView::setTransactions(const std::vector<TransactionSummary> &transactions, const std::string &fileName,
+                                       bool eventLog) {
+    m_unfilled = &transactions;
+    // An empty list leaves nothing to point to: the table is emptied now.
+    if (transactions.empty() || isVisible())
+        fillTable();
+    m_export->setEnabled(!transactions.empty());
+    if (transactions.empty())
+        m_summary->setText(qtr(fileName.empty() ? noCheckText : eventLog ? eventLogText : noTransactionsText));
+    else if (transactions.size() == 1)
+        m_summary->setText(qtr(oneSummaryText));
+    else
+        m_summary->setText(
+            QString::fromStdString(fill(::tr(summaryText), {countText(static_cast<long long>(transactions.size()))})));
+    QString title = qtr(windowTitleText);
+    if (!fileName.empty())
+        title += QStringLiteral(" \u2014 ") + QString::fromStdString(visibleText(fileName));
+    setWindowTitle(title);
+}
+
+void TransactionsView::fillTable() {
+    if (m_unfilled == nullptr)
+        return;
+    const std::vector<TransactionSummary> &transactions = *m_unfilled;
+    m_unfilled = nullptr;
     const QSignalBlocker quiet(m_table);
     m_table->clearContents();
     m_table->setRowCount(static_cast<int>(transactions.size()));
@@ -94,21 +117,21 @@ void TransactionsView::setTransactions(const std::vector<TransactionSummary> &tr
     }
     m_table->resizeColumnsToContents();
     fitColumnsOnScreen();
-    m_export->setEnabled(!transactions.empty());
-    if (transactions.empty())
-        m_summary->setText(qtr(fileName.empty() ? noCheckText : eventLog ? eventLogText : noTransactionsText));
-    else if (transactions.size() == 1)
-        m_summary->setText(qtr(oneSummaryText));
-    else
-        m_summary->setText(QString::fromStdString(
-            fill(::tr(summaryText), {countText(static_cast<long long>(transactions.size()))})));
-    QString title = qtr(windowTitleText);
-    if (!fileName.empty())
-        title += QStringLiteral(" \u2014 ") + QString::fromStdString(visibleText(fileName));
-    setWindowTitle(title);
+}
+
+QTableWidget *TransactionsView::table() const {
+    // Filling changes what the table shows, not what the view holds.
+    const_cast<TransactionsView *>(this)->fillTable();
+    return m_table;
+}
+
+void TransactionsView::setVisible(bool visible) {
+    if (visible)
+        fillTable();
+    QWidget::setVisible(visible);
 }
 
 std::string TransactionsView::cellText(int row, int col) const {
-    const QTableWidgetItem *item = m_table->item(row, col);
+    const QTableWidgetItem *item = table()->item(row, col);
     return item ? item->text().toStdString() : std::string();
 }

@@ -27,19 +27,26 @@ public:
     void setTransactions(const std::vector<logcheck::TransactionSummary> &transactions, const std::string &fileName,
                          bool eventLog = false);
 
-    QTableWidget *table() const { return m_table; }
+    // The table, filled with the transactions first if it is not yet.
+    QTableWidget *table() const;
     QPushButton *exportButton() const { return m_export; }
     // A row's cell as shown.
     std::string cellText(int row, int col) const;
+    // Shown, the view fills its table first.
+    void setVisible(bool visible) override;
 
 signals:
     void transactionChosen(int index);
     void exportRequested();
 
 private:
+    // A large log has many transactions, and a table item per cell costs some hundred bytes: the table is filled
+    // when the view is shown or its table is asked for, from the check's own list, which outlives the view of it
+    // or is replaced first.
+    void fillTable();
     void fitColumnsOnScreen();
+    const std::vector<logcheck::TransactionSummary> *m_unfilled = nullptr;
     QLabel *m_summary;
     QTableWidget *m_table;
     QPushButton *m_export;
 };
-
