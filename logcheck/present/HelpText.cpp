@@ -15,7 +15,8 @@ std::vector<HelpSection> helpSections() {
                          tr("Green does not prove that a price is right: the log carries energy and times, no price "
                             "or tariff.")}});
     sections.push_back({tr("The verdicts"),
-                        {tr("Passed: every row is as the charger signed it, and nothing needs review."),
+                        {tr("Passed: every row is as a holder of the log's key signed it, and nothing needs review; once you "
+                            "confirmed the key, as the charger signed it."),
                          tr("Passed, with problems to review: every signature verifies, but the findings name "
                             "something to look at (F8 goes to the next one)."),
                          tr("Do not rely on this log: a record, or the whole file, is not as the charger signed it."),
