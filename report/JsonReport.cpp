@@ -21,25 +21,26 @@ json optionalNumber(const std::optional<std::int64_t> &value) {
 }
 
 json transactionJson(const TransactionSummary &t) {
-    json object = {{"id", t.id},
-            {"channel", t.channel},
-            {"identification", t.identification},
-            {"rows", t.rows},
-            {"startRow", t.startRow == 0 ? json(nullptr) : json(t.startRow)},
-            {"commitRow", t.commitRow == 0 ? json(nullptr) : json(t.commitRow)},
-            {"start", t.startTime},
-            {"end", t.endTime},
-            {"durationSeconds", optionalNumber(t.durationSeconds)},
-            {"startReadingWh", optionalNumber(t.startReadingWh)},
-            {"endReadingWh", optionalNumber(t.endReadingWh)},
-            {"startReadingKwh", t.startReadingWh ? json(static_cast<double>(*t.startReadingWh) / 1000.0) : json(nullptr)},
-            {"endReadingKwh", t.endReadingWh ? json(static_cast<double>(*t.endReadingWh) / 1000.0) : json(nullptr)},
-            {"energyWh", optionalNumber(t.energyWh)},
-            {"averagePowerW", t.averagePowerW ? json(*t.averagePowerW) : json(nullptr)},
-            {"complete", t.complete},
-            {"energyFromOtherStart", t.borrowedStartRow.has_value()}};
-    for (const auto &[key, value] : {std::pair{"startReadingWh", t.startReadingWh}, std::pair{"endReadingWh", t.endReadingWh},
-                                     std::pair{"energyWh", t.energyWh}})
+    json object = {
+        {"id", t.id},
+        {"channel", t.channel},
+        {"identification", t.identification},
+        {"rows", t.rows},
+        {"startRow", t.startRow == 0 ? json(nullptr) : json(t.startRow)},
+        {"commitRow", t.commitRow == 0 ? json(nullptr) : json(t.commitRow)},
+        {"start", t.startTime},
+        {"end", t.endTime},
+        {"durationSeconds", optionalNumber(t.durationSeconds)},
+        {"startReadingWh", optionalNumber(t.startReadingWh)},
+        {"endReadingWh", optionalNumber(t.endReadingWh)},
+        {"startReadingKwh", t.startReadingWh ? json(static_cast<double>(*t.startReadingWh) / 1000.0) : json(nullptr)},
+        {"endReadingKwh", t.endReadingWh ? json(static_cast<double>(*t.endReadingWh) / 1000.0) : json(nullptr)},
+        {"energyWh", optionalNumber(t.energyWh)},
+        {"averagePowerW", t.averagePowerW ? json(*t.averagePowerW) : json(nullptr)},
+        {"complete", t.complete},
+        {"energyFromOtherStart", t.borrowedStartRow.has_value()}};
+    for (const auto &[key, value] : {std::pair{"startReadingWh", t.startReadingWh},
+                                     std::pair{"endReadingWh", t.endReadingWh}, std::pair{"energyWh", t.energyWh}})
         if (value)
             putInteger(object, key, *value);
     return object;
@@ -111,6 +112,180 @@ void forEachRowJson(const CheckOutcome &outcome, const std::function<void(const 
             entry["record"] = recordJson(*record, outcome.kind == LogKind::Transactions);
         emit(entry);
     }
+}
+
+namespace {
+
+void writeTransactionFields(JsonWriter &writer, const CheckOutcome &outcome, int row, const TransactionFacts &fact) {
+    const auto text = [&](std::string_view key, TransactionField field) {
+        writer.key(key);
+        writer.text(outcome.field(field, row));
+    };
+    // Members in the order of their names, as nlohmann::json sorts them.
+    writer.beginObject();
+    text("channel", TransactionField::Channel);
+    if (fact.energy) {
+        std::visit([&](auto wattHours) { writeInteger(writer, "energyWh", wattHours); }, fact.energy->exactWattHours);
+    } else {
+        writer.key("energyWh");
+        writer.null();
+    }
+    writer.key("errorCode");
+    writer.unsignedInteger(static_cast<std::uint32_t>(fact.errorCode));
+    text("identification", TransactionField::Identification);
+    if (fact.readingWh >= 0) {
+        writeInteger(writer, "readingWh", fact.readingWh);
+    } else {
+        writer.key("readingWh");
+        writer.null();
+    }
+    writer.key("sequence");
+    writer.unsignedInteger(static_cast<std::uint32_t>(fact.sequence));
+    text("time", TransactionField::Date);
+    text("transactionId", TransactionField::TransactionId);
+    writer.key("type");
+    if (fact.type >= 1 && fact.type <= 3)
+        writer.integer(fact.type);
+    else
+        writer.null();
+    text("typeText", TransactionField::Type);
+    text("unitId", TransactionField::UnitId);
+    // A transaction row's flag is its validity code.
+    writer.key("validity");
+    writer.unsignedInteger(outcome.flags.get(row));
+    writer.endObject();
+}
+
+void writeEventFields(JsonWriter &writer, const CheckOutcome &outcome, int row, const EventFacts &fact) {
+    writer.beginObject();
+    writer.key("eventType");
+    writer.text(outcome.field(EventField::Type, row));
+    writer.key("number");
+    if (fact.sequence >= 0)
+        writer.integer(fact.sequence);
+    else
+        writer.null();
+    writer.key("text");
+    writer.text(outcome.field(EventField::Info, row));
+    writer.key("time");
+    writer.text(outcome.field(EventField::Date, row));
+    writer.endObject();
+}
+
+} // namespace
+
+void forEachRowWritten(const CheckOutcome &outcome, const std::function<void(const WriteElement &row)> &emit) {
+    for (int row = 1; row < outcome.cells.rowCount(); ++row) {
+        if (!outcome.isFilled(row))
+            continue;
+        emit([&](JsonWriter &writer) {
+            // As forEachRowJson: a run the verifier did not finish proves no row.
+            const bool passed = outcome.passed(row) && !outcome.incomplete();
+            const TransactionFacts *fact = outcome.transactionFactsOf(row);
+            writer.beginObject();
+            if (fact) {
+                writer.key("fields");
+                writeTransactionFields(writer, outcome, row, *fact);
+            } else if (const EventFacts *event = outcome.eventFactsOf(row)) {
+                writer.key("fields");
+                writeEventFields(writer, outcome, row, *event);
+            }
+            writer.key("passed");
+            writer.boolean(passed);
+            if (!outcome.passed(row)) {
+                writer.key("reason");
+                writer.text(outcome.reasons.englishOf(row));
+            }
+            if (const std::optional<RowRecord> record = outcome.records.row(row)) {
+                writer.key("record");
+                writeRecordJson(writer, *record, outcome.kind == LogKind::Transactions);
+            }
+            writer.key("row");
+            writer.integer(row);
+            if (fact) {
+                writer.key("verdict");
+                writer.text(validityText(outcome.flags.get(row)).view());
+            }
+            writer.endObject();
+        });
+    }
+}
+
+namespace {
+
+void writeOptionalInteger(JsonWriter &writer, std::string_view key, const std::optional<std::int64_t> &value) {
+    if (value) {
+        writeInteger(writer, key, *value);
+    } else {
+        writer.key(key);
+        writer.null();
+    }
+}
+
+void writeKilowattHours(JsonWriter &writer, std::string_view key, const std::optional<std::int64_t> &wattHours) {
+    writer.key(key);
+    if (wattHours)
+        writer.value(json(static_cast<double>(*wattHours) / 1000.0));
+    else
+        writer.null();
+}
+
+void writeRowNumber(JsonWriter &writer, std::string_view key, int row) {
+    writer.key(key);
+    if (row == 0)
+        writer.null();
+    else
+        writer.integer(row);
+}
+
+// transactionJson's members, in the order of their names.
+void writeTransaction(JsonWriter &writer, const TransactionSummary &t) {
+    writer.beginObject();
+    writer.key("averagePowerW");
+    if (t.averagePowerW)
+        writer.value(json(*t.averagePowerW));
+    else
+        writer.null();
+    writer.key("channel");
+    writer.text(t.channel);
+    writeRowNumber(writer, "commitRow", t.commitRow);
+    writer.key("complete");
+    writer.boolean(t.complete);
+    writer.key("durationSeconds");
+    if (t.durationSeconds)
+        writer.integer(*t.durationSeconds);
+    else
+        writer.null();
+    writer.key("end");
+    writer.text(t.endTime);
+    writeKilowattHours(writer, "endReadingKwh", t.endReadingWh);
+    writeOptionalInteger(writer, "endReadingWh", t.endReadingWh);
+    writer.key("energyFromOtherStart");
+    writer.boolean(t.borrowedStartRow.has_value());
+    writeOptionalInteger(writer, "energyWh", t.energyWh);
+    writer.key("id");
+    writer.text(t.id);
+    writer.key("identification");
+    writer.text(t.identification);
+    writer.key("rows");
+    writer.beginArray();
+    for (const int row : t.rows)
+        writer.integer(row);
+    writer.endArray();
+    writer.key("start");
+    writer.text(t.startTime);
+    writeKilowattHours(writer, "startReadingKwh", t.startReadingWh);
+    writeOptionalInteger(writer, "startReadingWh", t.startReadingWh);
+    writeRowNumber(writer, "startRow", t.startRow);
+    writer.endObject();
+}
+
+} // namespace
+
+void forEachTransactionWritten(const CheckOutcome &outcome,
+                               const std::function<void(const WriteElement &transaction)> &emit) {
+    for (const TransactionSummary &transaction : outcome.transactions)
+        emit([&](JsonWriter &writer) { writeTransaction(writer, transaction); });
 }
 
 void forEachFindingJson(const CheckOutcome &outcome,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JsonWriter.h"
+
 #include "files/FileDigest.h"
 #include "keyinfo/KeyMatch.h"
 #include "process/CheckOutcome.h"
@@ -23,9 +25,16 @@ nlohmann::json jsonReport(const logcheck::CheckOutcome &outcome, bool withRows =
 
 // The elements of "rows", and of "transactions", one at a time, in order.
 void forEachRowJson(const logcheck::CheckOutcome &outcome, const std::function<void(const nlohmann::json &row)> &emit);
+// The same elements of "rows", each written straight through the writer emit gives it: the bytes of the dump of
+// forEachRowJson's element, for a writer that streams them.
+using WriteElement = std::function<void(JsonWriter &writer)>;
+void forEachRowWritten(const logcheck::CheckOutcome &outcome, const std::function<void(const WriteElement &row)> &emit);
 // The elements of "findings", each given without its "rows", which come beside it: a finding may name every row of
 // a log of millions.
 void forEachFindingJson(const logcheck::CheckOutcome &outcome,
                         const std::function<void(const nlohmann::json &finding, std::span<const int> rows)> &emit);
 void forEachTransactionJson(const logcheck::CheckOutcome &outcome,
                             const std::function<void(const nlohmann::json &transaction)> &emit);
+// The elements of "transactions" written straight through a writer, as forEachRowWritten.
+void forEachTransactionWritten(const logcheck::CheckOutcome &outcome,
+                               const std::function<void(const WriteElement &transaction)> &emit);

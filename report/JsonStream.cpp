@@ -98,16 +98,28 @@ void writeJsonStreamed(const json &document, const std::map<std::string, JsonEle
         }
         sink("[");
         bool firstElement = true;
-        elements->second(JsonEmit([&](const json &element, std::string_view member, std::span<const int> values) {
+        const auto separate = [&] {
             sink(firstElement ? (pretty ? "\n" : "") : (pretty ? ",\n" : ","));
             firstElement = false;
             sink(elementMargin);
+        };
+        std::string written;
+        const auto writeElement = [&](const std::function<void(JsonWriter &)> &element) {
+            separate();
+            written.clear();
+            JsonWriter writer(written, indent, ensureAscii, 2 * step);
+            element(writer);
+            sink(written);
+        };
+        const auto dumpElement = [&](const json &element, std::string_view member, std::span<const int> values) {
+            separate();
             if (member.empty() || !element.is_object()) {
                 writeIndented(dumped(element, indent, ensureAscii), 2 * step, sink);
                 return;
             }
             writeWithIntegers(element, member, values, indent, ensureAscii, 2 * step, sink);
-        }));
+        };
+        elements->second(JsonEmit(dumpElement, writeElement));
         if (!firstElement && pretty) {
             sink("\n");
             sink(memberMargin);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JsonWriter.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -13,25 +15,30 @@
 // A JSON document written as it is made: the bytes of nlohmann::json's dump (with the given indent, -1 for one
 // line; with ensureAscii every character beyond ASCII as its \u escape; bytes that are no UTF-8 become U+FFFD), except
 // that the arrays of some top-level members are never held whole: their elements come one at a time from a generator
-// and are written as they come. A report of two million rows so needs the memory of one row, not of a document many times the
-// log's size.
+// and are written as they come. A report of two million rows so needs the memory of one row, not of a document many
+// times the log's size.
 
 // Receives the document's bytes in order.
 using JsonSink = std::function<void(std::string_view bytes)>;
 // Takes the streamed array's elements one at a time. An element may have a member that is a long array of integers
 // (the rows of a finding about every row of a large log, say): given apart, it is written from the values as they
 // are, never made a JSON value nor dumped whole; the element's own member of that name is ignored.
+// An element may also be written straight through a JsonWriter, never made a JSON value.
 class JsonEmit {
 public:
-    using Write = std::function<void(const nlohmann::json &element, std::string_view member, std::span<const int> values)>;
-    explicit JsonEmit(Write write) : m_write(std::move(write)) {}
+    using Write =
+        std::function<void(const nlohmann::json &element, std::string_view member, std::span<const int> values)>;
+    using Writer = std::function<void(const std::function<void(JsonWriter &writer)> &element)>;
+    JsonEmit(Write write, Writer writer) : m_write(std::move(write)), m_writer(std::move(writer)) {}
     void operator()(const nlohmann::json &element) const { m_write(element, {}, {}); }
     void operator()(const nlohmann::json &element, std::string_view member, std::span<const int> values) const {
         m_write(element, member, values);
     }
+    void write(const std::function<void(JsonWriter &writer)> &element) const { m_writer(element); }
 
 private:
     Write m_write;
+    Writer m_writer;
 };
 
 // Calls emit once for each element of the streamed array, in order.

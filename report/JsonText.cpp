@@ -8,6 +8,11 @@ constexpr std::uint64_t exactInDouble = std::uint64_t{1} << 53;
 
 bool isUtf8(std::string_view bytes) {
     for (std::size_t pos = 0; pos < bytes.size();) {
+        // ASCII, nearly all of a log, is a character a byte.
+        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         const logcheck::Utf8Step step = logcheck::utf8StepAt(bytes, pos);
         if (!step.valid)
             return false;
@@ -67,4 +72,56 @@ nlohmann::json recordJson(const logcheck::RowRecord &record, bool transactionRec
         json["unshownFields"] = std::move(unshown);
     }
     return json;
+}
+
+void writeText(JsonWriter &writer, std::string_view key, std::string_view bytes) {
+    writer.key(key);
+    writer.text(bytes);
+    if (isUtf8(bytes))
+        return;
+    writer.key(std::string(key) + "Hex");
+    writer.text(hexOf(bytes));
+}
+
+void writeInteger(JsonWriter &writer, std::string_view key, std::int64_t value) {
+    writer.key(key);
+    writer.integer(value);
+    const std::uint64_t magnitude =
+        value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    if (magnitude > exactInDouble) {
+        writer.key(std::string(key) + "String");
+        writer.text(std::to_string(value));
+    }
+}
+
+void writeInteger(JsonWriter &writer, std::string_view key, std::uint64_t value) {
+    writer.key(key);
+    writer.unsignedInteger(value);
+    if (value > exactInDouble) {
+        writer.key(std::string(key) + "String");
+        writer.text(std::to_string(value));
+    }
+}
+
+void writeRecordJson(JsonWriter &writer, const logcheck::RowRecord &record, bool transactionRecord) {
+    // Members in the order of their names, as nlohmann::json sorts them.
+    writer.beginObject();
+    writeText(writer, "data", record.data);
+    if (transactionRecord) {
+        writeText(writer, "resultLine", record.resultLine);
+        writer.key("sequence");
+        writer.unsignedInteger(record.sequence);
+        writeText(writer, "signature", record.signature);
+        writer.key("unshownFields");
+        writer.beginArray();
+        for (std::size_t field = logcheck::shownRecordFields; field < record.fields.size(); ++field) {
+            writer.beginObject();
+            writer.key("field");
+            writer.unsignedInteger(field + 1);
+            writeText(writer, "text", record.fields[field]);
+            writer.endObject();
+        }
+        writer.endArray();
+    }
+    writer.endObject();
 }

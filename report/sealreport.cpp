@@ -408,14 +408,16 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         // it that a terminal could act on.
         const bool ascii = outputs.jsonToStandardOutput && ::isatty(STDOUT_FILENO) != 0;
         const std::map<std::string, JsonElements> rows = {
-            {"rows", [&](const auto &emit) { forEachRowJson(outcome, emit); }},
+            {"rows", [&](const JsonEmit &emit) { forEachRowWritten(outcome, [&](const auto &row) { emit.write(row); }); }},
             {"findings",
              [&](const JsonEmit &emit) {
                  forEachFindingJson(outcome, [&](const nlohmann::json &finding, std::span<const int> findingRows) {
                      emit(finding, "rows", findingRows);
                  });
              }},
-            {"transactions", [&](const auto &emit) { forEachTransactionJson(outcome, emit); }}};
+            {"transactions", [&](const JsonEmit &emit) {
+                 forEachTransactionWritten(outcome, [&](const auto &transaction) { emit.write(transaction); });
+             }}};
         const int indent = several ? -1 : 2;
         if (several && !outputs.jsonToStandardOutput) {
             writeJsonStreamed(report, rows, indent, ascii, [&](std::string_view bytes) { jsonLines += bytes; });

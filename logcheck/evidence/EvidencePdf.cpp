@@ -175,32 +175,60 @@ std::vector<double> columnWidths(PdfFlow &flow, const CheckRecord &record, const
             sample.push_back(*row);
 
     constexpr double padding = 8;
+    // A title wraps between its words, never inside one: its longest word is the least its column takes.
+    std::vector<double> least;
     std::vector<double> widths;
     for (std::size_t col = 0; col < content.titles.size(); ++col) {
-        double width = 0;
+        double word = 0;
         const std::string &title = content.titles[col];
         for (std::size_t start = 0; start < title.size();) {
             const std::size_t end = std::min(title.find(' ', start), title.size());
-            width = std::max(
-                width, flow.textWidthOf(std::string_view(title).substr(start, end - start), TextStyle::TableHead));
+            word = std::max(word,
+                            flow.textWidthOf(std::string_view(title).substr(start, end - start), TextStyle::TableHead));
             start = end + 1;
         }
+        double width = word;
         for (int row : sample)
-            width =
-                std::max(width, flow.textWidthOf(displayText(record.outcome.cells.cell(static_cast<int>(col), row), cellBytes),
-                                                 TextStyle::TableCell));
+            width = std::max(
+                width, flow.textWidthOf(displayText(record.outcome.cells.cell(static_cast<int>(col), row), cellBytes),
+                                        TextStyle::TableCell));
+        least.push_back(word + padding);
         widths.push_back(width + padding);
     }
-    // The date column keeps room for a whole ISO 8601 time, zone offset included: a date cut short proves
-    // nothing. Only the other columns are narrowed.
+    // The date column keeps room for the widest date of the rows listed, up to a whole ISO 8601 time with its
+    // zone offset: a date cut short proves nothing. Only the other columns are narrowed.
     const std::size_t dateColumn = record.outcome.kind == LogKind::Events ? 1 : 2;
-    const double dateWidth = flow.textWidthOf(isoTimeSample, TextStyle::TableCell) + padding;
-    if (dateColumn < widths.size())
-        widths[dateColumn] = dateWidth;
+    if (dateColumn < widths.size()) {
+        const double wholeTime = flow.textWidthOf(isoTimeSample, TextStyle::TableCell);
+        double dateWidth = least[dateColumn] - padding;
+        std::size_t listed = 0;
+        for (const ReasonGroup &group : content.failedGroups)
+            for (auto row = group.rows.begin(); row != group.rows.end() && listed < listedFailedRows; ++row, ++listed)
+                dateWidth = std::max(
+                    dateWidth,
+                    std::min(wholeTime,
+                             flow.textWidthOf(
+                                 displayText(record.outcome.cells.cell(static_cast<int>(dateColumn), *row), cellBytes),
+                                 TextStyle::TableCell)));
+        widths[dateColumn] = least[dateColumn] = dateWidth + padding;
+    }
+    // Narrowed to a common width, each column down to its least where that leaves the line too wide still: the
+    // widest cells give room first, the short columns (the verdict, the sequence number) and whole title words
+    // stay. Only where the titles' words alone are wider than the line are they broken too.
+    double leastTotal = 0;
+    for (double width : least)
+        leastTotal += width;
+    const bool keepWords = leastTotal <= PdfFlow::textWidth;
+    const auto narrowed = [&](std::size_t col, double cap) {
+        if (col == dateColumn)
+            return widths[col];
+        const double capped = std::min(widths[col], cap);
+        return keepWords ? std::max(capped, least[col]) : capped;
+    };
     const auto totalUpTo = [&](double cap) {
         double total = 0;
         for (std::size_t col = 0; col < widths.size(); ++col)
-            total += col == dateColumn ? widths[col] : std::min(widths[col], cap);
+            total += narrowed(col, cap);
         return total;
     };
     if (totalUpTo(PdfFlow::textWidth) > PdfFlow::textWidth) {
@@ -211,8 +239,7 @@ std::vector<double> columnWidths(PdfFlow &flow, const CheckRecord &record, const
             (totalUpTo(cap) > PdfFlow::textWidth ? high : low) = cap;
         }
         for (std::size_t col = 0; col < widths.size(); ++col)
-            if (col != dateColumn)
-                widths[col] = std::min(widths[col], low);
+            widths[col] = narrowed(col, low);
     }
     return widths;
 }
@@ -388,14 +415,20 @@ void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
 // Lines for the person who checked the log, so that a paper copy can be filed as evidence.
 void signatureSection(PdfFlow &flow) {
     const std::string line(40, '_');
-    flow.keepSpace(10 * flow.lineHeight(TextStyle::Body));
-    flow.paragraph(reportHeadingText(ReportHeading::Examination), TextStyle::Heading, 14);
-    flow.paragraph(tr("Checked by"), TextStyle::Body, 16);
-    flow.paragraph(line, TextStyle::Body, 2);
-    flow.paragraph(tr("Date"), TextStyle::Body, 12);
-    flow.paragraph(line, TextStyle::Body, 2);
-    flow.paragraph(tr("Signature"), TextStyle::Body, 12);
-    flow.paragraph(line, TextStyle::Body, 2);
+    constexpr double headingSpace = 14;
+    constexpr double labelSpace[] = {16, 12, 12};
+    constexpr double lineSpace = 2;
+    // The block is kept on one page whole, its heading with it: a signature on a page of its own signs nothing.
+    double height = headingSpace + flow.lineHeight(TextStyle::Heading);
+    for (double space : labelSpace)
+        height += space + lineSpace + 2 * flow.lineHeight(TextStyle::Body);
+    flow.keepSpace(height);
+    flow.paragraph(reportHeadingText(ReportHeading::Examination), TextStyle::Heading, headingSpace);
+    const std::string labels[] = {tr("Checked by"), tr("Date"), tr("Signature")};
+    for (std::size_t i = 0; i < std::size(labels); ++i) {
+        flow.paragraph(labels[i], TextStyle::Body, labelSpace[i]);
+        flow.paragraph(line, TextStyle::Body, lineSpace);
+    }
 }
 
 // The events of an event log: those that matter for trust with why, and in a short log every event.
@@ -594,8 +627,8 @@ void layOut(PdfFlow &flow, const CheckRecord &record, const Content &content) {
 
 int writeEvidencePdf(const CheckRecord &record, const std::string &path, ReportProgress *progress) {
     const std::string fileName = displayText(record.fileName, paragraphBytes);
-    const std::string digest =
-        record.outcome.file.digest ? "SHA-256 " + shortDigest(record.outcome.file.digest->sha256) : std::string(tr("SHA-256 not known"));
+    const std::string digest = record.outcome.file.digest ? "SHA-256 " + shortDigest(record.outcome.file.digest->sha256)
+                                                          : std::string(tr("SHA-256 not known"));
     const PageFurniture furniture{tr("Evidence report") + std::string(" \u00b7 ") + fileName + " \u00b7 " + digest,
                                   record.program + tr(" \u00b7 checked ") + utcTimeText(record.checkedAt)};
     const auto stopWhenAsked = [progress] {

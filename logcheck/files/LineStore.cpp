@@ -72,6 +72,39 @@ void LineStore::endLine() {
     m_ends.push_back(static_cast<std::uint32_t>(m_size));
 }
 
+namespace {
+
+// The next CR or LF of a read's bytes. string_view::find_first_of looks each byte up in the set of two, a call per
+// byte; memchr finds each of the two in long strides instead. Where one was found beyond the place asked about, it
+// is kept until the lines reach it, so a file whose lines end with only one of them is still read in one pass.
+class LineEndScan {
+public:
+    explicit LineEndScan(std::string_view chunk) : m_chunk(chunk) {}
+
+    std::size_t next(std::size_t start) {
+        const std::size_t cr = find(m_cr, '\r', start);
+        const std::size_t lf = find(m_lf, '\n', start);
+        return std::min(cr, lf);
+    }
+
+private:
+    std::size_t find(std::size_t &cached, char c, std::size_t start) {
+        if (cached != unknown && (cached == std::string_view::npos || cached >= start))
+            return cached;
+        const void *at = std::memchr(m_chunk.data() + start, c, m_chunk.size() - start);
+        cached = at == nullptr ? std::string_view::npos
+                               : static_cast<std::size_t>(static_cast<const char *>(at) - m_chunk.data());
+        return cached;
+    }
+
+    static constexpr std::size_t unknown = std::string_view::npos - 1;
+    std::string_view m_chunk;
+    std::size_t m_cr = unknown;
+    std::size_t m_lf = unknown;
+};
+
+} // namespace
+
 LineStore readLineStore(int fd, const LineLimits &limits, LineLimitHit &limitHit, off_t expectedBytes,
                         FileDigester *digester) {
     limitHit = LineLimitHit::None;
@@ -101,9 +134,10 @@ LineStore readLineStore(int fd, const LineLimits &limits, LineLimitHit &limitHit
             digester->add(buffer, count);
 
         const std::string_view chunk(buffer, count);
+        LineEndScan scan(chunk);
         std::size_t start = 0;
         while (start < chunk.size()) {
-            const std::size_t stop = chunk.find_first_of("\r\n", start);
+            const std::size_t stop = scan.next(start);
             if (stop == std::string_view::npos) {
                 store.appendText(chunk.substr(start));
                 afterCr = false;

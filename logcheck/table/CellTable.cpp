@@ -87,7 +87,8 @@ void CellTable::placeRow(RowPlace &place, std::string_view packed) {
         if (place.offset + place.size == block.used && block.capacity - place.offset >= packed.size()) {
             m_heldBytes -= place.size;
             block.used = place.offset;
-            std::memcpy(block.bytes.get() + block.used, packed.data(), packed.size());
+            if (!packed.empty())
+                std::memcpy(block.bytes.get() + block.used, packed.data(), packed.size());
             block.used += packed.size();
             m_heldBytes += packed.size();
             place.size = static_cast<std::uint32_t>(packed.size());
@@ -199,7 +200,9 @@ void CellTable::setCell(int col, int row, std::string_view text) {
                     place.offset = static_cast<std::uint32_t>(last.used);
                 }
                 std::memcpy(last.bytes.get() + last.used, lengths.data(), lengths.size());
-                std::memcpy(last.bytes.get() + last.used + lengths.size(), text.data(), text.size());
+                // An empty cell's text may point nowhere, which memcpy may not be given even for no bytes.
+                if (!text.empty())
+                    std::memcpy(last.bytes.get() + last.used + lengths.size(), text.data(), text.size());
                 last.used += growth;
                 m_heldBytes += growth;
                 place.size += static_cast<std::uint32_t>(growth);

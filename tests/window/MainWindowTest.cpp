@@ -213,7 +213,10 @@ void MainWindowTest::narrowWindowKeepsControlsApart_data() {
 
     const QString incomplete = "Result: Check incomplete (the verifier was ended by signal 9; 4 of 10 records checked)";
     QTest::newRow("design width") << 1605 << "Result: Digital signature verification failed [154]" << false;
-    QTest::newRow("design width, long caption") << 1605 << incomplete << true;
+    // A caption wider than its room is shown in a smaller font before it is cut.
+    QTest::newRow("design width, long caption") << 1605 << incomplete << false;
+    QTest::newRow("1280 screen, German signature caption")
+        << 1270 << "Ergebnis: Prüfung der digitalen Signatur fehlgeschlagen [154]" << false;
     QTest::newRow("1366 screen") << 1358 << "Result: OK!" << false;
     QTest::newRow("1280 screen, long caption") << 1270 << incomplete << true;
 }
@@ -244,6 +247,12 @@ void MainWindowTest::narrowWindowKeepsControlsApart() {
     QCOMPARE(w.ResultInfo->pos(), QPoint(200, 10));
     QCOMPARE(QString::fromStdString(w.ResultInfo->caption()), caption);
     QCOMPARE(w.ResultInfo->isElided(), elided);
+    // Shown whole in its room, in a font no smaller than the label allows.
+    const QFont shown = w.ResultInfo->shownFont();
+    const auto size = [](const QFont &font) { return font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize(); };
+    QVERIFY(size(shown) >= size(w.ResultInfo->font()) * Label::smallestScale - 1);
+    if (!elided)
+        QVERIFY(QFontMetrics(shown).horizontalAdvance(caption) <= w.ResultInfo->contentsRect().width());
     for (const QWidget *strip : {static_cast<QWidget *>(w.findingsPanel()), static_cast<QWidget *>(w.keyPanel()),
                                  static_cast<QWidget *>(w.statusLine())})
         QVERIFY2(w.rect().contains(strip->geometry()), qPrintable(strip->objectName()));

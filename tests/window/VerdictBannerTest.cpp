@@ -76,6 +76,7 @@ private slots:
     void bannerSaysWhatToDo();
     void anotherKeyLeavesNothingGreen();
     void columnsStartAfreshForEachLogKind();
+    void wideWindowLetsWrappedCellsReadOnOneLine();
     void titlesSayWhatTheirColumnHolds();
     void nothingOffersWhatIsNotThere();
     void rowDetailNamesItsRowOnce();
@@ -130,8 +131,7 @@ void VerdictBannerTest::bannerSaysWhatToDo_data() {
     QTest::newRow("passed") << sealsign::transactionLog(p256(), records)
                             << std::string("Passed: every row is as signed with this log's key \u2014 compare the "
                                            "key below with the charger's")
-                            << Ground::Passed
-                            << QString();
+                            << Ground::Passed << QString();
     // A broken signature fails its row, and its number then counts as missing.
     QTest::newRow("one signature broken")
         << sealsign::transactionLog(p256(), records, flipped({2}))
@@ -216,15 +216,44 @@ void VerdictBannerTest::columnsStartAfreshForEachLogKind() {
     m_window->resize(1280, 680);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    process(sealsign::eventLog(p256(), sealsign::sampleEvents(4)));
     StringGrid &grid = *m_window->Grid1;
+    const std::string transactions = sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3));
+    const auto widths = [&grid] {
+        std::vector<int> all;
+        for (int col = 0; col < grid.colCount(); ++col)
+            all.push_back(grid.colWidth(col));
+        return all;
+    };
+    process(transactions);
+    const std::vector<int> fresh = widths();
+    process(sealsign::eventLog(p256(), sealsign::sampleEvents(4)));
     QVERIFY(grid.colWidth(3) > 200);
-    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(3)));
+    process(transactions);
     QCOMPARE(grid.colWidth(3), 100);
-    QCOMPARE(grid.colWidth(1), 100);
+    QCOMPARE(widths(), fresh);
     const int valid = static_cast<int>(TransactionField::Valid);
     QTRY_VERIFY(grid.columnViewportPosition(valid - 1) + grid.columnWidth(valid - 1) <= grid.viewport()->width());
     QVERIFY(grid.columnViewportPosition(valid - 1) >= 0);
+}
+
+// A window wider than the columns gives its room to the columns whose cells would wrap, as far as their widest cell
+// needs, and no further than the grid's width.
+void VerdictBannerTest::wideWindowLetsWrappedCellsReadOnOneLine() {
+    m_window->resize(1910, 1000);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    process(sealsign::eventLog(p256(), sealsign::sampleEvents(8)));
+    StringGrid &grid = *m_window->Grid1;
+    const QAbstractItemModel &model = *grid.model();
+    int used = 0;
+    for (int col = 0; col < grid.colCount(); ++col)
+        used += grid.colWidth(col);
+    QVERIFY2(used <= grid.viewport()->width(), qPrintable(QString::number(used)));
+    for (int col = 1; col < grid.colCount(); ++col)
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QString text = model.index(row, col - 1).data().toString();
+            QVERIFY2(grid.fontMetrics().horizontalAdvance(text) < grid.colWidth(col), qPrintable(text));
+        }
 }
 
 void VerdictBannerTest::titlesSayWhatTheirColumnHolds() {

@@ -43,8 +43,34 @@ void Label::setWidthLimit(int limit) {
     fitToCaption();
 }
 
+namespace {
+
+// The font at scale of its size, in points where it is given in points, else in pixels.
+QFont scaledFont(QFont font, double scale) {
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    else
+        font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * scale)));
+    return font;
+}
+
+} // namespace
+
+QFont Label::shownFont() const {
+    const int room = contentsRect().width() - 2 * margin();
+    if (fontMetrics().horizontalAdvance(text()) <= room)
+        return font();
+    // Steps of a twentieth: the largest that fits, else the smallest.
+    for (double scale = 0.95; scale > smallestScale; scale -= 0.05) {
+        const QFont smaller = scaledFont(font(), scale);
+        if (QFontMetrics(smaller, this).horizontalAdvance(text()) <= room)
+            return smaller;
+    }
+    return scaledFont(font(), smallestScale);
+}
+
 bool Label::isElided() const {
-    return fontMetrics().horizontalAdvance(text()) > contentsRect().width() - 2 * margin();
+    return QFontMetrics(shownFont(), this).horizontalAdvance(text()) > contentsRect().width() - 2 * margin();
 }
 
 QSize Label::minimumSizeHint() const {
@@ -68,14 +94,16 @@ bool Label::event(QEvent *event) {
 }
 
 void Label::paintEvent(QPaintEvent *event) {
-    if (!isElided()) {
+    const QFont shownIn = shownFont();
+    if (shownIn == font()) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
     drawFrame(&painter);
+    painter.setFont(shownIn);
     const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+    const QString shown = QFontMetrics(shownIn, this).elidedText(text(), Qt::ElideRight, room.width());
     style()->drawItemText(&painter, room, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
                           isEnabled(), shown, foregroundRole());
 }

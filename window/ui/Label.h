@@ -28,8 +28,13 @@ public:
     int widthLimit() const { return m_widthLimit; }
     void setWidthLimit(int limit);
 
-    // Whether the caption is shown cut, for want of room.
+    // Whether the caption is shown cut, for want of room, even in the smallest font it may shrink to.
     bool isElided() const;
+
+    // The font the caption is shown in: the label's own, or where the caption is wider than its room, a smaller
+    // one down to smallestScale of it, so that a long caption is read whole before it is cut.
+    QFont shownFont() const;
+    static constexpr double smallestScale = 0.5;
 
     // A label in a layout can be given less room than its caption takes: it is cut then, never pushing the
     // controls beside it out of the window.

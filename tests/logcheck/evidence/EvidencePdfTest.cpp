@@ -188,6 +188,57 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReportBound,
                                            Bound{"MoreThanAThousandFailedRows", 2004, false}),
                          [](const ::testing::TestParamInfo<Bound> &info) { return std::string(info.param.name); });
 
+// The examiner's block (heading, who checked, date, signature) stands on one page whole, wherever the rows before
+// it end: logs of growing length move its start across a page's end.
+TEST_F(EvidencePdf, SignatureBlockIsNeverSplitAcrossPages) {
+    for (int rows = 1; rows <= 80; ++rows) {
+        AlternatingGrid grid(rows);
+        writeEvidencePdf(grid.record(), m_folder / "report.pdf");
+        const std::string text = pdfText(m_folder / "report.pdf");
+        const std::size_t heading = text.rfind("Examination");
+        const std::size_t signature = text.rfind("Signature");
+        const std::size_t lastLine = text.find("____", signature);
+        ASSERT_NE(heading, std::string::npos) << rows;
+        ASSERT_NE(lastLine, std::string::npos) << rows;
+        EXPECT_EQ(text.find('\f', heading), text.find('\f', lastLine)) << rows << " rows";
+    }
+}
+
+// The failed rows' columns take their widths from their texts: a title breaks between its words only, and a
+// short cell ("Status update") is not cut for the sake of a wide column's room it does not need.
+TEST_F(EvidencePdf, FailedRowColumnsKeepTheirWordsWhole) {
+    const std::vector<std::string> row0 = {"No.",      "Type",           "Date",           "Unit id",
+                                           "Channel",  "Identification", "Transaction ID", "Metervalue",
+                                           "Sequence", "Error code",     "Valid"};
+    const std::vector<std::string> row1 = {
+        "2", "Status update", "2026-12-01T07:45:00Z", "KV42-0017", "1", "04A1B2C3D4", "T000201", "1.07 kWh", "2",
+        "0", "No(5)"};
+    CheckOutcome outcome;
+    outcome.cells.setColCount(static_cast<int>(row0.size()));
+    outcome.cells.setRowCount(2);
+    for (std::size_t col = 0; col < row0.size(); ++col) {
+        outcome.cells.setCell(static_cast<int>(col), 0, row0[col]);
+        outcome.cells.setCell(static_cast<int>(col), 1, row1[col]);
+    }
+    outcome.flags.set(1, 5);
+    outcome.reasons.add(1, std::string("The signature does not verify with the log's key."));
+    outcome.file.name = "charger.log";
+    outcome.kind = LogKind::Transactions;
+    outcome.caption = errorCountCaption(1);
+    writeEvidencePdf(
+        CheckRecord{
+            .program = "test", .checkedAt = 0, .fileName = "charger.log", .outcome = outcome, .paper = Paper::A4},
+        m_folder / "report.pdf");
+    const std::string text = pdfText(m_folder / "report.pdf");
+    const std::size_t table = text.find("No.");
+    ASSERT_NE(table, std::string::npos) << text;
+    const std::string rows = text.substr(table);
+    for (const char *whole : {"Identification", "Transaction", "Metervalue", "Sequence", "Status update",
+                              "2026-12-01T07:45:00Z", "04A1B2C3D4", "No(5)"})
+        EXPECT_NE(rows.find(whole), std::string::npos) << whole << " in\n" << rows;
+    EXPECT_EQ(rows.find("\u2026"), std::string::npos) << rows;
+}
+
 // A failed check's problems start with what the failure means and the rows it concerns: they never read "None."
 // under a FAILED verdict.
 TEST_F(EvidencePdf, FailedReportNamesTheFailedRowsAmongItsProblems) {

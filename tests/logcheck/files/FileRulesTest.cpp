@@ -58,6 +58,7 @@ const SplitCase splitCases[] = {
     {"LoneCr", "a\rb\r", {"a", "b"}},
     {"CrThenCrLfAreTwoLineEnds", "a\r\r\nb", {"a", "", "b"}},
     {"LfCrAreTwoLineEnds", "a\n\rb", {"a", "", "b"}},
+    {"MixedLineEndsInOneRead", "a\rb\nc\r\nd\n\re\n\nf", {"a", "b", "c", "d", "", "e", "", "f"}},
     {"EmptyLinesInsideAreKept", "a\n\n\nb", {"a", "", "", "b"}},
     {"BytesUnchanged", std::string("\xEF\xBB\xBF \t\xFF\0x  \n", 11), {std::string("\xEF\xBB\xBF \t\xFF\0x  ", 10)}},
     {"CrLfAcrossTwoReads", filled + "\r\nb", {filled, "b"}},
