@@ -379,7 +379,13 @@ void TPTBValidate::viewFindings(const RowReasons &reasons, const std::vector<Fin
         m_ownFindings.clear();
     m_reasons = &reasons;
     m_findings = &findings;
-    m_findingOfRow.clear();
+    // A finding may name every row of a large log: the lists are made to their size at once, never grown.
+    std::size_t namedRows = 0;
+    for (const Finding &finding : findings)
+        if (finding.kind == Finding::Kind::Problem)
+            namedRows += finding.rows.size();
+    m_findingOfRow = {};
+    m_findingOfRow.reserve(namedRows);
     std::vector<FindingsPanel::Entry> entries;
     for (std::size_t i = 0; i < findings.size(); ++i) {
         const Finding &finding = findings[i];
@@ -394,11 +400,14 @@ void TPTBValidate::viewFindings(const RowReasons &reasons, const std::vector<Fin
                                      [](const auto &a, const auto &b) { return a.first == b.first; }),
                          m_findingOfRow.end());
     m_findingOfRow.shrink_to_fit();
-    m_problemRows.clear();
+    m_problemRows = {};
+    m_problemRows.reserve(static_cast<std::size_t>(std::max(0, Grid1->rowCount() - 1)));
     for (int row = 1; row < Grid1->rowCount(); ++row)
         if (const RowMark mark = rowMark(row);
             mark == RowMark::Failed || (mark != RowMark::None && findingOfRow(row) != nullptr))
             m_problemRows.push_back(row);
+    if (m_problemRows.size() < m_problemRows.capacity() / 2)
+        m_problemRows.shrink_to_fit();
     findingsPanel()->setFindings(entries, failure);
     // Nothing to go to before a check, nor in a log without problems.
     findingsPanel()->setProblemNavigation(!m_problemRows.empty());

@@ -93,6 +93,7 @@ private slots:
     void eventRecordOfTheExample();
     void droppedFileIsProcessed();
     void transactionsAreListedChosenAndExported();
+    void transactionsViewShowsTheLastCheckWhenOpened();
     void keyIsShownAndCanBeConfirmed();
     void problemsAreExplainedAndFound();
     void movedEventBreakIsNamed();
@@ -382,6 +383,33 @@ void ProcessLogTest::transactionsAreListedChosenAndExported() {
     dialogs().answers = {csv};
     view.exportButton()->click();
     QVERIFY(loadLines(csv)[1].find(";unknown;unknown;") != std::string::npos);
+}
+
+// The view's table is read as a person sees it, not through the view's own accessors: whether opened after a check,
+// or open while one runs, it shows that check's sessions and no earlier one's.
+void ProcessLogTest::transactionsViewShowsTheLastCheckWhenOpened() {
+    TransactionsView &view = *m_window->transactionsView();
+    const auto *table = view.findChild<QTableWidget *>(QStringLiteral("TransactionsTable"));
+    QVERIFY(table != nullptr);
+    const auto firstId = [table] {
+        return table->item(0, 0) ? table->item(0, 0)->text().toStdString() : std::string();
+    };
+
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(6)));
+    m_window->showTransactionsView();
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(firstId(),
+             std::string(m_window->Grid1->cells().cell(static_cast<int>(TransactionField::TransactionId), 1)));
+
+    view.hide();
+    process(sealsign::eventLog(p256(), events({1, 2, 3})));
+    m_window->showTransactionsView();
+    QCOMPARE(table->rowCount(), 0);
+
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(6)));
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(firstId(),
+             std::string(m_window->Grid1->cells().cell(static_cast<int>(TransactionField::TransactionId), 1)));
 }
 
 // Every run that reaches a key line names the key; the user confirms it against the charger's own.
