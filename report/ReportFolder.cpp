@@ -48,16 +48,7 @@ void catchCleanUpSignals() {
     if (caught)
         return;
     caught = true;
-    struct sigaction action {};
-    action.sa_handler = cleanUpAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : endingSignals)
-        sigaddset(&action.sa_mask, signal);
-    for (const int signal : endingSignals) {
-        struct sigaction previous {};
-        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
-            ::sigaction(signal, &action, nullptr);
-    }
+    catchEndingSignals(cleanUpAndEnd);
 }
 
 } // namespace

@@ -49,16 +49,7 @@ extern "C" void passOnAndEnd(int signal) {
 }
 
 void catchSignals() {
-    struct sigaction action {};
-    action.sa_handler = passOnAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : endingSignals)
-        sigaddset(&action.sa_mask, signal);
-    for (const int signal : endingSignals) {
-        struct sigaction previous {};
-        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
-            ::sigaction(signal, &action, nullptr);
-    }
+    catchEndingSignals(passOnAndEnd);
 }
 
 // In the forked check: the signals as this program found them at its start, so that the check's own clean-up

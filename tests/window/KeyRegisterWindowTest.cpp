@@ -3,6 +3,7 @@
 // the register's path is kept for the next start; "Check a folder…" fills a sortable table and Enter opens a log.
 #include "FolderAuditView.h"
 #include "KeyPanel.h"
+#include "SignerKey.h"
 #include "Main.h"
 #include "ToolRun.h"
 #include "VerdictLine.h"
@@ -33,21 +34,11 @@ using sealsign::TestKey;
 
 namespace {
 
-const TestKey &logKey() {
-    static const TestKey key = TestKey::load(KeyKind::Secp256r1);
-    return key;
-}
-
-const TestKey &otherKey() {
-    static const TestKey key = TestKey::load(KeyKind::Secp384r1);
-    return key;
-}
-
 QByteArray logOfUnit(const std::string &unit, const sealsign::LogOptions &options = {}) {
     std::vector<std::string> records = sealsign::sampleTransactionRecords(6);
     for (std::string &record : records)
         record.replace(record.find("KV42-0017"), 9, unit);
-    return QByteArray::fromStdString(sealsign::transactionLog(logKey(), records, options));
+    return QByteArray::fromStdString(sealsign::transactionLog(p256(), records, options));
 }
 
 } // namespace
@@ -89,8 +80,8 @@ void KeyRegisterWindowTest::sameVerdictAsSealreport_data() {
     QTest::addColumn<QByteArray>("registerText");
     QTest::addColumn<QString>("word");  // the verdict
     QTest::addColumn<QString>("strip"); // the start of the key strip's register line
-    const QByteArray own = QByteArray::fromStdString(logKey().publicKeyBase64());
-    const QByteArray other = QByteArray::fromStdString(otherKey().publicKeyBase64());
+    const QByteArray own = QByteArray::fromStdString(p256().publicKeyBase64());
+    const QByteArray other = QByteArray::fromStdString(p384().publicKeyBase64());
     QTest::newRow("confirmed with label") << QByteArray("KV42-0017") << "label;key\nKV42-0017;" + own + "\n"
                                           << "PASSED"
                                           << "Key register: key confirmed: KV42-0017 (";
@@ -137,9 +128,9 @@ void KeyRegisterWindowTest::sameVerdictAsSealreport() {
 }
 
 void KeyRegisterWindowTest::badRegisterIsRefusedAndTheOldOneStays() {
-    writeFileBytes(path("good.csv").toStdString(), "label;key\nKV42-0017;" + logKey().publicKeyBase64() + "\n");
+    writeFileBytes(path("good.csv").toStdString(), "label;key\nKV42-0017;" + p256().publicKeyBase64() + "\n");
     writeFileBytes(path("bad.csv").toStdString(),
-                   "label;key\nKV42-0017;" + logKey().publicKeyBase64() + "\nKV42-0018;no key\n");
+                   "label;key\nKV42-0017;" + p256().publicKeyBase64() + "\nKV42-0018;no key\n");
     TPTBValidate window;
     PTBValidate = &window;
     window.useKeyRegister(path("good.csv").toStdString());
@@ -157,7 +148,7 @@ void KeyRegisterWindowTest::folderTableSortsAndOpensALog() {
     writeFileBytes(path("fleet/a.log").toStdString(), logOfUnit("KV42-0017").toStdString());
     writeFileBytes(path("fleet/b.log").toStdString(), logOfUnit("KV42-0099").toStdString());
     writeFileBytes(path("fleet/old/c.log").toStdString(), logOfUnit("KV42-0017", flipped).toStdString());
-    writeFileBytes(path("fleet.csv").toStdString(), "label;key\nKV42-0017;" + logKey().publicKeyBase64() + "\n");
+    writeFileBytes(path("fleet.csv").toStdString(), "label;key\nKV42-0017;" + p256().publicKeyBase64() + "\n");
     TPTBValidate window;
     PTBValidate = &window;
     window.useKeyRegister(path("fleet.csv").toStdString());
@@ -189,12 +180,12 @@ void KeyRegisterWindowTest::folderTableSortsAndOpensALog() {
 void KeyRegisterWindowTest::confirmKeyFromALabelPhoto() {
     writeFileBytes(path("charger.log").toStdString(), logOfUnit("KV42-0017").toStdString());
     QCOMPARE(run("/usr/bin/qrencode",
-                 {"-s", "4", "-o", "label.png", "--", QString::fromStdString(otherKey().publicKeyBase64())},
+                 {"-s", "4", "-o", "label.png", "--", QString::fromStdString(p384().publicKeyBase64())},
                  m_fixture->path())
                  .status,
              0);
     QCOMPARE(run("/usr/bin/qrencode",
-                 {"-s", "4", "-o", "own.png", "--", QString::fromStdString(logKey().publicKeyBase64())},
+                 {"-s", "4", "-o", "own.png", "--", QString::fromStdString(p256().publicKeyBase64())},
                  m_fixture->path())
                  .status,
              0);

@@ -10,6 +10,8 @@
 
 #include "sealsign/TestKey.h"
 
+#include "SignerKey.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,13 +24,8 @@ using testsupport::TempDir;
 
 namespace {
 
-const TestKey &chargerKey() {
-    static const TestKey key = TestKey::load(KeyKind::Secp256r1);
-    return key;
-}
-
 KeyDescription chargerKeyDescription() {
-    return *describeKeyLine(chargerKey().publicKeyBase64() + ",");
+    return *describeKeyLine(p256().publicKeyBase64() + ",");
 }
 
 std::string pemOf(const TestKey &key) {
@@ -86,18 +83,18 @@ TEST_P(LabelPhotos, ConfirmTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Photos, LabelPhotos,
-    testing::Values(PhotoCase{"base64_png", chargerKey().publicKeyBase64(), 4, {}, "code.png"},
+    testing::Values(PhotoCase{"base64_png", p256().publicKeyBase64(), 4, {}, "code.png"},
                     PhotoCase{"fingerprint_png", chargerKeyDescription().fingerprint, 4, {}, "code.png"},
-                    PhotoCase{"pem_block_jpeg", pemOf(chargerKey()), 4, {"-quality", "60"}, "photo.jpg"},
+                    PhotoCase{"pem_block_jpeg", pemOf(p256()), 4, {"-quality", "60"}, "photo.jpg"},
                     // Out of focus: each module's edge spread over more than a pixel.
-                    PhotoCase{"blurred_jpeg", chargerKey().publicKeyBase64(), 4, {"-blur", "0x1.5"}, "photo.jpg"},
+                    PhotoCase{"blurred_jpeg", p256().publicKeyBase64(), 4, {"-blur", "0x1.5"}, "photo.jpg"},
                     PhotoCase{"turned_on_grey_paper",
-                              chargerKey().publicKeyBase64(),
+                              p256().publicKeyBase64(),
                               3,
                               {"-background", "#d0d0d0", "-rotate", "30"},
                               "photo.png"},
                     // Taken from afar: a module is a pixel wide.
-                    PhotoCase{"small", chargerKey().publicKeyBase64(), 2, {"-resize", "50%"}, "photo.png"},
+                    PhotoCase{"small", p256().publicKeyBase64(), 2, {"-resize", "50%"}, "photo.png"},
                     PhotoCase{"small_turned_fingerprint",
                               chargerKeyDescription().fingerprint,
                               3,
@@ -112,8 +109,8 @@ TEST(LabelPhoto, SaysWhenThePictureGivesNoOneKey) {
     EXPECT_EQ(labelReadingText(readLabelPhoto(testsupport::readFile(blank))), "the picture holds no QR code");
 
     // A label with the charger's key and a sticker with another: which one is meant is not the program's to guess.
-    qrCode(dir, "one.png", chargerKey().publicKeyBase64());
-    qrCode(dir, "other.png", TestKey::load(KeyKind::Secp384r1).publicKeyBase64());
+    qrCode(dir, "one.png", p256().publicKeyBase64());
+    qrCode(dir, "other.png", p384().publicKeyBase64());
     const std::string two = converted(dir, {"one.png", "other.png", "+append", "two.png"});
     const LabelReading several = readLabelPhoto(testsupport::readFile(two));
     EXPECT_EQ(several.outcome, LabelReading::Outcome::SeveralKeys);
@@ -130,9 +127,9 @@ TEST(LabelPhoto, SaysWhenThePictureGivesNoOneKey) {
 
 TEST(LabelPhoto, RefusesWhatIsNoReadablePicture) {
     const TempDir dir;
-    const std::string png = testsupport::readFile(qrCode(dir, "code.png", chargerKey().publicKeyBase64()));
+    const std::string png = testsupport::readFile(qrCode(dir, "code.png", p256().publicKeyBase64()));
     EXPECT_TRUE(looksLikeLabelPhoto(png));
-    EXPECT_FALSE(looksLikeLabelPhoto(chargerKey().publicKeyBase64()));
+    EXPECT_FALSE(looksLikeLabelPhoto(p256().publicKeyBase64()));
     EXPECT_THROW(decodeLabelPhoto(png.substr(0, png.size() / 2)), std::runtime_error);
     EXPECT_THROW(decodeLabelPhoto(std::string("\xFF\xD8\xFF\xE0 broken", 11)), std::runtime_error);
     // A header that claims 100000 x 100000 pixels is refused before anything is unpacked.

@@ -19,11 +19,6 @@ using sealsign::TestKey;
 
 namespace {
 
-const TestKey &p384() {
-    static const TestKey key = TestKey::load(KeyKind::Secp384r1);
-    return key;
-}
-
 std::string digitsOf(const TestKey &key) {
     std::string fingerprint = describeKeyLine(key.publicKeyBase64() + ",")->fingerprint;
     std::erase(fingerprint, ' ');

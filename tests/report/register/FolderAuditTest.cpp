@@ -1,6 +1,7 @@
 // sealreport --summary over a folder of signer-made logs: one line per regular file in name order, links never
 // followed, the worst verdict as exit status; and the same audit spread by GNU parallel over one call per log,
 // whose JSON Lines merged in order are the single call's.
+#include "SignerKey.h"
 #include "TestSupport.h"
 
 #include "sealsign/ChargerLog.h"
@@ -23,16 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const TestKey &fleetKey() {
-    static const TestKey key = TestKey::load(KeyKind::Secp256r1);
-    return key;
-}
-
-const TestKey &strangerKey() {
-    static const TestKey key = TestKey::load(KeyKind::Secp384r1);
-    return key;
-}
-
 std::string logOf(const TestKey &key, const std::string &unit, const sealsign::LogOptions &options = {}) {
     std::vector<std::string> records = sealsign::sampleTransactionRecords(6);
     for (std::string &record : records)
@@ -49,16 +40,16 @@ struct Fleet {
         fs::create_directories(dir.file("fleet/south"));
         sealsign::LogOptions flipped;
         flipped.damage.flip = {2};
-        testsupport::writeFile(dir.file("fleet/north/0017-a.log"), logOf(fleetKey(), "KV42-0017"));
-        testsupport::writeFile(dir.file("fleet/north/0017-b.log"), logOf(fleetKey(), "KV42-0017", flipped));
-        testsupport::writeFile(dir.file("fleet/north/old/0018.log"), logOf(strangerKey(), "KV42-0018"));
-        testsupport::writeFile(dir.file("fleet/south/0019;stolen.log"), logOf(fleetKey(), "KV42-0019"));
+        testsupport::writeFile(dir.file("fleet/north/0017-a.log"), logOf(p256(), "KV42-0017"));
+        testsupport::writeFile(dir.file("fleet/north/0017-b.log"), logOf(p256(), "KV42-0017", flipped));
+        testsupport::writeFile(dir.file("fleet/north/old/0018.log"), logOf(p384(), "KV42-0018"));
+        testsupport::writeFile(dir.file("fleet/south/0019;stolen.log"), logOf(p256(), "KV42-0019"));
         testsupport::writeFile(dir.file("fleet/south/events.log"),
-                               sealsign::eventLog(strangerKey(), sealsign::sampleEvents(4)));
+                               sealsign::eventLog(p384(), sealsign::sampleEvents(4)));
         testsupport::writeFile(dir.file("fleet/south/README"), "not a log\n");
         fs::create_symlink("../north/0017-b.log", dir.file("fleet/south/link.log"));
-        testsupport::writeFile(dir.file("fleet.csv"), "label;key\nKV42-0017;" + fleetKey().publicKeyBase64() +
-                                                          "\nKV42-0018;" + strangerKey().publicKeyBase64() + "\n");
+        testsupport::writeFile(dir.file("fleet.csv"), "label;key\nKV42-0017;" + p256().publicKeyBase64() +
+                                                          "\nKV42-0018;" + p384().publicKeyBase64() + "\n");
     }
 };
 

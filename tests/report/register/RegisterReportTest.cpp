@@ -8,6 +8,8 @@
 #include "sealsign/TestKey.h"
 #include "sealsign/UnusualKeys.h"
 
+#include "SignerKey.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -21,22 +23,12 @@ using testsupport::TempDir;
 
 namespace {
 
-const TestKey &logKey() {
-    static const TestKey key = TestKey::load(KeyKind::Secp256r1);
-    return key;
-}
-
-const TestKey &otherKey() {
-    static const TestKey key = TestKey::load(KeyKind::Secp384r1);
-    return key;
-}
-
 // Six records of two transactions on 2026-11-30, 08:00 to 09:35, all naming the unit.
 std::string logOfUnit(const std::string &unit) {
     std::vector<std::string> records = sealsign::sampleTransactionRecords(6);
     for (std::string &record : records)
         record.replace(record.find("KV42-0017"), 9, unit);
-    return sealsign::transactionLog(logKey(), records);
+    return sealsign::transactionLog(p256(), records);
 }
 
 std::string sealreport() {
@@ -98,24 +90,24 @@ TEST_P(RegisterVerdicts, AreTheSameInTextJsonAndPdf) {
 INSTANTIATE_TEST_SUITE_P(
     Registers, RegisterVerdicts,
     testing::Values(RegisterCase{"confirmed_with_label", "KV42-0017",
-                                 "label;key;note\nKV42-0018;" + otherKey().publicKeyBase64() + ";\nKV42-0017;" +
-                                     logKey().publicKeyBase64() + ";yard north\n",
+                                 "label;key;note\nKV42-0018;" + p384().publicKeyBase64() + ";\nKV42-0017;" +
+                                     p256().publicKeyBase64() + ";yard north\n",
                                  "PASSED", "confirmed", 0, "key confirmed by the key register fleet.csv (SHA-256"},
                     RegisterCase{"another_key_for_the_unit", "KV42-0017",
-                                 "label;key\nKV42-0017;" + otherKey().publicKeyBase64() + "\n", "NOT TRUSTED",
+                                 "label;key\nKV42-0017;" + p384().publicKeyBase64() + "\n", "NOT TRUSTED",
                                  "other-key-for-unit", 2, "lists another key for unit KV42-0017"},
                     RegisterCase{"key_under_another_unit", "KV42-0099",
-                                 "label;key\nKV42-0017;" + logKey().publicKeyBase64() + "\n", "NOT TRUSTED",
+                                 "label;key\nKV42-0017;" + p256().publicKeyBase64() + "\n", "NOT TRUSTED",
                                  "key-of-other-unit", 2,
                                  "lists the log's key for unit KV42-0017, not for unit KV42-0099"},
                     // The key was retired the day before the records were written.
                     RegisterCase{"records_after_valid_to", "KV42-0017",
-                                 "label,key,valid_from,valid_to\nKV42-0017," + logKey().publicKeyBase64() +
+                                 "label,key,valid_from,valid_to\nKV42-0017," + p256().publicKeyBase64() +
                                      ",2026-01-01,2026-11-29\n",
                                  "PASSED WITH PROBLEMS", "confirmed", 0,
                                  "6 records are dated outside the time the key register gives for their key"},
                     RegisterCase{"not_listed", "KV42-0017",
-                                 "label;key\nKV42-0018;" + otherKey().publicKeyBase64() + "\n", "PASSED", "not-listed",
+                                 "label;key\nKV42-0018;" + p384().publicKeyBase64() + "\n", "PASSED", "not-listed",
                                  0, "list neither the log's key nor unit KV42-0017: integrity only"}),
     [](const testing::TestParamInfo<RegisterCase> &info) { return std::string(info.param.name); });
 
@@ -123,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A charger may write its key with the curve's parameters spelled out and the register list it with the curve
 // named, or the other way round: the same key. Parameters one element off are another key.
 TEST(RegisterReport, KeyWithItsCurveWrittenOutIsTheListedKey) {
-    const std::string named = logKey().publicKeyBase64();
+    const std::string named = p256().publicKeyBase64();
     const std::string written = sealsign::explicitParametersKeyBase64(KeyKind::Secp256r1, false);
     sealsign::ExplicitParameters offByOne;
     offByOne.change = sealsign::ParameterChange::B;
@@ -148,7 +140,7 @@ TEST(RegisterReport, KeyWithItsCurveWrittenOutIsTheListedKey) {
         sealsign::LogOptions options;
         options.keyText = c.logKeyText;
         testsupport::writeFile(dir.file("unit.log"),
-                               sealsign::transactionLog(logKey(), sealsign::sampleTransactionRecords(6), options));
+                               sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(6), options));
         testsupport::writeFile(dir.file("fleet.csv"), "label;key\nKV42-0017;" + c.listedKey + "\n");
         const ProgramResult run = testsupport::runProgram(
             sealreport(), {"--lang", "en", "--keys", "fleet.csv", "-o", "/dev/null", "unit.log"}, dir.path());
@@ -163,9 +155,9 @@ TEST(RegisterReport, KeyWithItsCurveWrittenOutIsTheListedKey) {
 TEST(RegisterReport, RefusesARegisterWithBadLines) {
     const TempDir dir;
     testsupport::writeFile(dir.file("unit.log"), logOfUnit("KV42-0017"));
-    testsupport::writeFile(dir.file("fleet.csv"), "label;key;valid_to\nKV42-0017;" + logKey().publicKeyBase64() +
+    testsupport::writeFile(dir.file("fleet.csv"), "label;key;valid_to\nKV42-0017;" + p256().publicKeyBase64() +
                                                       ";\nKV42-0018;not a key;\nKV42-0019;" +
-                                                      otherKey().publicKeyBase64() + ";31.12.2026\n");
+                                                      p384().publicKeyBase64() + ";31.12.2026\n");
     const ProgramResult run =
         testsupport::runProgram(sealreport(), {"--keys", "fleet.csv", "--json", "report.json", "unit.log"}, dir.path());
     EXPECT_EQ(run.exitStatus, 1);
@@ -180,10 +172,10 @@ TEST(RegisterReport, RefusesARegisterWithBadLines) {
 TEST(RegisterReport, SeveralRegistersAndAnEnteredKey) {
     const TempDir dir;
     testsupport::writeFile(dir.file("unit.log"), logOfUnit("KV42-0017"));
-    testsupport::writeFile(dir.file("north.csv"), "label;key\nKV42-0018;" + otherKey().publicKeyBase64() + "\n");
+    testsupport::writeFile(dir.file("north.csv"), "label;key\nKV42-0018;" + p384().publicKeyBase64() + "\n");
     testsupport::writeFile(dir.file("south.pem"), "# KV42-0017\n-----BEGIN PUBLIC KEY-----\n" +
-                                                      logKey().publicKeyBase64() + "\n-----END PUBLIC KEY-----\n");
-    testsupport::writeFile(dir.file("other.key"), otherKey().publicKeyBase64() + "\n");
+                                                      p256().publicKeyBase64() + "\n-----END PUBLIC KEY-----\n");
+    testsupport::writeFile(dir.file("other.key"), p384().publicKeyBase64() + "\n");
     const ProgramResult confirmed = testsupport::runProgram(
         sealreport(), {"--keys", "north.csv", "--keys", "south.pem", "--json", "-", "unit.log"}, dir.path());
     EXPECT_EQ(confirmed.exitStatus, 0) << confirmed.standardError;
@@ -203,7 +195,7 @@ TEST(RegisterReport, KeyFromAPhotoOfTheLabel) {
     const TempDir dir;
     testsupport::writeFile(dir.file("unit.log"), logOfUnit("KV42-0017"));
     for (const auto &[name, text] :
-         {std::pair{"label.png", logKey().publicKeyBase64()}, std::pair{"sticker.png", otherKey().publicKeyBase64()}}) {
+         {std::pair{"label.png", p256().publicKeyBase64()}, std::pair{"sticker.png", p384().publicKeyBase64()}}) {
         const ProgramResult made =
             testsupport::runProgram("/usr/bin/qrencode", {"-s", "4", "-o", name, "--", text}, dir.path());
         ASSERT_EQ(made.exitStatus, 0) << made.standardError;
