@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,7 @@ std::vector<Checked> checkedLogs() {
         {"clean_transactions", sealsign::transactionLog(p256(), records), "Transaction log"},
         {"damaged_transactions_flipped_and_missing_records", sealsign::transactionLog(p256(), records, damaged),
          "Transaction log"},
-        {"signed_field_of_bytes_that_are_no_text", sealsign::transactionLog(p256(), records, odd),
-         "Transaction log"},
+        {"signed_field_of_bytes_that_are_no_text", sealsign::transactionLog(p256(), records, odd), "Transaction log"},
         {"damaged_events", sealsign::eventLog(p256(), sealsign::sampleEvents(5), event), "Event log"},
         {"empty_log", "Kerva transactions export\n", "Empty log"},
         {"unknown_format", "a list\nof things\n", "Unknown format"},
@@ -308,3 +308,59 @@ TEST_F(EvidenceReport, NamesWhatABillIsMatchedAgainst) {
     report({"--pdf", "clean.pdf", "clean.log"});
     EXPECT_TRUE(contains(simplified(readPdf(path("clean.pdf")).text), "Key you entered none entered"));
 }
+
+namespace {
+
+// The words a table must hold whole, in the report's language: the type of the row added for the number of a
+// record that did not verify, and the titles over the failed rows.
+struct WholeCells {
+    std::string name;
+    std::vector<std::string> options;
+    std::vector<std::string> words;
+};
+
+class TablesCutNothing : public ReportFixture, public testing::WithParamInterface<WholeCells> {};
+
+std::vector<std::string> tokens(const std::string &text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+} // namespace
+
+// No table of the report cuts a cell or breaks a word at its column's edge, in either language and on either paper:
+// a cell that is too wide for its column goes on in a second line. The log's third record does not verify, so that
+// the failed rows hold the added row of its number, whose type is the longest of the types.
+TEST_P(TablesCutNothing, OnEitherPaperInEitherLanguage) {
+    sealsign::LogOptions damaged;
+    damaged.damage.flip = {2};
+    write("charger.log", sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(8), damaged));
+    std::vector<std::string> args = GetParam().options;
+    args.insert(args.end(), {"--pdf", "report.pdf", "-o", "/dev/null", "charger.log"});
+    report(args);
+    // The page header names the file by the start of its digest, with "…": it is no table.
+    const std::string text =
+        std::regex_replace(readPdf(path("report.pdf")).text, std::regex(".*SHA-256 [0-9a-f]+\u2026\n"), "");
+    EXPECT_FALSE(contains(text, "\u2026")) << text;
+    const std::vector<std::string> shown = tokens(text);
+    for (const std::string &word : GetParam().words)
+        EXPECT_NE(std::find(shown.begin(), shown.end(), word), shown.end()) << word << " in\n" << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Papers, TablesCutNothing,
+    testing::Values(WholeCells{"English_A4",
+                               {"--lang", "en"},
+                               {"Invalid", "transaction", "code", "Identification", "Metervalue", "Sequence", "No(6)"}},
+                    WholeCells{"English_Letter",
+                               {"--lang", "en", "--paper", "letter"},
+                               {"Invalid", "transaction", "code", "Identification", "Metervalue", "Sequence", "No(6)"}},
+                    WholeCells{
+                        "German_A4", {"--lang", "de"}, {"Invalid", "transaction", "code", "Kennung", "Fehlercode"}},
+                    WholeCells{"German_Letter",
+                               {"--lang", "de", "--paper", "letter"},
+                               {"Invalid", "transaction", "code", "Kennung", "Fehlercode"}}),
+    [](const testing::TestParamInfo<WholeCells> &info) { return info.param.name; });
