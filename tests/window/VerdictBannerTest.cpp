@@ -245,8 +245,9 @@ void VerdictBannerTest::wideWindowLetsWrappedCellsReadOnOneLine() {
     process(sealsign::eventLog(p256(), sealsign::sampleEvents(8)));
     StringGrid &grid = *m_window->Grid1;
     const QAbstractItemModel &model = *grid.model();
+    // The numbering column is the vertical header, beside the viewport.
     int used = 0;
-    for (int col = 0; col < grid.colCount(); ++col)
+    for (int col = 1; col < grid.colCount(); ++col)
         used += grid.colWidth(col);
     QVERIFY2(used <= grid.viewport()->width(), qPrintable(QString::number(used)));
     for (int col = 1; col < grid.colCount(); ++col)
