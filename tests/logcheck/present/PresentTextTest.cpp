@@ -61,9 +61,13 @@ TEST_F(InGerman, CaptionsInBothLanguages) {
         {"exit status", incompleteCaption(verifierEnd(4, false)),
          "Result: Check incomplete (the verifier's exit status 4)",
          "Ergebnis: Prüfung unvollständig (Exit-Status 4 des Prüfprogramms)"},
-        // A layout caption has no words in the catalogue: shown in English rather than half translated.
         {"layout", layoutCaption(LayoutProblem::NoKey), "Result: Key line holds no key",
-         "Result: Key line holds no key"},
+         "Ergebnis: Schlüsselzeile enthält keinen Schlüssel"},
+        {"layout, NUL in the key line", layoutCaption(LayoutProblem::NulInKeyLine), "Result: Key line holds a NUL byte",
+         "Ergebnis: Schlüsselzeile enthält ein NUL-Byte"},
+        {"layout, text outside the record", layoutCaption(LayoutProblem::TextOutsideRecord),
+         "Result: Log holds text outside the signed record",
+         "Ergebnis: Protokoll enthält Text außerhalb des signierten Datensatzes"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
