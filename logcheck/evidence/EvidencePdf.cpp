@@ -8,6 +8,7 @@
 #include "present/BillText.h"
 #include "present/CaptionText.h"
 #include "present/FailureText.h"
+#include "present/GridText.h"
 #include "present/KeyText.h"
 #include "present/NumberWords.h"
 #include "present/ReportText.h"
@@ -153,11 +154,22 @@ Content collect(const CheckRecord &record) {
     return content;
 }
 
-std::vector<std::string> rowCells(const CellTable &cells, int row) {
+// A row's cells as the window shows them in the person's language ("Nein(5)", "2,25 kWh"); the grid and its
+// export keep the log's own.
+std::string shownCell(const CheckOutcome &outcome, int col, int row) {
+    const std::string_view cell = outcome.cells.cell(col, row);
+    // A cell the language writes otherwise is a short decoded field; a long one is cut from the log's bytes without
+    // being copied whole first.
+    if (currentLanguage() == Language::English || cell.size() > 4 * cellBytes)
+        return displayText(cell, cellBytes);
+    return displayText(shownCellText(outcome, col, row), cellBytes);
+}
+
+std::vector<std::string> rowCells(const CheckOutcome &outcome, int row) {
     std::vector<std::string> texts;
-    texts.reserve(static_cast<std::size_t>(cells.colCount()));
-    for (int col = 0; col < cells.colCount(); ++col)
-        texts.push_back(displayText(cells.cell(col, row), cellBytes));
+    texts.reserve(static_cast<std::size_t>(outcome.cells.colCount()));
+    for (int col = 0; col < outcome.cells.colCount(); ++col)
+        texts.push_back(shownCell(outcome, col, row));
     return texts;
 }
 
@@ -228,7 +240,7 @@ std::vector<double> columnWidths(PdfFlow &flow, const CheckRecord &record, const
         double width = word;
         double cellWord = word;
         for (int row : sample) {
-            const std::string text = displayText(record.outcome.cells.cell(static_cast<int>(col), row), cellBytes);
+            const std::string text = shownCell(record.outcome, static_cast<int>(col), row);
             width = std::max(width, flow.textWidthOf(text, TextStyle::TableCell));
             cellWord = std::max(cellWord, longestWord(flow, text, TextStyle::TableCell));
         }
@@ -247,10 +259,8 @@ std::vector<double> columnWidths(PdfFlow &flow, const CheckRecord &record, const
             for (auto row = group.rows.begin(); row != group.rows.end() && listed < listedFailedRows; ++row, ++listed)
                 dateWidth = std::max(
                     dateWidth,
-                    std::min(wholeTime,
-                             flow.textWidthOf(
-                                 displayText(record.outcome.cells.cell(static_cast<int>(dateColumn), *row), cellBytes),
-                                 TextStyle::TableCell)));
+                    std::min(wholeTime, flow.textWidthOf(shownCell(record.outcome, static_cast<int>(dateColumn), *row),
+                                                         TextStyle::TableCell)));
         widths[dateColumn] = least[dateColumn] = dateWidth + padding;
     }
     // Narrowed to a common width, each column down to its least where that leaves the line too wide still: the
@@ -544,17 +554,21 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
     const std::vector<std::string> eventTitles{tr("No."), tr("Date"), tr("Event type"), tr("Event Info")};
     sample.clear();
     for (std::size_t i = 0; i < events.size() && i < widthSampleRows; ++i)
-        sample.push_back(rowCells(cells, events[i]));
+        sample.push_back(rowCells(outcome, events[i]));
     keepWordsWhole(flow, eventTitles, sample, eventWidths);
     flow.keepSpace(3 * flow.lineHeight(TextStyle::TableCell));
     head(eventTitles, eventWidths);
     flow.onNewPage([&] { head(eventTitles, eventWidths); });
     for (const int row : events)
-        flow.tableRow(rowCells(cells, row), eventWidths, TextStyle::TableCell);
+        flow.tableRow(rowCells(outcome, row), eventWidths, TextStyle::TableCell);
     flow.onNewPage(nullptr);
 }
 
 void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &content) {
+    // The section's heading and note go with the first reason's table, never alone at a page's end.
+    if (content.failedCount > 0)
+        flow.keepSpace(14 + flow.lineHeight(TextStyle::Heading) + 4 * flow.lineHeight(TextStyle::Small) +
+                       3 * flow.lineHeight(TextStyle::Strong) + 8 + 4 * flow.lineHeight(TextStyle::TableCell));
     flow.paragraph(reportHeadingText(ReportHeading::FailedRows), TextStyle::Heading, 14);
     if (content.failedCount == 0) {
         flow.paragraph(tr("No row failed."), TextStyle::Body, 2);
@@ -587,7 +601,7 @@ void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
         });
         // The counting pass lays out the texts too: a row is as high as its cells need.
         for (int row : group.rows)
-            flow.tableRow(rowCells(record.outcome.cells, row), content.columnWidths, TextStyle::TableCell);
+            flow.tableRow(rowCells(record.outcome, row), content.columnWidths, TextStyle::TableCell);
         flow.onNewPage(nullptr);
     }
     if (allListed)

@@ -316,7 +316,7 @@ TEST_F(EvidenceReport, NamesWhatABillIsMatchedAgainst) {
 namespace {
 
 // The words a table must hold whole, in the report's language: the type of the row added for the number of a
-// record that did not verify, and the titles over the failed rows.
+// record that did not verify, the titles over the failed rows, and their cells as the window shows them in it.
 struct WholeCells {
     std::string name;
     std::vector<std::string> options;
@@ -356,15 +356,17 @@ TEST_P(TablesCutNothing, OnEitherPaperInEitherLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Papers, TablesCutNothing,
-    testing::Values(WholeCells{"English_A4",
-                               {"--lang", "en"},
-                               {"Invalid", "transaction", "code", "Identification", "Metervalue", "Sequence", "No(6)"}},
-                    WholeCells{"English_Letter",
-                               {"--lang", "en", "--paper", "letter"},
-                               {"Invalid", "transaction", "code", "Identification", "Metervalue", "Sequence", "No(6)"}},
-                    WholeCells{
-                        "German_A4", {"--lang", "de"}, {"Invalid", "transaction", "code", "Kennung", "Fehlercode"}},
-                    WholeCells{"German_Letter",
-                               {"--lang", "de", "--paper", "letter"},
-                               {"Invalid", "transaction", "code", "Kennung", "Fehlercode"}}),
+    testing::Values(
+        WholeCells{"English_A4",
+                   {"--lang", "en"},
+                   {"Invalid", "transaction", "code", "Identification", "Metervalue", "Sequence", "No(6)"}},
+        WholeCells{"English_Letter",
+                   {"--lang", "en", "--paper", "letter"},
+                   {"Invalid", "transaction", "code", "Identification", "Metervalue", "Sequence", "No(6)"}},
+        WholeCells{"German_A4",
+                   {"--lang", "de"},
+                   {"Ungültiger", "Transaktionscode", "Abschluss", "Kennung", "Fehlercode", "Nein(6)", "2,25"}},
+        WholeCells{"German_Letter",
+                   {"--lang", "de", "--paper", "letter"},
+                   {"Ungültiger", "Transaktionscode", "Abschluss", "Kennung", "Fehlercode", "Nein(6)", "2,25"}}),
     [](const testing::TestParamInfo<WholeCells> &info) { return info.param.name; });
