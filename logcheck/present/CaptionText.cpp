@@ -31,31 +31,6 @@ std::string incompleteWords(const IncompleteReason &why) {
     return text;
 }
 
-// A layout caption's words after "Result: ", as the person's language gives them.
-std::string layoutWords(LayoutProblem problem) {
-    switch (problem) {
-    case LayoutProblem::NoKey:
-        return tr("Key line holds no key");
-    case LayoutProblem::TextAfterKey:
-        return tr("Key line holds text after the key");
-    case LayoutProblem::KeyRunsIntoRecord:
-        return tr("Record not separated from the key line's key");
-    case LayoutProblem::RecordTooLong:
-        return tr("Record line too long to be checked as one");
-    case LayoutProblem::NulInKeyLine:
-        return tr("Key line holds a NUL byte");
-    case LayoutProblem::KeyNotAsRead:
-        return tr("Key line is not exactly the key the verifier reads");
-    case LayoutProblem::EventNotWhole:
-        return tr("Event lines do not each hold one whole event");
-    case LayoutProblem::OtherRecordChecked:
-        return tr("Verifier did not check the record the rows show");
-    case LayoutProblem::TextOutsideRecord:
-        break;
-    }
-    return tr("Log holds text outside the signed record");
-}
-
 } // namespace
 
 std::string countText(long long count) {
@@ -85,7 +60,7 @@ std::string captionText(const ResultCaption &caption) {
     case CaptionKind::None:
         break;
     case CaptionKind::Layout:
-        return fill(tr("Result: %1"), {layoutWords(caption.layout)});
+        return fill(tr("Result: %1"), {tr(layoutCaptionWords(caption.layout))});
     case CaptionKind::EmptyLog:
         return tr("Log is empty!");
     case CaptionKind::Ok:
