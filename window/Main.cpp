@@ -43,6 +43,8 @@
 #include <exception>
 #include <thread>
 
+#include <malloc.h>
+
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -541,18 +543,30 @@ template <class Action> void TPTBValidate::sayingWhyItFailed(const char *failedP
 
 void TPTBValidate::processPickedFile(const std::string &path) {
     sayingWhyItFailed(N_("Not checked: %1"), [&] {
+        // The last check and the new log may each take hundreds of MiB, and are never held together: the file is
+        // first read without holding its lines, so that one that would be refused leaves the last check on show,
+        // and read to be checked once the last check is gone.
+        refuseUncheckableLog(outlineLogFile(path));
+        letShownCheckGo(path);
         FileDigest digest;
         LineStore lines = loadLogFile(path, &digest);
         processChecked(lines, path, digest);
     });
 }
 
-void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
-                                  const std::optional<FileDigest> &file) {
+void TPTBValidate::letShownCheckGo(const std::string &fileName) {
     // A run that ends in an error leaves nothing to report, and the last check's words go as this one starts.
     setLastCheck(std::nullopt);
     verdictBanner()->showNoVerdict(true);
     showStatus(fill(::tr("Checking %1\u2026"), {fileName}));
+    WindowView(*this).cutToTitleRow();
+    // glibc keeps what was freed for the program's next requests, but a log's lines are taken in one block
+    // from the system: the freed pages go back to it first.
+    malloc_trim(0);
+}
+
+void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
+                                  const std::optional<FileDigest> &file) {
     const std::time_t checkedAt = std::time(nullptr);
     WindowView view(*this);
     const RunOptions options{.limits = plausibilityLimits(), .keyEntry = std::nullopt};

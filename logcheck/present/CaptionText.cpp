@@ -31,31 +31,6 @@ std::string incompleteWords(const IncompleteReason &why) {
     return text;
 }
 
-// What a layout caption says after "Result: ", as the decoded caption says it in English.
-const char *layoutWords(LayoutProblem problem) {
-    switch (problem) {
-    case LayoutProblem::NoKey:
-        return N_("Key line holds no key");
-    case LayoutProblem::TextAfterKey:
-        return N_("Key line holds text after the key");
-    case LayoutProblem::KeyRunsIntoRecord:
-        return N_("Record not separated from the key line's key");
-    case LayoutProblem::RecordTooLong:
-        return N_("Record line too long to be checked as one");
-    case LayoutProblem::NulInKeyLine:
-        return N_("Key line holds a NUL byte");
-    case LayoutProblem::KeyNotAsRead:
-        return N_("Key line is not exactly the key the verifier reads");
-    case LayoutProblem::EventNotWhole:
-        return N_("Event lines do not each hold one whole event");
-    case LayoutProblem::OtherRecordChecked:
-        return N_("Verifier did not check the record the rows show");
-    case LayoutProblem::TextOutsideRecord:
-        break;
-    }
-    return N_("Log holds text outside the signed record");
-}
-
 } // namespace
 
 std::string countText(long long count) {
@@ -85,7 +60,7 @@ std::string captionText(const ResultCaption &caption) {
     case CaptionKind::None:
         break;
     case CaptionKind::Layout:
-        return fill(tr("Result: %1"), {tr(layoutWords(caption.layout))});
+        return fill(tr("Result: %1"), {tr(layoutCaptionWords(caption.layout))});
     case CaptionKind::EmptyLog:
         return tr("Log is empty!");
     case CaptionKind::Ok:

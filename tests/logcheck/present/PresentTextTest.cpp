@@ -63,10 +63,10 @@ TEST_F(InGerman, CaptionsInBothLanguages) {
          "Ergebnis: Prüfung unvollständig (Exit-Status 4 des Prüfprogramms)"},
         {"layout", layoutCaption(LayoutProblem::NoKey), "Result: Key line holds no key",
          "Ergebnis: Schlüsselzeile enthält keinen Schlüssel"},
-        {"layout, NUL in the key line", layoutCaption(LayoutProblem::NulInKeyLine), "Result: Key line holds a NUL byte",
-         "Ergebnis: Schlüsselzeile enthält ein NUL-Byte"},
-        {"layout, text outside the record", layoutCaption(LayoutProblem::TextOutsideRecord),
-         "Result: Log holds text outside the signed record",
+        {"event layout", layoutCaption(LayoutProblem::EventNotWhole),
+         "Result: Event lines do not each hold one whole event",
+         "Ergebnis: Ereigniszeilen enthalten nicht je ein ganzes Ereignis"},
+        {"text outside", layoutCaption(LayoutProblem::TextOutsideRecord), "Result: Log holds text outside the signed record",
          "Ergebnis: Protokoll enthält Text außerhalb des signierten Datensatzes"},
     };
     for (const auto &c : cases) {
