@@ -30,9 +30,16 @@ line_pipeline::~line_pipeline() {
     end_workers();
 }
 
+void line_pipeline::expect_input_bytes(std::uint64_t bytes) {
+    bytes_expected = bytes;
+}
+
 void line_pipeline::add(char *line, std::size_t length) {
     if (failed())
         return;
+    if (lines_seen == lines_before_workers && workers.empty())
+        start_workers_for_expected_lines();
+    bytes_seen += length + 1;
     if (lines_seen < lines_before_workers || length >= long_line) {
         // The first lines build what every worker inherits. A line of long_line bytes or more is mostly data
         // to hash: copying it would only cost memory, so it waits for the lines before it and is verified
@@ -118,6 +125,20 @@ line_pipeline::worker *line_pipeline::pick_worker(bool may_start) {
             return started;
     }
     return best;
+}
+
+// Once the lines that build the tables are checked: the lines still to come, estimated from the bytes left and
+// the length of the lines so far, and one worker for every two batches of them, all forked now. Forked one at a
+// time as batches fill, each fork would wait for this process while the workers started before it already
+// compete with it for the CPUs, and on a short log the last would start when the others are half done.
+void line_pipeline::start_workers_for_expected_lines() {
+    if (bytes_expected <= bytes_seen || lines_seen == 0)
+        return;
+    const std::uint64_t mean_line = std::max<std::uint64_t>(1, bytes_seen / lines_seen);
+    const std::uint64_t lines_left = (bytes_expected - bytes_seen) / mean_line;
+    const std::uint64_t wanted = std::min<std::uint64_t>(max_workers, lines_left / (2 * lines_per_batch));
+    while (workers.size() < wanted && start_worker() != nullptr) {
+    }
 }
 
 line_pipeline::worker *line_pipeline::start_worker() {
