@@ -86,6 +86,7 @@ private:
         pid_t pid = -1;
         int socket = -1; // this process's end; closed once the worker is told to stop
         std::deque<batch *> waiting;
+        std::size_t lines_waiting = 0; // in the batches waiting
         bool ended = false;
     };
 
@@ -93,6 +94,7 @@ private:
     worker *pick_worker(bool may_start);
     worker *start_worker();
     void start_workers_for_expected_lines();
+    std::size_t lines_per_batch_near_end() const;
     bool hand_over(worker &w, batch &b);
     // Reads what the workers have sent; with block, waits until at least one outcome or failure arrives.
     void collect(bool block);
