@@ -358,6 +358,7 @@ void TPTBValidate::confirmEntry(const std::string &entry) {
         const int valid = static_cast<int>(TransactionField::Valid);
         const std::string marked = std::string(::tr("Yes")) + "  " + otherKeyMarkText();
         Grid1->setColWidth(valid, std::max(Grid1->colWidth(valid), Grid1->textWidth(marked) + 12));
+        Grid1->spreadSpareWidth();
     }
     Grid1->viewport()->update();
     Grid1->refreshRowMarks();
