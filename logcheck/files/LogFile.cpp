@@ -48,16 +48,20 @@ private:
     int m_fd;
 };
 
-LineStore readWithLimits(int fd, const std::string &name, off_t expectedBytes, FileDigest *digest) {
+LineStore readWithLimits(int fd, const std::string &name, off_t expectedBytes, FileDigester *digester) {
     LineLimitHit limitHit = LineLimitHit::None;
+    LineStore lines = readLineStore(fd, {logByteLimit, logLineLimit}, limitHit, expectedBytes, digester);
+    if (limitHit != LineLimitHit::None)
+        throw AppError(tooLargeMessage(name, limitHit));
+    return lines;
+}
+
+LineStore readWithLimits(int fd, const std::string &name, off_t expectedBytes, FileDigest *digest) {
     std::optional<FileDigester> digester;
     // The log is split into lines on this thread while it is hashed on another.
     if (digest)
         digester.emplace(FileDigester::Hashing::Background);
-    LineStore lines =
-        readLineStore(fd, {logByteLimit, logLineLimit}, limitHit, expectedBytes, digester ? &*digester : nullptr);
-    if (limitHit != LineLimitHit::None)
-        throw AppError(tooLargeMessage(name, limitHit));
+    LineStore lines = readWithLimits(fd, name, expectedBytes, digester ? &*digester : nullptr);
     if (digest)
         *digest = digester->finish();
     return lines;
@@ -72,7 +76,9 @@ std::string tooLargeMessage(const std::string &name, LineLimitHit limitHit) {
            " lines and " + std::to_string(logByteLimit >> 20) + " MiB are checked";
 }
 
-LineStore loadLogFile(const std::string &path, FileDigest *digest) {
+namespace {
+
+template <typename Digest> LineStore loadLog(const std::string &path, Digest *digest) {
     const std::string cannotOpen = "Unable to open file " + quoted(path);
     // Looked at before it is opened: opening a device may do something of its own, and opening a pipe
     // waits for a writer that may never come.
@@ -99,7 +105,19 @@ LineStore loadLogFile(const std::string &path, FileDigest *digest) {
     return readWithLimits(file.fd(), path, info.st_size, digest);
 }
 
-LineStore readLogStream(int fd, const std::string &name, FileDigest *digest) {
+} // namespace
+
+LineStore loadLogFile(const std::string &path, FileDigest *digest) {
+    return loadLog(path, digest);
+}
+
+LineStore loadLogFile(const std::string &path, FileDigester &digester) {
+    return loadLog(path, &digester);
+}
+
+namespace {
+
+template <typename Digest> LineStore readLog(int fd, const std::string &name, Digest *digest) {
     struct stat info;
     if (::fstat(fd, &info) != 0)
         throw AppError("Unable to read " + name);
@@ -107,6 +125,16 @@ LineStore readLogStream(int fd, const std::string &name, FileDigest *digest) {
         throw AppError("Unable to read " + name + ": " + kindOf(info.st_mode) + ", not a file or a pipe");
     // A regular file given as a stream is read from where the stream stands, as cat would.
     return readWithLimits(fd, name, 0, digest);
+}
+
+} // namespace
+
+LineStore readLogStream(int fd, const std::string &name, FileDigest *digest) {
+    return readLog(fd, name, digest);
+}
+
+LineStore readLogStream(int fd, const std::string &name, FileDigester &digester) {
+    return readLog(fd, name, &digester);
 }
 
 } // namespace logcheck
