@@ -48,16 +48,20 @@ private:
     int m_fd;
 };
 
-LineStore readWithLimits(int fd, const std::string &name, off_t expectedBytes, FileDigest *digest) {
+LineStore readWithLimits(int fd, const std::string &name, off_t expectedBytes, FileDigester *digester) {
     LineLimitHit limitHit = LineLimitHit::None;
+    LineStore lines = readLineStore(fd, {logByteLimit, logLineLimit}, limitHit, expectedBytes, digester);
+    if (limitHit != LineLimitHit::None)
+        throw AppError(tooLargeMessage(name, limitHit));
+    return lines;
+}
+
+LineStore readWithLimits(int fd, const std::string &name, off_t expectedBytes, FileDigest *digest) {
     std::optional<FileDigester> digester;
     // The log is split into lines on this thread while it is hashed on another.
     if (digest)
         digester.emplace(FileDigester::Hashing::Background);
-    LineStore lines =
-        readLineStore(fd, {logByteLimit, logLineLimit}, limitHit, expectedBytes, digester ? &*digester : nullptr);
-    if (limitHit != LineLimitHit::None)
-        throw AppError(tooLargeMessage(name, limitHit));
+    LineStore lines = readWithLimits(fd, name, expectedBytes, digester ? &*digester : nullptr);
     if (digest)
         *digest = digester->finish();
     return lines;
@@ -72,7 +76,11 @@ std::string tooLargeMessage(const std::string &name, LineLimitHit limitHit) {
            " lines and " + std::to_string(logByteLimit >> 20) + " MiB are checked";
 }
 
-LineStore loadLogFile(const std::string &path, FileDigest *digest) {
+namespace {
+
+// Opens the log at path and hands read its descriptor and size, refusing before anything is read what is not a
+// regular file or is over the byte limit by its size.
+template <class Read> auto readOpenedLog(const std::string &path, const Read &read) {
     const std::string cannotOpen = "Unable to open file " + quoted(path);
     // Looked at before it is opened: opening a device may do something of its own, and opening a pipe
     // waits for a writer that may never come.
@@ -96,10 +104,36 @@ LineStore loadLogFile(const std::string &path, FileDigest *digest) {
         throw openError(path, 0);
     if (!S_ISREG(info.st_mode))
         throw AppError(cannotOpen + ": " + kindOf(info.st_mode) + ", not a file");
-    return readWithLimits(file.fd(), path, info.st_size, digest);
+    return read(file.fd(), info.st_size);
 }
 
-LineStore readLogStream(int fd, const std::string &name, FileDigest *digest) {
+template <typename Digest> LineStore loadLog(const std::string &path, Digest *digest) {
+    return readOpenedLog(path, [&](int fd, off_t size) { return readWithLimits(fd, path, size, digest); });
+}
+
+} // namespace
+
+LineStore loadLogFile(const std::string &path, FileDigest *digest) {
+    return loadLog(path, digest);
+}
+
+LineStore loadLogFile(const std::string &path, FileDigester &digester) {
+    return loadLog(path, &digester);
+}
+
+LineCount outlineLogFile(const std::string &path) {
+    return readOpenedLog(path, [&](int fd, off_t) {
+        LineLimitHit limitHit = LineLimitHit::None;
+        LineCount outline = countLines(fd, {logByteLimit, logLineLimit}, limitHit, 2);
+        if (limitHit != LineLimitHit::None)
+            throw AppError(tooLargeMessage(path, limitHit));
+        return outline;
+    });
+}
+
+namespace {
+
+template <typename Digest> LineStore readLog(int fd, const std::string &name, Digest *digest) {
     struct stat info;
     if (::fstat(fd, &info) != 0)
         throw AppError("Unable to read " + name);
@@ -107,6 +141,16 @@ LineStore readLogStream(int fd, const std::string &name, FileDigest *digest) {
         throw AppError("Unable to read " + name + ": " + kindOf(info.st_mode) + ", not a file or a pipe");
     // A regular file given as a stream is read from where the stream stands, as cat would.
     return readWithLimits(fd, name, 0, digest);
+}
+
+} // namespace
+
+LineStore readLogStream(int fd, const std::string &name, FileDigest *digest) {
+    return readLog(fd, name, digest);
+}
+
+LineStore readLogStream(int fd, const std::string &name, FileDigester &digester) {
+    return readLog(fd, name, &digester);
 }
 
 } // namespace logcheck
