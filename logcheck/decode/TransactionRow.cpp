@@ -114,6 +114,10 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
 
     row.facts.missingLine = row.validity == MissingSequence;
     row.facts.signatureVerified = row.validity != NotVerified && row.validity != PubkeyError && !row.facts.missingLine;
+    if (row.validity == NotVerified) {
+        const std::uint32_t number = verifierSequenceNumber(resultLine.substr(0, resultLine.rfind(',')));
+        row.facts.numberUnusable = number == 0 || number >= exchange::sequence_capacity;
+    }
 
     // A charger never writes one number twice: the second record under a number is a copy, however
     // well its signature verifies. Only records whose signature verified claim a number, and the number is

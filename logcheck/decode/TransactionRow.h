@@ -57,6 +57,9 @@ struct TransactionFacts {
     std::int32_t recordedSequence = 0;
     bool signatureVerified = false; // the verifier accepted the signature and the number (",OK")
     bool missingLine = false;       // one of the verifier's missing-sequence lines, not a record
+    // A record the verifier did not accept whose number, as the verifier reads it, is none it can record (0,
+    // none at all, or the sequence capacity or more): its ",ERROR" does not tell whether the signature verified.
+    bool numberUnusable = false;
 };
 
 struct TransactionRow {

@@ -121,7 +121,8 @@ std::string kilowattHourText(std::int64_t wattHours) {
 namespace {
 
 // Not one record verifying is no damage here and there: the whole log was signed by another key than the one
-// on its key line. Said first, since it explains every failed row.
+// on its key line. Said first, since it explains every failed row. A record whose number the verifier cannot use
+// fails whether or not its signature verifies, so it tells nothing about the key and is left out.
 void addUnverifiedLog(FindingList &list, const TransactionResults &results, const std::vector<bool> &signedRecord) {
     const DecodedRows &rows = results.rows;
     const int lastRow = static_cast<int>(results.facts.size());
@@ -129,7 +130,8 @@ void addUnverifiedLog(FindingList &list, const TransactionResults &results, cons
     bool anyVerified = false;
     for (int row = 1; row <= lastRow; ++row) {
         anyVerified = anyVerified || signedRecord[static_cast<std::size_t>(row - 1)];
-        if (rows.verdict(row) == std::optional<std::uint8_t>(5))
+        if (rows.verdict(row) == std::optional<std::uint8_t>(5) &&
+            !results.facts[static_cast<std::size_t>(row - 1)].numberUnusable)
             unverified.push_back(row);
     }
     if (!anyVerified && !unverified.empty()) {

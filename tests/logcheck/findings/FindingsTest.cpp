@@ -193,7 +193,8 @@ TEST(Findings, VerifierStatusInWords) {
 }
 
 // Not one signature verifying is said once, first, naming the rows; a log in which some verify is damaged here
-// and there, and a key that does not parse says so in every row.
+// and there, and a key that does not parse says so in every row. Records whose numbers the verifier cannot use
+// fail however well they are signed, so they never make it look as if the key line were replaced.
 TEST(Findings, NoRecordVerifies) {
     const std::string bad1 = "1/" + t0 + "/U1/1/ID/T1/1000Wh/1/0,ERROR";
     const std::string bad2 = "3/" + t1 + "/U1/1/ID/T1/2000Wh/2/0,ERROR";
@@ -204,9 +205,21 @@ TEST(Findings, NoRecordVerifies) {
                                  "key line was likely replaced, or the records were signed by another key");
     EXPECT_EQ(none.front().rows, (std::vector<int>{1, 2}));
 
+    const std::string beyondCapacity1 = "1/" + t0 + "/U1/1/ID/T1/1000Wh/812345/0,ERROR";
+    const std::string beyondCapacity2 = "3/" + t1 + "/U1/1/ID/T1/2000Wh/812346/0,ERROR";
+    const std::string noNumber = "2/" + t1 + "/U1/1/ID/T1/1500Wh/x/0,ERROR";
+    const std::vector<Finding> some =
+        transactionFindings(decodeTransactionResults(std::vector<std::string>{bad1, beyondCapacity1, bad2}));
+    ASSERT_FALSE(some.empty());
+    EXPECT_EQ(some.front().text, "No record's signature verifies with the key on the log's key line (2 records): the "
+                                 "key line was likely replaced, or the records were signed by another key");
+    EXPECT_EQ(some.front().rows, (std::vector<int>{1, 3}));
+
     for (const std::vector<std::string> &outLog :
          {std::vector<std::string>{bad1, ok(3, t1, 1, "T1", 2000, 2)},
-          std::vector<std::string>{"1/" + t0 + "/U1/1/ID/T1/1000Wh/1/0, PUBKEY ERROR"}}) {
+          std::vector<std::string>{"1/" + t0 + "/U1/1/ID/T1/1000Wh/1/0, PUBKEY ERROR"},
+          std::vector<std::string>{beyondCapacity1, beyondCapacity2},
+          std::vector<std::string>{beyondCapacity1, noNumber, beyondCapacity2}}) {
         for (const Finding &finding : transactionFindings(decodeTransactionResults(outLog)))
             EXPECT_FALSE(finding.text.starts_with("No record's signature")) << finding.text;
     }
