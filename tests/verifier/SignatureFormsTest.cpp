@@ -281,8 +281,9 @@ void PrintTo(const Case &c, std::ostream *out) {
 
 std::vector<Case> cases() {
     std::vector<Case> all;
-    for (KeyKind kind : {KeyKind::Secp256r1, KeyKind::Secp384r1, KeyKind::Secp521r1, KeyKind::BrainpoolP256r1,
-                         KeyKind::BrainpoolP512r1, KeyKind::Secp256k1, KeyKind::Secp192k1}) {
+    for (KeyKind kind :
+         {KeyKind::Secp256r1, KeyKind::Secp384r1, KeyKind::Secp521r1, KeyKind::BrainpoolP256r1,
+          KeyKind::BrainpoolP512r1, KeyKind::Secp256k1, KeyKind::Secp192k1, KeyKind::Secp224k1, KeyKind::Secp224r1}) {
         for (const Layout &layout : layouts)
             all.push_back({kind, &layout});
     }
