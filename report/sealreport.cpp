@@ -5,6 +5,7 @@
 #include "FolderAudit.h"
 #include "JsonReport.h"
 #include "JsonStream.h"
+#include "PdfBeside.h"
 #include "RegisterReport.h"
 #include "ReportFolder.h"
 #include "SideBySide.h"
@@ -383,24 +384,36 @@ void writeSummary(const CheckOutcome &outcome, const std::optional<KeyStanding> 
 int checkLog(const Arguments &arguments, const std::string &logFile, const Outputs &outputs, bool several,
              std::string &jsonLines) {
     // The log is read whole before the private folder is made: a pipe that never ends, or is never
-    // written, leaves nothing behind when the program is stopped. Its digest is of the bytes read.
-    FileDigest digest;
-    LineStore lines = logFile == "-" ? readLogStream(STDIN_FILENO, "standard input", &digest)
-                                     : loadLogFile(fs::absolute(logFile).string(), &digest);
+    // written, leaves nothing behind when the program is stopped. Its digest is of the bytes read, taken on a
+    // thread of its own while the check runs: only the reports name it.
+    FileDigester digester(FileDigester::Hashing::Background, logHashingQueueBytes);
+    LineStore lines = logFile == "-" ? readLogStream(STDIN_FILENO, "standard input", digester)
+                                     : loadLogFile(fs::absolute(logFile).string(), digester);
     const std::time_t checkedAt = std::time(nullptr);
     ReportView view;
     const RunOptions options{.limits = {arguments.maxPowerKw * 1000.0, PlausibilityLimits{}.maxDurationSeconds},
                              .keyEntry = outputs.keyEntry};
     CheckOutcome outcome = [&] {
         const ReportFolder folder;
-        return processLoadedLog(lines, view, folder.exchange(), {logFile, digest}, options);
+        return processLoadedLog(lines, view, folder.exchange(), {logFile, std::nullopt}, options);
     }();
+    outcome.file.digest = digester.finish();
     const std::optional<KeyStanding> standing = standByKeyRegisters(outcome, outputs.registers);
 
     if (several)
         writeLogLine(logFile, outcome);
     else
         writeSummary(outcome, standing);
+    // The evidence report is written beside the JSON report, and kept only once that is whole.
+    std::optional<PdfBeside> pdf;
+    if (outputs.pdfFile)
+        pdf.emplace(CheckRecord{.program = std::string("sealreport ") + SEAL_VERSION,
+                                .checkedAt = checkedAt,
+                                .fileName = logFile == "-" ? "standard input" : logFile,
+                                .outcome = outcome,
+                                .paper = arguments.paper,
+                                .keyRegisterLines = standing ? registerLines(*standing) : std::vector<std::string>{}},
+                    *outputs.pdfFile);
     if (outputs.jsonFile || outputs.jsonToStandardOutput) {
         nlohmann::json report = jsonReport(outcome, false);
         if (!outputs.registers.empty())
@@ -436,14 +449,8 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
             stream->finish();
         }
     }
-    if (outputs.pdfFile) {
-        writeEvidencePdf(CheckRecord{.program = std::string("sealreport ") + SEAL_VERSION,
-                                     .checkedAt = checkedAt,
-                                     .fileName = logFile == "-" ? "standard input" : logFile,
-                                     .outcome = outcome,
-                                     .paper = arguments.paper,
-                                     .keyRegisterLines = standing ? registerLines(*standing) : std::vector<std::string>{}},
-                         *outputs.pdfFile);
+    if (pdf) {
+        pdf->keep();
         // A filed paper copy is matched to its file by this digest.
         std::fputs(fill(tr("report: %1, SHA-256 %2\n"),
                         {visibleText(*arguments.pdfFile), digestFile(*outputs.pdfFile).sha256})

@@ -34,6 +34,7 @@
 #include "ui/StoredSettings.h"
 #include "ui/WindowText.h"
 
+#include "ProcessMemory.h"
 #include "WindowLanguage.h"
 #include "WindowView.h"
 #include "process/ProcessRun.h"
@@ -42,8 +43,6 @@
 #include <atomic>
 #include <exception>
 #include <thread>
-
-#include <malloc.h>
 
 #include <QActionGroup>
 #include <QBoxLayout>
@@ -111,6 +110,7 @@ void setupStoredLayout(QWidget *form) {
 } // namespace
 
 TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
+    takeLargeBlocksApart();
     loadStoredLayout(handlers());
     Button1 = component<QPushButton>("Button1");
     Button2 = component<QPushButton>("Button2");
@@ -560,9 +560,7 @@ void TPTBValidate::letShownCheckGo(const std::string &fileName) {
     verdictBanner()->showNoVerdict(true);
     showStatus(fill(::tr("Checking %1\u2026"), {fileName}));
     WindowView(*this).cutToTitleRow();
-    // glibc keeps what was freed for the program's next requests, but a log's lines are taken in one block
-    // from the system: the freed pages go back to it first.
-    malloc_trim(0);
+    giveFreedMemoryBack();
 }
 
 void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,

@@ -725,7 +725,7 @@ int writeEvidencePdf(const CheckRecord &record, const std::string &path, ReportP
     });
     layOut(drawing, record, content);
     drawing.finish();
-    document.finish();
+    document.finish(progress ? progress->beforeSaving : std::function<void()>{});
     return pages;
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace logcheck {
@@ -13,6 +14,9 @@ struct ReportProgress {
     std::atomic<int> pagesDone{0}; // pages written so far
     std::atomic<int> pages{0};     // pages in all, once the report is laid out; 0 before
     std::atomic<bool> cancel{false};
+    // Called once the whole report is written, before it is put in place (from the thread that writes it): what
+    // it throws (ReportCancelled, say) leaves no file behind.
+    std::function<void()> beforeSaving;
 };
 
 // Thrown by writeEvidencePdf when its progress asked it to stop; nothing is left behind.

@@ -139,7 +139,7 @@ PdfDocument::~PdfDocument() {
     m_state->dropFile();
 }
 
-void PdfDocument::finish() {
+void PdfDocument::finish(const std::function<void()> &beforeSaving) {
     cairo_destroy(m_state->cr);
     m_state->cr = nullptr;
     cairo_surface_finish(m_state->surface);
@@ -150,6 +150,14 @@ void PdfDocument::finish() {
     if (failed || ::fsync(fd) != 0 || ::close(fd) != 0) {
         m_state->dropFile();
         throw AppError("Stream write error");
+    }
+    if (beforeSaving) {
+        try {
+            beforeSaving();
+        } catch (...) {
+            m_state->dropFile();
+            throw;
+        }
     }
     const EndingSignalsHeld held;
     if (::rename(m_state->temporaryPath.c_str(), m_state->path.c_str()) != 0) {

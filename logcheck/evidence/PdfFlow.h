@@ -32,8 +32,9 @@ public:
     PdfDocument(const PdfDocument &) = delete;
     PdfDocument &operator=(const PdfDocument &) = delete;
 
-    // Ends the last page and puts the file in place. Errors: "Stream write error".
-    void finish();
+    // Ends the last page and puts the file in place. Errors: "Stream write error". beforeSaving, when given, is
+    // called once the whole file is written, before it is put in place: what it throws leaves no file behind.
+    void finish(const std::function<void()> &beforeSaving = {});
 
     struct State;
 

@@ -17,12 +17,13 @@ namespace logcheck {
 struct FileDigester::Context {
     mbedtls_sha256_context sha256;
 
-    // The background thread and the pieces queued for it.
-    static constexpr std::size_t maxQueued = 16;
+    // The background thread and the pieces queued for it, with their bytes.
+    std::size_t maxQueuedBytes = 0;
     std::thread worker;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::vector<unsigned char>> queue;
+    std::size_t queuedBytes = 0;
     bool closing = false;
 
     void hash(const unsigned char *bytes, std::size_t count) { mbedtls_sha256_update_ret(&sha256, bytes, count); }
@@ -33,29 +34,36 @@ struct FileDigester::Context {
             changed.wait(lock, [this] { return !queue.empty() || closing; });
             if (queue.empty())
                 return;
-            const std::vector<unsigned char> piece = std::move(queue.front());
+            std::vector<unsigned char> piece = std::move(queue.front());
             queue.pop_front();
-            changed.notify_all();
             lock.unlock();
             hash(piece.data(), piece.size());
+            const std::size_t hashed = piece.size();
+            piece = {};
             lock.lock();
+            queuedBytes -= hashed;
+            changed.notify_all();
         }
     }
 
-    // Waits until every queued piece is hashed and the thread has ended.
-    void stop() {
+    // Waits until every queued piece is hashed (or, dropping them, only the one being hashed) and the thread
+    // has ended.
+    void stop(bool dropQueued) {
         if (!worker.joinable())
             return;
         {
             const std::lock_guard lock(mutex);
             closing = true;
+            if (dropQueued)
+                queue.clear();
         }
         changed.notify_all();
         worker.join();
     }
 };
 
-FileDigester::FileDigester(Hashing hashing) : m_context(std::make_unique<Context>()) {
+FileDigester::FileDigester(Hashing hashing, std::size_t queueBytes) : m_context(std::make_unique<Context>()) {
+    m_context->maxQueuedBytes = queueBytes;
     mbedtls_sha256_init(&m_context->sha256);
     mbedtls_sha256_starts_ret(&m_context->sha256, 0);
     if (hashing == Hashing::Background)
@@ -63,7 +71,7 @@ FileDigester::FileDigester(Hashing hashing) : m_context(std::make_unique<Context
 }
 
 FileDigester::~FileDigester() {
-    m_context->stop();
+    m_context->stop(true);
     mbedtls_sha256_free(&m_context->sha256);
 }
 
@@ -74,15 +82,22 @@ void FileDigester::add(const void *bytes, std::size_t count) {
         m_context->hash(first, count);
         return;
     }
-    std::unique_lock lock(m_context->mutex);
-    m_context->changed.wait(lock, [this] { return m_context->queue.size() < Context::maxQueued; });
-    m_context->queue.emplace_back(first, first + count);
+    Context &context = *m_context;
+    std::unique_lock lock(context.mutex);
+    // One piece is always taken, however large.
+    context.changed.wait(
+        lock, [&] { return context.queuedBytes == 0 || context.queuedBytes + count <= context.maxQueuedBytes; });
+    lock.unlock();
+    std::vector<unsigned char> piece(first, first + count);
+    lock.lock();
+    context.queue.push_back(std::move(piece));
+    context.queuedBytes += count;
     lock.unlock();
     m_context->changed.notify_all();
 }
 
 FileDigest FileDigester::finish() {
-    m_context->stop();
+    m_context->stop(false);
     std::array<unsigned char, 32> hash;
     mbedtls_sha256_finish_ret(&m_context->sha256, hash.data());
     FileDigest digest;

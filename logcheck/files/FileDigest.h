@@ -16,11 +16,14 @@ struct FileDigest {
 
 // A digest taken piece by piece, as the bytes go by: a log's digest comes from the very bytes that were
 // checked, read once. In the background, the hashing runs on a thread of its own while the caller goes on with
-// the bytes (splitting them into lines, say); add then copies each piece and waits only when many are queued.
+// the bytes (splitting them into lines, say); add then copies each piece and waits only once more than
+// queueBytes wait to be hashed, so that the caller may run ahead of the hashing by that much memory.
 class FileDigester {
 public:
     enum class Hashing { InPlace, Background };
-    explicit FileDigester(Hashing hashing = Hashing::InPlace);
+    static constexpr std::size_t defaultQueueBytes = std::size_t{1} << 20;
+    explicit FileDigester(Hashing hashing = Hashing::InPlace, std::size_t queueBytes = defaultQueueBytes);
+    // A digester never finished drops what is still queued: the bytes of a refused file are not hashed.
     ~FileDigester();
     FileDigester(const FileDigester &) = delete;
     FileDigester &operator=(const FileDigester &) = delete;

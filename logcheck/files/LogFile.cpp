@@ -48,16 +48,20 @@ private:
     int m_fd;
 };
 
-LineStore readWithLimits(int fd, const std::string &name, off_t expectedBytes, FileDigest *digest) {
+LineStore readWithLimits(int fd, const std::string &name, off_t expectedBytes, FileDigester *digester) {
     LineLimitHit limitHit = LineLimitHit::None;
+    LineStore lines = readLineStore(fd, {logByteLimit, logLineLimit}, limitHit, expectedBytes, digester);
+    if (limitHit != LineLimitHit::None)
+        throw AppError(tooLargeMessage(name, limitHit));
+    return lines;
+}
+
+LineStore readWithLimits(int fd, const std::string &name, off_t expectedBytes, FileDigest *digest) {
     std::optional<FileDigester> digester;
     // The log is split into lines on this thread while it is hashed on another.
     if (digest)
         digester.emplace(FileDigester::Hashing::Background);
-    LineStore lines =
-        readLineStore(fd, {logByteLimit, logLineLimit}, limitHit, expectedBytes, digester ? &*digester : nullptr);
-    if (limitHit != LineLimitHit::None)
-        throw AppError(tooLargeMessage(name, limitHit));
+    LineStore lines = readWithLimits(fd, name, expectedBytes, digester ? &*digester : nullptr);
     if (digest)
         *digest = digester->finish();
     return lines;
@@ -103,10 +107,18 @@ template <class Read> auto readOpenedLog(const std::string &path, const Read &re
     return read(file.fd(), info.st_size);
 }
 
+template <typename Digest> LineStore loadLog(const std::string &path, Digest *digest) {
+    return readOpenedLog(path, [&](int fd, off_t size) { return readWithLimits(fd, path, size, digest); });
+}
+
 } // namespace
 
 LineStore loadLogFile(const std::string &path, FileDigest *digest) {
-    return readOpenedLog(path, [&](int fd, off_t size) { return readWithLimits(fd, path, size, digest); });
+    return loadLog(path, digest);
+}
+
+LineStore loadLogFile(const std::string &path, FileDigester &digester) {
+    return loadLog(path, &digester);
 }
 
 LineCount outlineLogFile(const std::string &path) {
@@ -119,7 +131,9 @@ LineCount outlineLogFile(const std::string &path) {
     });
 }
 
-LineStore readLogStream(int fd, const std::string &name, FileDigest *digest) {
+namespace {
+
+template <typename Digest> LineStore readLog(int fd, const std::string &name, Digest *digest) {
     struct stat info;
     if (::fstat(fd, &info) != 0)
         throw AppError("Unable to read " + name);
@@ -127,6 +141,16 @@ LineStore readLogStream(int fd, const std::string &name, FileDigest *digest) {
         throw AppError("Unable to read " + name + ": " + kindOf(info.st_mode) + ", not a file or a pipe");
     // A regular file given as a stream is read from where the stream stands, as cat would.
     return readWithLimits(fd, name, 0, digest);
+}
+
+} // namespace
+
+LineStore readLogStream(int fd, const std::string &name, FileDigest *digest) {
+    return readLog(fd, name, digest);
+}
+
+LineStore readLogStream(int fd, const std::string &name, FileDigester &digester) {
+    return readLog(fd, name, &digester);
 }
 
 } // namespace logcheck

@@ -32,6 +32,15 @@ LineCount outlineLogFile(const std::string &path);
 // name and what it is. name stands for the stream in messages. digest as for loadLogFile.
 LineStore readLogStream(int fd, const std::string &name, FileDigest *digest = nullptr);
 
+// The same, with every byte read also given to digester, which the caller finishes when it needs the digest: a
+// digester hashing in the background may then still be at work when the lines come back.
+LineStore loadLogFile(const std::string &path, FileDigester &digester);
+LineStore readLogStream(int fd, const std::string &name, FileDigester &digester);
+
+// How far a log's reading may run ahead of its hashing in the background: the log's own size for any log up to
+// this, so that the lines and the bytes still to hash never take more than twice the log.
+inline constexpr std::size_t logHashingQueueBytes = std::size_t{128} << 20;
+
 // "Log too large: \"NAME\" has more than 2000000 lines; at most 2000000 lines and 512 MiB are checked",
 // or "more than 536870912 bytes" the same way.
 std::string tooLargeMessage(const std::string &name, LineLimitHit limitHit);

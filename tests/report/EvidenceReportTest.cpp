@@ -283,6 +283,33 @@ TEST_F(EvidenceReport, UnwritableReportLeavesNothing) {
     EXPECT_EQ(entries(work.path()), std::vector<std::string>{"charger.log"});
 }
 
+// The evidence report is written while the JSON report is, and kept only once that is whole: a run whose JSON
+// report fails, at once or as its last bytes are written, leaves no evidence report nor a temporary file, and an
+// earlier report where the new one would go stays as it was.
+struct FailedJsonCase {
+    const char *name;
+    const char *json;
+    const char *message;
+};
+
+class EvidenceReportAfterFailedJson : public ReportFixture, public testing::WithParamInterface<FailedJsonCase> {};
+
+TEST_P(EvidenceReportAfterFailedJson, LeavesTheEarlierReport) {
+    write("charger.log", sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(30)));
+    write("report.pdf", "an earlier report");
+    const Run made = report({"--json", GetParam().json, "--pdf", "report.pdf", "-o", "grid.csv", "charger.log"});
+    EXPECT_EQ(made.status, 1);
+    EXPECT_TRUE(contains(made.err, GetParam().message)) << made.err;
+    EXPECT_FALSE(contains(made.err, "\nreport: ")) << made.err;
+    EXPECT_EQ(testsupport::readFile(path("report.pdf")), "an earlier report");
+    EXPECT_EQ(entries(work.path()), (std::vector<std::string>{"charger.log", "report.pdf"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Json, EvidenceReportAfterFailedJson,
+                         testing::Values(FailedJsonCase{"FolderMissing", "no folder/run.json", "Unable to create file"},
+                                         FailedJsonCase{"DeviceFull", "/dev/full", "Stream write error"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
 
 // A bill is matched against the unit and the channels the signed records name, and the key the person compared; a
