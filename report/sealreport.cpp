@@ -295,6 +295,9 @@ std::string readKeyFile(const std::string &path) {
     }
     if (bytes.size() > keyFileByteLimit)
         throw std::runtime_error(path + " is larger than 64 KiB: not a key file");
+    // Editors on some systems begin a text file they save with a UTF-8 byte order mark: it is no part of the key.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bytes.erase(0, 3);
     if (!readsAsKeyEntry(bytes))
         throw std::runtime_error(path + " holds no public key or fingerprint");
     return bytes;

@@ -30,9 +30,16 @@ line_pipeline::~line_pipeline() {
     end_workers();
 }
 
+void line_pipeline::expect_input_bytes(std::uint64_t bytes) {
+    bytes_expected = bytes;
+}
+
 void line_pipeline::add(char *line, std::size_t length) {
     if (failed())
         return;
+    if (lines_seen == lines_before_workers && workers.empty())
+        start_workers_for_expected_lines();
+    bytes_seen += length + 1;
     if (lines_seen < lines_before_workers || length >= long_line) {
         // The first lines build what every worker inherits. A line of long_line bytes or more is mostly data
         // to hash: copying it would only cost memory, so it waits for the lines before it and is verified
@@ -63,7 +70,8 @@ void line_pipeline::add(char *line, std::size_t length) {
     // Until a worker runs, a batch waits for twice as many lines: a short input is then checked here, without
     // the cost of a fork, and its first worker always has a second batch to share the work with.
     const std::size_t scale = workers.empty() && in_flight.empty() ? 2 : 1;
-    if (b.starts.size() >= scale * lines_per_batch || b.bytes.size() >= scale * batch_bytes) {
+    if (b.starts.size() >= scale * lines_per_batch || b.bytes.size() >= scale * batch_bytes ||
+        (!workers.empty() && b.starts.size() >= lines_per_batch_near_end())) {
         submit(false);
         collect(false);
     }
@@ -98,11 +106,26 @@ void line_pipeline::submit(bool last) {
     in_flight.push_back(std::move(b));
     batch &handed = *in_flight.back();
     w->waiting.push_back(&handed);
+    w->lines_waiting += handed.starts.size();
     if (!hand_over(*w, handed))
         fail(*w, "could not be handed its lines");
 }
 
-// An idle worker; else a new one while the limit allows; else the least busy with room for one more batch.
+// Lines a batch holds once the end of an input of known size is near: the lines left, estimated as for the
+// workers forked at once, shared out in two batches for each worker, down to a single line. The last batches are
+// then small, and handed to the workers with the fewest lines waiting, so that all of them finish at about the
+// same time rather than one checking a whole batch after the others are done.
+std::size_t line_pipeline::lines_per_batch_near_end() const {
+    if (bytes_expected <= bytes_seen || lines_seen == 0 || workers.empty())
+        return lines_per_batch;
+    const std::uint64_t mean_line = std::max<std::uint64_t>(1, bytes_seen / lines_seen);
+    const std::uint64_t lines_left = (bytes_expected - bytes_seen) / mean_line;
+    const std::uint64_t share = lines_left / (2 * workers.size());
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(share, 1, lines_per_batch));
+}
+
+// An idle worker; else a new one while the limit allows; else the least busy (by lines waiting) with room for one
+// more batch.
 line_pipeline::worker *line_pipeline::pick_worker(bool may_start) {
     worker *best = nullptr;
     for (worker &w : workers) {
@@ -110,7 +133,7 @@ line_pipeline::worker *line_pipeline::pick_worker(bool may_start) {
             continue;
         if (w.waiting.empty())
             return &w;
-        if (w.waiting.size() < batches_per_worker && (best == nullptr || w.waiting.size() < best->waiting.size()))
+        if (w.waiting.size() < batches_per_worker && (best == nullptr || w.lines_waiting < best->lines_waiting))
             best = &w;
     }
     if (may_start && workers.size() < max_workers) {
@@ -118,6 +141,20 @@ line_pipeline::worker *line_pipeline::pick_worker(bool may_start) {
             return started;
     }
     return best;
+}
+
+// Once the lines that build the tables are checked: the lines still to come, estimated from the bytes left and
+// the length of the lines so far, and one worker for every two batches of them, all forked now. Forked one at a
+// time as batches fill, each fork would wait for this process while the workers started before it already
+// compete with it for the CPUs, and on a short log the last would start when the others are half done.
+void line_pipeline::start_workers_for_expected_lines() {
+    if (bytes_expected <= bytes_seen || lines_seen == 0)
+        return;
+    const std::uint64_t mean_line = std::max<std::uint64_t>(1, bytes_seen / lines_seen);
+    const std::uint64_t lines_left = (bytes_expected - bytes_seen) / mean_line;
+    const std::uint64_t wanted = std::min<std::uint64_t>(max_workers, lines_left / (2 * lines_per_batch));
+    while (workers.size() < wanted && start_worker() != nullptr) {
+    }
 }
 
 line_pipeline::worker *line_pipeline::start_worker() {
@@ -216,6 +253,7 @@ void line_pipeline::read_outcome(worker &w) {
         }
     }
     w.waiting.pop_front();
+    w.lines_waiting -= b.starts.size();
     b.checked = true;
 }
 

@@ -25,8 +25,11 @@ namespace sealcheck {
 // fork of this process: it starts with the key tables this process has built, and its counters are its own.
 //
 // The first lines are verified here, so the key is parsed and its tables are built before any worker is
-// forked; workers are started only as batches of lines wait for one, so a short log starts none (the first
-// worker waits for two batches' lines), and never more than the batches it fills. Lines travel in batches; the work in flight is bounded in bytes.
+// forked. When the input's size is known, the workers its lines can keep busy (two batches each) are forked
+// together right after those lines, before any of them has work to compete with the forks; otherwise, and
+// beyond those, workers are started only as batches of lines wait for one, so a short log starts none (the
+// first worker waits for two batches' lines), and never more than the batches it fills. Lines travel in
+// batches; the work in flight is bounded in bytes.
 //
 // A worker that ends before it was told to (killed, out of memory, crashed) ends the check: no later line is
 // applied, and failed() tells the run, which must not pass off the result file as complete.
@@ -43,6 +46,10 @@ public:
     // reuse its buffer; a longer one is verified in place, after every earlier line, before add returns.
     // Does nothing once the check has failed.
     void add(char *line, std::size_t length);
+    // The input's whole size in bytes, when it is known before it is read (a regular file): the lines it
+    // holds are then estimated from the first lines' length, and the workers they can keep busy are forked
+    // at once. Call before the first add.
+    void expect_input_bytes(std::uint64_t bytes);
     // Waits for every line added so far, applies what is left and ends the workers. After it, failed() is
     // final.
     void finish();
@@ -79,12 +86,15 @@ private:
         pid_t pid = -1;
         int socket = -1; // this process's end; closed once the worker is told to stop
         std::deque<batch *> waiting;
+        std::size_t lines_waiting = 0; // in the batches waiting
         bool ended = false;
     };
 
     void submit(bool last);
     worker *pick_worker(bool may_start);
     worker *start_worker();
+    void start_workers_for_expected_lines();
+    std::size_t lines_per_batch_near_end() const;
     bool hand_over(worker &w, batch &b);
     // Reads what the workers have sent; with block, waits until at least one outcome or failure arrives.
     void collect(bool block);
@@ -100,6 +110,8 @@ private:
     std::deque<std::unique_ptr<batch>> in_flight; // handed to a worker, not yet applied, in input order
     std::size_t bytes_in_flight = 0;
     std::uint32_t lines_seen = 0;
+    std::uint64_t bytes_seen = 0;     // the lines added so far, a line end counted for each
+    std::uint64_t bytes_expected = 0; // the input's size; 0: not known
     std::optional<std::string> failure;
     bool finished = false;
 

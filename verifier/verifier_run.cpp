@@ -7,6 +7,7 @@
 #include "text_scan.h"
 #include "thread_setting.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -67,8 +68,12 @@ std::FILE *open_result_file() {
 // stops short and the run must not pass for a complete check.
 std::optional<std::string> verify_lines(std::FILE *input, run_state &state, unsigned workers) {
     std::optional<line_pipeline> pipeline;
-    if (workers > 1)
+    if (workers > 1) {
         pipeline.emplace(state, workers);
+        struct stat info;
+        if (fstat(fileno(input), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+            pipeline->expect_input_bytes(static_cast<std::uint64_t>(info.st_size));
+    }
     while (std::fgets(line_buffer, sizeof line_buffer, input) != nullptr) {
         trim_whitespace(line_buffer);
         if (line_buffer[0] == '\0')

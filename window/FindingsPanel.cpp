@@ -19,6 +19,11 @@ FindingsPanel::FindingsPanel(QWidget *parent)
     setFixedHeight(stripHeight);
     m_detail->setAutoSize(false);
     m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A finding is a sentence: it wraps within the strip rather than running on behind a scroll bar.
+    m_list->setWordWrap(true);
+    m_list->setTextElideMode(Qt::ElideNone);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
     m_previous->setToolTip(qtr("Shift+F8"));
     m_next->setToolTip(qtr("F8"));
 

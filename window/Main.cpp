@@ -34,6 +34,7 @@
 #include "ui/StoredSettings.h"
 #include "ui/WindowText.h"
 
+#include "ProcessMemory.h"
 #include "WindowLanguage.h"
 #include "WindowView.h"
 #include "process/ProcessRun.h"
@@ -109,6 +110,7 @@ void setupStoredLayout(QWidget *form) {
 } // namespace
 
 TPTBValidate::TPTBValidate(QWidget *parent) : Form(parent) {
+    takeLargeBlocksApart();
     loadStoredLayout(handlers());
     Button1 = component<QPushButton>("Button1");
     Button2 = component<QPushButton>("Button2");
@@ -356,6 +358,7 @@ void TPTBValidate::confirmEntry(const std::string &entry) {
         const int valid = static_cast<int>(TransactionField::Valid);
         const std::string marked = std::string(::tr("Yes")) + "  " + otherKeyMarkText();
         Grid1->setColWidth(valid, std::max(Grid1->colWidth(valid), Grid1->textWidth(marked) + 12));
+        Grid1->spreadSpareWidth();
     }
     Grid1->viewport()->update();
     Grid1->refreshRowMarks();
@@ -540,18 +543,28 @@ template <class Action> void TPTBValidate::sayingWhyItFailed(const char *failedP
 
 void TPTBValidate::processPickedFile(const std::string &path) {
     sayingWhyItFailed(N_("Not checked: %1"), [&] {
+        // The last check and the new log may each take hundreds of MiB, and are never held together: the file is
+        // first read without holding its lines, so that one that would be refused leaves the last check on show,
+        // and read to be checked once the last check is gone.
+        refuseUncheckableLog(outlineLogFile(path));
+        letShownCheckGo(path);
         FileDigest digest;
         LineStore lines = loadLogFile(path, &digest);
         processChecked(lines, path, digest);
     });
 }
 
-void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
-                                  const std::optional<FileDigest> &file) {
+void TPTBValidate::letShownCheckGo(const std::string &fileName) {
     // A run that ends in an error leaves nothing to report, and the last check's words go as this one starts.
     setLastCheck(std::nullopt);
     verdictBanner()->showNoVerdict(true);
     showStatus(fill(::tr("Checking %1\u2026"), {fileName}));
+    WindowView(*this).cutToTitleRow();
+    giveFreedMemoryBack();
+}
+
+void TPTBValidate::processChecked(LineStore &lines, const std::string &fileName,
+                                  const std::optional<FileDigest> &file) {
     const std::time_t checkedAt = std::time(nullptr);
     WindowView view(*this);
     const RunOptions options{.limits = plausibilityLimits(), .keyEntry = std::nullopt};

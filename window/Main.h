@@ -204,6 +204,8 @@ private:
     std::vector<std::pair<int, std::uint32_t>> m_findingOfRow;
     // Process for a file already chosen: in the open dialog, or by a drop.
     void processPickedFile(const std::string &path);
+    // The last check, its grid and its words let go as a run of fileName starts, the memory they held given back.
+    void letShownCheckGo(const std::string &fileName);
     // A Process run on lines already loaded; what it checked is kept for its report.
     void processChecked(logcheck::LineStore &lines, const std::string &fileName,
                         const std::optional<logcheck::FileDigest> &file);

@@ -12,11 +12,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QScrollBar>
-#include <QStyle>
 
 #include <algorithm>
-#include <vector>
 
 using namespace logcheck;
 
@@ -33,8 +30,6 @@ public:
 
 // Room beside a title for the header's frame and padding.
 constexpr int titleMargin = 16;
-
-void spreadSpareWidth(StringGrid &grid);
 
 } // namespace
 
@@ -64,51 +59,9 @@ void WindowView::showGrid(const CellTable &cells, std::span<const ColumnWidthSam
             grid.setColWidth(col,
                              std::max(grid.colWidth(col),
                                       titleFont.horizontalAdvance(gridTitleText(cells.cell(col, 0))) + titleMargin));
-    spreadSpareWidth(grid);
+    grid.spreadSpareWidth();
     grid.setSelectedColor(clSilver);
 }
-
-namespace {
-
-// Room the columns leave in a wide window goes to the columns whose cells wrap, each up to what its widest cell of
-// the first rows needs, so that rows read on one line where the screen allows.
-void spreadSpareWidth(StringGrid &grid) {
-    constexpr int sampledRows = 500;
-    constexpr int cellMargin = 12;
-    const QAbstractItemModel *model = grid.model();
-    const int cols = grid.colCount();
-    int used = 0;
-    for (int col = 0; col < cols; ++col)
-        used += grid.colWidth(col);
-    int room = grid.viewport()->width();
-    // Rows to come may need the vertical scroll bar: its room is kept.
-    if (!grid.verticalScrollBar()->isVisible())
-        room -= grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
-    const int spare = room - used;
-    if (spare <= 0 || model == nullptr)
-        return;
-    std::vector<int> wanted(static_cast<std::size_t>(cols), 0);
-    long long allWanted = 0;
-    const int rows = std::min(model->rowCount(), sampledRows);
-    for (int col = 1; col < cols; ++col) {
-        int widest = 0;
-        for (int row = 0; row < rows; ++row)
-            widest = std::max(widest, grid.fontMetrics().horizontalAdvance(
-                                          model->index(row, col - 1).data(Qt::DisplayRole).toString()));
-        wanted[static_cast<std::size_t>(col)] = std::max(0, widest + cellMargin - grid.colWidth(col));
-        allWanted += wanted[static_cast<std::size_t>(col)];
-    }
-    if (allWanted == 0)
-        return;
-    for (int col = 1; col < cols; ++col) {
-        const long long want = wanted[static_cast<std::size_t>(col)];
-        const int given = allWanted <= spare ? static_cast<int>(want) : static_cast<int>(want * spare / allWanted);
-        if (given > 0)
-            grid.setColWidth(col, grid.colWidth(col) + given);
-    }
-}
-
-} // namespace
 
 void WindowView::keepGrid(CellTable cells) {
     if (m_gridShown)

@@ -1,5 +1,7 @@
 #include "decode/ResultCaption.h"
 
+#include "language/Language.h"
+
 #include <sys/wait.h>
 
 namespace logcheck {
@@ -47,30 +49,34 @@ std::string incompleteReasonText(const IncompleteReason &why) {
 namespace {
 
 std::string layoutText(LayoutProblem problem) {
-    switch (problem) {
-    case LayoutProblem::NoKey:
-        return "Result: Key line holds no key";
-    case LayoutProblem::TextAfterKey:
-        return "Result: Key line holds text after the key";
-    case LayoutProblem::KeyRunsIntoRecord:
-        return "Result: Record not separated from the key line's key";
-    case LayoutProblem::RecordTooLong:
-        return "Result: Record line too long to be checked as one";
-    case LayoutProblem::NulInKeyLine:
-        return "Result: Key line holds a NUL byte";
-    case LayoutProblem::KeyNotAsRead:
-        return "Result: Key line is not exactly the key the verifier reads";
-    case LayoutProblem::EventNotWhole:
-        return "Result: Event lines do not each hold one whole event";
-    case LayoutProblem::OtherRecordChecked:
-        return "Result: Verifier did not check the record the rows show";
-    case LayoutProblem::TextOutsideRecord:
-        break;
-    }
-    return "Result: Log holds text outside the signed record";
+    return std::string("Result: ") + layoutCaptionWords(problem);
 }
 
 } // namespace
+
+const char *layoutCaptionWords(LayoutProblem problem) {
+    switch (problem) {
+    case LayoutProblem::NoKey:
+        return N_("Key line holds no key");
+    case LayoutProblem::TextAfterKey:
+        return N_("Key line holds text after the key");
+    case LayoutProblem::KeyRunsIntoRecord:
+        return N_("Record not separated from the key line's key");
+    case LayoutProblem::RecordTooLong:
+        return N_("Record line too long to be checked as one");
+    case LayoutProblem::NulInKeyLine:
+        return N_("Key line holds a NUL byte");
+    case LayoutProblem::KeyNotAsRead:
+        return N_("Key line is not exactly the key the verifier reads");
+    case LayoutProblem::EventNotWhole:
+        return N_("Event lines do not each hold one whole event");
+    case LayoutProblem::OtherRecordChecked:
+        return N_("Verifier did not check the record the rows show");
+    case LayoutProblem::TextOutsideRecord:
+        break;
+    }
+    return N_("Log holds text outside the signed record");
+}
 
 std::string ResultCaption::text() const {
     switch (kind) {

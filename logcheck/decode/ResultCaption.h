@@ -80,6 +80,9 @@ ResultCaption incompleteCaption(const IncompleteReason &why);
 // The label for a run that failed a layout check, red.
 ResultCaption layoutCaption(LayoutProblem problem);
 
+// A layout caption's English words after "Result: ", marked for translation: "Key line holds no key".
+const char *layoutCaptionWords(LayoutProblem problem);
+
 // The English words of the parts of an incomplete check's reason, joined with "; ".
 std::string incompleteReasonText(const IncompleteReason &why);
 

@@ -118,8 +118,8 @@ Phrase layoutReason(LayoutProblem problem) {
     case LayoutProblem::KeyNotAsRead:
         return phrase(N_("The log's key line holds more than the key the verifier reads from it."), {});
     case LayoutProblem::EventNotWhole:
-        return phrase(N_("An event line does not hold exactly one whole event (date, number, code, text), so where the "
-                         "signed events begin and end is not what the rows show."),
+        return phrase(N_("An event line does not hold exactly one whole event (date, number, code, text), so the "
+                         "signature does not show that the signed events begin and end where the rows show them."),
                       {});
     case LayoutProblem::OtherRecordChecked:
         return phrase(N_("The verifier's result is not about exactly the record the rows show."), {});

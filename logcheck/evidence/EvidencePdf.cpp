@@ -8,6 +8,7 @@
 #include "present/BillText.h"
 #include "present/CaptionText.h"
 #include "present/FailureText.h"
+#include "present/GridText.h"
 #include "present/KeyText.h"
 #include "present/NumberWords.h"
 #include "present/ReportText.h"
@@ -153,17 +154,71 @@ Content collect(const CheckRecord &record) {
     return content;
 }
 
-std::vector<std::string> rowCells(const CellTable &cells, int row) {
+// A row's cells as the window shows them in the person's language ("Nein(5)", "2,25 kWh"); the grid and its
+// export keep the log's own.
+std::string shownCell(const CheckOutcome &outcome, int col, int row) {
+    const std::string_view cell = outcome.cells.cell(col, row);
+    // A cell the language writes otherwise is a short decoded field; a long one is cut from the log's bytes without
+    // being copied whole first.
+    if (currentLanguage() == Language::English || cell.size() > 4 * cellBytes)
+        return displayText(cell, cellBytes);
+    return displayText(shownCellText(outcome, col, row), cellBytes);
+}
+
+std::vector<std::string> rowCells(const CheckOutcome &outcome, int row) {
     std::vector<std::string> texts;
-    texts.reserve(static_cast<std::size_t>(cells.colCount()));
-    for (int col = 0; col < cells.colCount(); ++col)
-        texts.push_back(displayText(cells.cell(col, row), cellBytes));
+    texts.reserve(static_cast<std::size_t>(outcome.cells.colCount()));
+    for (int col = 0; col < outcome.cells.colCount(); ++col)
+        texts.push_back(shownCell(outcome, col, row));
     return texts;
+}
+
+// The widest of the words of a text (split at blanks and line ends) in the style.
+double longestWord(PdfFlow &flow, std::string_view text, TextStyle style) {
+    double word = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
+        if (end > start)
+            word = std::max(word, flow.textWidthOf(text.substr(start, end - start), style));
+        start = end + 1;
+    }
+    return word;
+}
+
+// Widens the columns whose title or sampled cells hold a word wider than the column, with room taken from the
+// columns wider than their own longest word, as far as that room goes: a word is then broken only where the
+// line cannot hold every column's longest word.
+void keepWordsWhole(PdfFlow &flow, const std::vector<std::string> &titles,
+                    const std::vector<std::vector<std::string>> &sample, std::vector<double> &widths) {
+    constexpr double padding = 8;
+    std::vector<double> word(widths.size(), 0);
+    for (std::size_t col = 0; col < widths.size() && col < titles.size(); ++col)
+        word[col] = longestWord(flow, titles[col], TextStyle::TableHead) + padding;
+    for (const std::vector<std::string> &row : sample)
+        for (std::size_t col = 0; col < widths.size() && col < row.size(); ++col)
+            word[col] = std::max(word[col], longestWord(flow, row[col], TextStyle::TableCell) + padding);
+    double need = 0;
+    double slack = 0;
+    for (std::size_t col = 0; col < widths.size(); ++col) {
+        need += std::max(0.0, word[col] - widths[col]);
+        slack += std::max(0.0, widths[col] - word[col]);
+    }
+    if (need <= 0 || slack <= 0)
+        return;
+    const double moved = std::min(need, slack);
+    for (std::size_t col = 0; col < widths.size(); ++col) {
+        if (word[col] > widths[col])
+            widths[col] += (word[col] - widths[col]) * moved / need;
+        else
+            widths[col] -= (widths[col] - word[col]) * moved / slack;
+    }
 }
 
 // Each column as wide as its widest sampled cell and the longest word of its title (titles wrap onto two
 // lines). When they are wider than the line together, the widest are narrowed to one common width, so that
-// the short columns (the verdict, the sequence number) stay whole.
+// the short columns (the verdict, the sequence number) stay whole; a narrowed cell wraps onto more lines between
+// its words, and no column is narrowed below the longest word of its title or of its cells while the line holds
+// them all.
 std::vector<double> columnWidths(PdfFlow &flow, const CheckRecord &record, const Content &content) {
     std::vector<int> sample;
     for (const ReasonGroup &group : content.failedGroups)
@@ -175,24 +230,22 @@ std::vector<double> columnWidths(PdfFlow &flow, const CheckRecord &record, const
             sample.push_back(*row);
 
     constexpr double padding = 8;
-    // A title wraps between its words, never inside one: its longest word is the least its column takes.
+    // A title wraps between its words, never inside one: its longest word is the least its column takes. A
+    // cell's longest word is kept whole too where the line has room for every column's.
     std::vector<double> least;
+    std::vector<double> leastOfCells;
     std::vector<double> widths;
     for (std::size_t col = 0; col < content.titles.size(); ++col) {
-        double word = 0;
-        const std::string &title = content.titles[col];
-        for (std::size_t start = 0; start < title.size();) {
-            const std::size_t end = std::min(title.find(' ', start), title.size());
-            word = std::max(word,
-                            flow.textWidthOf(std::string_view(title).substr(start, end - start), TextStyle::TableHead));
-            start = end + 1;
-        }
+        const double word = longestWord(flow, content.titles[col], TextStyle::TableHead);
         double width = word;
-        for (int row : sample)
-            width = std::max(
-                width, flow.textWidthOf(displayText(record.outcome.cells.cell(static_cast<int>(col), row), cellBytes),
-                                        TextStyle::TableCell));
+        double cellWord = word;
+        for (int row : sample) {
+            const std::string text = shownCell(record.outcome, static_cast<int>(col), row);
+            width = std::max(width, flow.textWidthOf(text, TextStyle::TableCell));
+            cellWord = std::max(cellWord, longestWord(flow, text, TextStyle::TableCell));
+        }
         least.push_back(word + padding);
+        leastOfCells.push_back(cellWord + padding);
         widths.push_back(width + padding);
     }
     // The date column keeps room for the widest date of the rows listed, up to a whole ISO 8601 time with its
@@ -206,15 +259,20 @@ std::vector<double> columnWidths(PdfFlow &flow, const CheckRecord &record, const
             for (auto row = group.rows.begin(); row != group.rows.end() && listed < listedFailedRows; ++row, ++listed)
                 dateWidth = std::max(
                     dateWidth,
-                    std::min(wholeTime,
-                             flow.textWidthOf(
-                                 displayText(record.outcome.cells.cell(static_cast<int>(dateColumn), *row), cellBytes),
-                                 TextStyle::TableCell)));
+                    std::min(wholeTime, flow.textWidthOf(shownCell(record.outcome, static_cast<int>(dateColumn), *row),
+                                                         TextStyle::TableCell)));
         widths[dateColumn] = least[dateColumn] = dateWidth + padding;
     }
     // Narrowed to a common width, each column down to its least where that leaves the line too wide still: the
     // widest cells give room first, the short columns (the verdict, the sequence number) and whole title words
     // stay. Only where the titles' words alone are wider than the line are they broken too.
+    double cellWordsTotal = 0;
+    for (std::size_t col = 0; col < least.size(); ++col)
+        cellWordsTotal += col == dateColumn ? least[col] : leastOfCells[col];
+    if (cellWordsTotal <= PdfFlow::textWidth)
+        for (std::size_t col = 0; col < least.size(); ++col)
+            if (col != dateColumn)
+                least[col] = leastOfCells[col];
     double leastTotal = 0;
     for (double width : least)
         leastTotal += width;
@@ -384,26 +442,28 @@ void transactionsSection(PdfFlow &flow, const CheckRecord &record) {
     const std::vector<std::string> titles{
         tr("Transaction, channel"),  tr("Identification"), tr("Start, end"),    tr("Duration"),
         tr("Reading at start, end"), tr("Energy"),         tr("Average power"), tr("Rows, complete")};
+    const auto texts = [&](const TransactionSummary &t) {
+        return std::vector<std::string>{
+            displayText(t.id, cellBytes) + "\n" + tr("channel ") + displayText(t.channel, cellBytes),
+            displayText(t.identification, cellBytes),
+            displayText(t.startTime, cellBytes) + "\n" + displayText(t.endTime, cellBytes),
+            durationText(t.durationSeconds),
+            wattHourText(t.startReadingWh) + "\n" + wattHourText(t.endReadingWh),
+            energyText(t.energyWh),
+            powerText(t.averagePowerW),
+            rowRangesText(t.rows, 3) + "\n" + (t.complete ? tr("complete") : tr("INCOMPLETE"))};
+    };
+    std::vector<std::vector<std::string>> sample;
+    for (std::size_t i = 0; i < transactions.size() && i < widthSampleRows; ++i)
+        sample.push_back(texts(transactions[i]));
+    keepWordsWhole(flow, titles, sample, fitted);
     const auto head = [&] { flow.tableRow(titles, fitted, TextStyle::TableHead, 2); };
     flow.keepSpace(5 * flow.lineHeight(TextStyle::TableCell));
     head();
     flow.onNewPage(head);
-    for (std::size_t i = 0; i < transactions.size() && i < listedTransactions; ++i) {
-        const TransactionSummary &t = transactions[i];
-        std::vector<std::string> texts;
-        if (flow.drawing()) {
-            const std::string power = powerText(t.averagePowerW);
-            texts = {displayText(t.id, cellBytes) + "\n" + tr("channel ") + displayText(t.channel, cellBytes),
-                     displayText(t.identification, cellBytes),
-                     displayText(t.startTime, cellBytes) + "\n" + displayText(t.endTime, cellBytes),
-                     durationText(t.durationSeconds),
-                     wattHourText(t.startReadingWh) + "\n" + wattHourText(t.endReadingWh),
-                     energyText(t.energyWh),
-                     power,
-                     rowRangesText(t.rows, 3) + "\n" + (t.complete ? tr("complete") : tr("INCOMPLETE"))};
-        }
-        flow.tableRow(texts, fitted, TextStyle::TableCell, 2);
-    }
+    // Both passes lay out the texts: they decide the row's height.
+    for (std::size_t i = 0; i < transactions.size() && i < listedTransactions; ++i)
+        flow.tableRow(texts(transactions[i]), fitted, TextStyle::TableCell, 2);
     flow.onNewPage(nullptr);
     if (transactions.size() > listedTransactions)
         flow.paragraph(fill(tr("%1 more transactions not listed here; the JSON report (sealreport --json) lists every "
@@ -451,9 +511,20 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
     const double date = 112;
     const double type = 116;
     const double rest = PdfFlow::textWidth - number - date - type;
-    const std::vector<double> trustWidths{number, date, type, rest * 0.4, rest * 0.6};
     const std::vector<std::string> trustTitles{tr("No."), tr("Date"), tr("Event type"), tr("Event Info"),
                                                tr("Why it matters")};
+    const auto trustTexts = [&](int row) {
+        return std::vector<std::string>{displayText(cells.cell(0, row), cellBytes),
+                                        displayText(outcome.field(EventField::Date, row), cellBytes),
+                                        displayText(outcome.field(EventField::Type, row), cellBytes),
+                                        displayText(outcome.field(EventField::Info, row), cellBytes),
+                                        std::string(eventTrustNote(eventType(outcome, row)).value_or(""))};
+    };
+    std::vector<double> trustWidths{number, date, type, rest * 0.4, rest * 0.6};
+    std::vector<std::vector<std::string>> sample;
+    for (std::size_t i = 0; i < trusted.size() && i < widthSampleRows; ++i)
+        sample.push_back(trustTexts(trusted[i]));
+    keepWordsWhole(flow, trustTitles, sample, trustWidths);
     if (trusted.empty()) {
         flow.paragraph(tr("None."), TextStyle::Body, 2);
     } else {
@@ -461,16 +532,8 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
         head(trustTitles, trustWidths);
         flow.onNewPage([&] { head(trustTitles, trustWidths); });
         for (std::size_t i = 0; i < trusted.size() && i < eventsListedInFull; ++i) {
-            const int row = trusted[i];
-            std::vector<std::string> texts;
-            if (flow.drawing()) {
-                texts = {displayText(cells.cell(0, row), cellBytes),
-                         displayText(outcome.field(EventField::Date, row), cellBytes),
-                         displayText(outcome.field(EventField::Type, row), cellBytes),
-                         displayText(outcome.field(EventField::Info, row), cellBytes),
-                         std::string(eventTrustNote(eventType(outcome, row)).value_or(""))};
-            }
-            flow.tableRow(texts, trustWidths, TextStyle::TableCell, 3);
+            // Both passes lay out the texts: they decide the row's height.
+            flow.tableRow(trustTexts(trusted[i]), trustWidths, TextStyle::TableCell, 3);
         }
         flow.onNewPage(nullptr);
         if (trusted.size() > eventsListedInFull)
@@ -487,18 +550,25 @@ void eventsSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
                        TextStyle::Body, 2);
         return;
     }
-    const std::vector<double> eventWidths{number, date, type, PdfFlow::textWidth - number - date - type};
+    std::vector<double> eventWidths{number, date, type, PdfFlow::textWidth - number - date - type};
     const std::vector<std::string> eventTitles{tr("No."), tr("Date"), tr("Event type"), tr("Event Info")};
+    sample.clear();
+    for (std::size_t i = 0; i < events.size() && i < widthSampleRows; ++i)
+        sample.push_back(rowCells(outcome, events[i]));
+    keepWordsWhole(flow, eventTitles, sample, eventWidths);
     flow.keepSpace(3 * flow.lineHeight(TextStyle::TableCell));
     head(eventTitles, eventWidths);
     flow.onNewPage([&] { head(eventTitles, eventWidths); });
     for (const int row : events)
-        flow.tableRow(flow.drawing() ? rowCells(cells, row) : std::vector<std::string>(), eventWidths,
-                      TextStyle::TableCell);
+        flow.tableRow(rowCells(outcome, row), eventWidths, TextStyle::TableCell);
     flow.onNewPage(nullptr);
 }
 
 void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &content) {
+    // The section's heading and note go with the first reason's table, never alone at a page's end.
+    if (content.failedCount > 0)
+        flow.keepSpace(14 + flow.lineHeight(TextStyle::Heading) + 4 * flow.lineHeight(TextStyle::Small) +
+                       3 * flow.lineHeight(TextStyle::Strong) + 8 + 4 * flow.lineHeight(TextStyle::TableCell));
     flow.paragraph(reportHeadingText(ReportHeading::FailedRows), TextStyle::Heading, 14);
     if (content.failedCount == 0) {
         flow.paragraph(tr("No row failed."), TextStyle::Body, 2);
@@ -529,10 +599,9 @@ void failedSection(PdfFlow &flow, const CheckRecord &record, const Content &cont
             flow.setInk(PdfFlow::Ink::Black);
             tableHead();
         });
-        // The counting pass needs only each row's height, not its text.
+        // The counting pass lays out the texts too: a row is as high as its cells need.
         for (int row : group.rows)
-            flow.tableRow(flow.drawing() ? rowCells(record.outcome.cells, row) : std::vector<std::string>(),
-                          content.columnWidths, TextStyle::TableCell);
+            flow.tableRow(rowCells(record.outcome, row), content.columnWidths, TextStyle::TableCell);
         flow.onNewPage(nullptr);
     }
     if (allListed)

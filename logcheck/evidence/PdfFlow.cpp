@@ -105,8 +105,7 @@ cairo_status_t writeToFile(void *closure, const unsigned char *data, unsigned in
 
 } // namespace
 
-PdfDocument::PdfDocument(const std::string &path, const std::string &title, const std::string &creator,
-                         Paper paper)
+PdfDocument::PdfDocument(const std::string &path, const std::string &title, const std::string &creator, Paper paper)
     : m_state(std::make_unique<State>()) {
     m_state->pageHeight = paper == Paper::Letter ? PdfFlow::letterHeight : PdfFlow::a4Height;
     m_state->path = path;
@@ -127,10 +126,9 @@ PdfDocument::PdfDocument(const std::string &path, const std::string &title, cons
     ::umask(mask);
     ::fchmod(m_state->fd, 0666 & ~mask);
 
-    m_state->surface =
-        cairo_pdf_surface_create_for_stream(&writeToFile, m_state.get(),
-                                            paper == Paper::Letter ? PdfFlow::letterWidth : PdfFlow::a4Width,
-                                            m_state->pageHeight);
+    m_state->surface = cairo_pdf_surface_create_for_stream(
+        &writeToFile, m_state.get(), paper == Paper::Letter ? PdfFlow::letterWidth : PdfFlow::a4Width,
+        m_state->pageHeight);
     cairo_pdf_surface_set_metadata(m_state->surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(m_state->surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
     m_state->cr = cairo_create(m_state->surface);
@@ -213,7 +211,6 @@ struct PdfFlow::Layouts {
         std::size_t column;
         TextStyle style;
         int width;
-        int lines;
         std::string text;
         bool operator==(const CellKey &) const = default;
     };
@@ -439,52 +436,82 @@ void PdfFlow::field(std::string_view label, std::string_view value, TextStyle va
 
 namespace {
 
-void setCellText(PangoLayout *layout, const std::string &text, int width, int lines) {
-    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+// A row grows to hold its cells whole, up to this many lines: past them (a cell of a few hundred bytes without a
+// blank in a narrow column) the cell is cut with "…" rather than a row taking a page.
+constexpr int maxCellLines = 12;
+
+void setCellText(PangoLayout *layout, const std::string &text, int width) {
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    // A negative height is a number of lines.
-    pango_layout_set_height(layout, -lines);
+    pango_layout_set_height(layout, -1);
     pango_layout_set_width(layout, width);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
 }
 
 } // namespace
 
-void PdfFlow::tableRow(std::span<const std::string> cells, std::span<const double> widths, TextStyle style, int lines) {
-    const double height = lines * lineHeight(style) + 1;
+int PdfFlow::tableRow(std::span<const std::string> cells, std::span<const double> widths, TextStyle style, int lines) {
+    // Each cell laid out at its width, unbounded, to learn the lines it needs; cells whose layout is not kept
+    // share the style's layout and are laid out again as they are drawn.
+    const std::size_t count = std::min(cells.size(), widths.size());
+    std::vector<PangoLayout *> kept(count, nullptr);
+    int needed = std::max(1, lines);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int width = pangoUnits(widths[i] - 4);
+        Layouts::CellKey key{i, style, width, cells[i]};
+        PangoLayout *layout = nullptr;
+        if (const auto cached = m_layouts->cells.find(key); cached != m_layouts->cells.end()) {
+            layout = cached->second;
+        } else {
+            if (m_layouts->cachedInColumn.size() <= i)
+                m_layouts->cachedInColumn.resize(i + 1);
+            if (m_layouts->cachedInColumn[i] < Layouts::cachedCellsPerColumn) {
+                ++m_layouts->cachedInColumn[i];
+                layout = Layouts::make(m_document.m_state->cr, style);
+                setCellText(layout, cells[i], width);
+                m_layouts->cells.emplace(std::move(key), layout);
+            } else {
+                layout = m_layouts->of(style);
+                setCellText(layout, cells[i], width);
+            }
+        }
+        if (layout != m_layouts->of(style))
+            kept[i] = layout;
+        needed = std::max(needed, pango_layout_get_line_count(layout));
+    }
+    needed = std::min(needed, maxCellLines);
+    const double height = needed * lineHeight(style) + 1;
     if (height > room())
         newPage();
     if (drawing()) {
         cairo_t *cr = m_document.m_state->cr;
+        PangoLayout *shared = m_layouts->of(style);
         double x = margin;
-        for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i) {
-            const int width = pangoUnits(widths[i] - 4);
-            Layouts::CellKey key{i, style, width, lines, cells[i]};
-            PangoLayout *layout = nullptr;
-            if (const auto cached = m_layouts->cells.find(key); cached != m_layouts->cells.end()) {
-                layout = cached->second;
-            } else {
-                if (m_layouts->cachedInColumn.size() <= i)
-                    m_layouts->cachedInColumn.resize(i + 1);
-                if (m_layouts->cachedInColumn[i] < Layouts::cachedCellsPerColumn) {
-                    ++m_layouts->cachedInColumn[i];
-                    layout = Layouts::make(cr, style);
-                    setCellText(layout, cells[i], width, lines);
-                    m_layouts->cells.emplace(std::move(key), layout);
-                } else {
-                    layout = m_layouts->of(style);
-                    setCellText(layout, cells[i], width, lines);
-                }
+        for (std::size_t i = 0; i < count; ++i) {
+            PangoLayout *layout = kept[i];
+            if (layout == nullptr) {
+                layout = shared;
+                setCellText(layout, cells[i], pangoUnits(widths[i] - 4));
+            }
+            const bool cut = pango_layout_get_line_count(layout) > needed;
+            if (cut) {
+                // Only past the row's bound; the kept layout is laid out whole again for its next row.
+                pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+                pango_layout_set_height(layout, -needed);
             }
             cairo_move_to(cr, x, m_y);
             pango_cairo_show_layout(cr, layout);
+            if (cut) {
+                pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+                pango_layout_set_height(layout, -1);
+            }
             x += widths[i];
         }
-        PangoLayout *shared = m_layouts->of(style);
         pango_layout_set_ellipsize(shared, PANGO_ELLIPSIZE_NONE);
         pango_layout_set_height(shared, -1);
     }
     m_y += height;
+    return needed;
 }
 
 } // namespace logcheck

@@ -27,8 +27,7 @@ struct PageFurniture {
 class PdfDocument {
 public:
     // Errors: "Unable to create file" with the quoted name.
-    PdfDocument(const std::string &path, const std::string &title, const std::string &creator,
-                Paper paper = Paper::A4);
+    PdfDocument(const std::string &path, const std::string &title, const std::string &creator, Paper paper = Paper::A4);
     ~PdfDocument();
     PdfDocument(const PdfDocument &) = delete;
     PdfDocument &operator=(const PdfDocument &) = delete;
@@ -69,9 +68,11 @@ public:
     void paragraph(std::string_view text, TextStyle style, double spaceBefore = 0, double indent = 0);
     // A label and its wrapped value beside it, kept together.
     void field(std::string_view label, std::string_view value, TextStyle valueStyle = TextStyle::Body);
-    // One row of cells at the given widths, lines high; a cell wraps onto the row's lines and is cut short
-    // with "…" when it does not fit.
-    void tableRow(std::span<const std::string> cells, std::span<const double> widths, TextStyle style, int lines = 1);
+    // One row of cells at the given widths, at least lines high and as high as its cells need: a cell wraps
+    // between its words (inside a word only where the word is wider than its column) and is cut short with "…"
+    // only past a bound of lines. The counting pass must be given the same cells as the drawing pass, since
+    // they decide the row's height. Returns the row's lines.
+    int tableRow(std::span<const std::string> cells, std::span<const double> widths, TextStyle style, int lines = 1);
     // The widest of one line of text in the style, in points.
     double textWidthOf(std::string_view text, TextStyle style);
     // Starts a new page unless height is left on this one.

@@ -103,15 +103,12 @@ private:
     std::size_t m_lf = unknown;
 };
 
-} // namespace
-
-LineStore readLineStore(int fd, const LineLimits &limits, LineLimitHit &limitHit, off_t expectedBytes,
-                        FileDigester *digester) {
+// Reads fd to its end and cuts its bytes into lines for sink: appendText for the text of the line that is open,
+// endLine at each line end. Stops with limitHit set where the input goes beyond a limit. The store and the line
+// count share this one reading, so that the two never differ in where a line ends.
+template <class Sink>
+void readLines(int fd, const LineLimits &limits, LineLimitHit &limitHit, FileDigester *digester, Sink &sink) {
     limitHit = LineLimitHit::None;
-    LineStore store;
-    // A regular file's size is known: its text fits in one block taken at once, and no more.
-    if (expectedBytes > 0)
-        store.reserveBytes(std::min(static_cast<std::size_t>(expectedBytes), LineStore::maxBytes));
     std::size_t bytesRead = 0;
     // A CR at the end of one read may be the first half of a CR LF whose LF comes with the next.
     bool afterCr = false;
@@ -127,7 +124,7 @@ LineStore readLineStore(int fd, const LineLimits &limits, LineLimitHit &limitHit
         const std::size_t count = static_cast<std::size_t>(n);
         if (limits.bytes != 0 && count > limits.bytes - bytesRead) {
             limitHit = LineLimitHit::Bytes;
-            return store;
+            return;
         }
         bytesRead += count;
         if (digester)
@@ -139,33 +136,76 @@ LineStore readLineStore(int fd, const LineLimits &limits, LineLimitHit &limitHit
         while (start < chunk.size()) {
             const std::size_t stop = scan.next(start);
             if (stop == std::string_view::npos) {
-                store.appendText(chunk.substr(start));
+                sink.appendText(chunk.substr(start));
                 afterCr = false;
                 break;
             }
-            store.appendText(chunk.substr(start, stop - start));
+            sink.appendText(chunk.substr(start, stop - start));
             // The LF of a CR LF ends no line of its own: the CR before it did.
             const bool secondHalf = afterCr && stop == start && chunk[stop] == '\n';
             if (!secondHalf) {
-                if (limits.lines != 0 && store.size() == limits.lines) {
+                if (limits.lines != 0 && sink.size() == limits.lines) {
                     limitHit = LineLimitHit::Lines;
-                    return store;
+                    return;
                 }
-                store.endLine();
+                sink.endLine();
             }
             afterCr = !secondHalf && chunk[stop] == '\r';
             start = stop + 1;
         }
     }
     // A last line without a line end still counts; a line end at the very end adds no empty line.
-    if (store.lineOpen()) {
-        if (limits.lines != 0 && store.size() == limits.lines) {
+    if (sink.lineOpen()) {
+        if (limits.lines != 0 && sink.size() == limits.lines) {
             limitHit = LineLimitHit::Lines;
-            return store;
+            return;
         }
-        store.endLine();
+        sink.endLine();
     }
+}
+
+// Counts the lines and their bytes, and keeps the first few.
+class LineCounter {
+public:
+    explicit LineCounter(std::size_t keptLines) : m_keptLines(keptLines) {}
+
+    void appendText(std::string_view text) {
+        if (m_count.lines < m_keptLines)
+            m_count.first.appendText(text);
+        m_count.textBytes += text.size();
+    }
+    void endLine() {
+        if (m_count.lines < m_keptLines)
+            m_count.first.endLine();
+        ++m_count.lines;
+        m_bytesAtLineEnd = m_count.textBytes;
+    }
+    std::size_t size() const { return m_count.lines; }
+    bool lineOpen() const { return m_count.textBytes > m_bytesAtLineEnd; }
+    LineCount take() { return std::move(m_count); }
+
+private:
+    std::size_t m_keptLines;
+    std::size_t m_bytesAtLineEnd = 0;
+    LineCount m_count;
+};
+
+} // namespace
+
+LineStore readLineStore(int fd, const LineLimits &limits, LineLimitHit &limitHit, off_t expectedBytes,
+                        FileDigester *digester) {
+    LineStore store;
+    // A regular file's size is known: its text fits in one block taken at once, and no more.
+    if (expectedBytes > 0)
+        store.reserveBytes(std::min(static_cast<std::size_t>(expectedBytes), LineStore::maxBytes));
+    readLines(fd, limits, limitHit, digester, store);
     return store;
+}
+
+LineCount countLines(int fd, const LineLimits &limits, LineLimitHit &limitHit, std::size_t keptLines) {
+    LineCounter counter(keptLines);
+    readLines(fd, limits, limitHit, nullptr, counter);
+    return counter.take();
 }
 
 LineStore loadLineStore(const std::string &path) {

@@ -77,6 +77,15 @@ enum class LineLimitHit { None, Bytes, Lines };
 LineStore readLineStore(int fd, const LineLimits &limits, LineLimitHit &limitHit, off_t expectedBytes = 0,
                         FileDigester *digester = nullptr);
 
+// What readLineStore would read from fd, under the same limits and cut into lines at the same places, counted
+// rather than held: how many lines, the bytes of their text (line ends not counted), and the first keptLines lines.
+struct LineCount {
+    std::size_t lines = 0;
+    std::size_t textBytes = 0;
+    LineStore first;
+};
+LineCount countLines(int fd, const LineLimits &limits, LineLimitHit &limitHit, std::size_t keptLines);
+
 // The lines of the file at path, without a limit but the store's own. Errors as readFileBytes raises them
 // (FileBytes.h), and "File too large" beyond maxBytes.
 LineStore loadLineStore(const std::string &path);

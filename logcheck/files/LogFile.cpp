@@ -78,7 +78,9 @@ std::string tooLargeMessage(const std::string &name, LineLimitHit limitHit) {
 
 namespace {
 
-template <typename Digest> LineStore loadLog(const std::string &path, Digest *digest) {
+// Opens the log at path and hands read its descriptor and size, refusing before anything is read what is not a
+// regular file or is over the byte limit by its size.
+template <class Read> auto readOpenedLog(const std::string &path, const Read &read) {
     const std::string cannotOpen = "Unable to open file " + quoted(path);
     // Looked at before it is opened: opening a device may do something of its own, and opening a pipe
     // waits for a writer that may never come.
@@ -102,7 +104,11 @@ template <typename Digest> LineStore loadLog(const std::string &path, Digest *di
         throw openError(path, 0);
     if (!S_ISREG(info.st_mode))
         throw AppError(cannotOpen + ": " + kindOf(info.st_mode) + ", not a file");
-    return readWithLimits(file.fd(), path, info.st_size, digest);
+    return read(file.fd(), info.st_size);
+}
+
+template <typename Digest> LineStore loadLog(const std::string &path, Digest *digest) {
+    return readOpenedLog(path, [&](int fd, off_t size) { return readWithLimits(fd, path, size, digest); });
 }
 
 } // namespace
@@ -113,6 +119,16 @@ LineStore loadLogFile(const std::string &path, FileDigest *digest) {
 
 LineStore loadLogFile(const std::string &path, FileDigester &digester) {
     return loadLog(path, &digester);
+}
+
+LineCount outlineLogFile(const std::string &path) {
+    return readOpenedLog(path, [&](int fd, off_t) {
+        LineLimitHit limitHit = LineLimitHit::None;
+        LineCount outline = countLines(fd, {logByteLimit, logLineLimit}, limitHit, 2);
+        if (limitHit != LineLimitHit::None)
+            throw AppError(tooLargeMessage(path, limitHit));
+        return outline;
+    });
 }
 
 namespace {

@@ -22,6 +22,11 @@ inline constexpr std::size_t logByteLimit = std::size_t{512} << 20;
 // that were read, which are the bytes the lines hold.
 LineStore loadLogFile(const std::string &path, FileDigest *digest = nullptr);
 
+// What loadLogFile would take from the file at path, read without holding its lines: the same refusals, raised
+// the same way, and else the count of its lines and their bytes with the first two (the header and key lines).
+// A program that holds one log's check can so tell whether another would be refused before it lets the first go.
+LineCount outlineLogFile(const std::string &path);
+
 // The lines of a log read from an open stream, standard input say: a regular file, a pipe or a socket,
 // under the same limits; a device (a terminal included) or a folder is refused with "Unable to read", the
 // name and what it is. name stands for the stream in messages. digest as for loadLogFile.

@@ -1,6 +1,7 @@
 #include "present/BannerText.h"
 
 #include "present/CaptionText.h"
+#include "present/FailureText.h"
 #include "present/VerdictText.h"
 
 #include "language/Language.h"
@@ -24,6 +25,8 @@ bool keyConfirmed(const CheckOutcome &outcome) {
 
 std::string failedText(const CheckOutcome &outcome) {
     const RowCounts &counts = outcome.counts;
+    if (onlyTheRowsAreUnsigned(outcome))
+        return tr("Do not rely on the rows: the signature verifies, but not where each event begins and ends");
     // Nothing passed: the whole log is in doubt (an event log's one signature, or every record).
     if (counts.passed == 0 || counts.rows == 0)
         return tr("Do not rely on this log: it is not as the charger signed it");

@@ -58,8 +58,9 @@ std::string captionText(const ResultCaption &caption) {
         return caption.text();
     switch (caption.kind) {
     case CaptionKind::None:
-    case CaptionKind::Layout:
         break;
+    case CaptionKind::Layout:
+        return fill(tr("Result: %1"), {tr(layoutCaptionWords(caption.layout))});
     case CaptionKind::EmptyLog:
         return tr("Log is empty!");
     case CaptionKind::Ok:

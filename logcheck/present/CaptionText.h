@@ -10,8 +10,7 @@
 namespace logcheck {
 
 // The result label's caption as shown: its laid-down English bytes in English ("Result: 3 Errors"), its words in
-// the person's language otherwise ("Ergebnis: 3 Fehler"). A layout caption has no words of its own in the
-// catalogue and is shown in English.
+// the person's language otherwise ("Ergebnis: 3 Fehler", "Ergebnis: Schlüsselzeile enthält keinen Schlüssel").
 std::string captionText(const ResultCaption &caption);
 
 // "Transaction log", "Event log", "Empty log", "Unknown format".

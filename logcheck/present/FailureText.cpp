@@ -29,9 +29,19 @@ std::string joinedRanges(const std::vector<int> &rows) {
 
 } // namespace
 
+bool onlyTheRowsAreUnsigned(const CheckOutcome &outcome) {
+    return outcome.kind == LogKind::Events && outcome.caption.kind == CaptionKind::Layout &&
+           outcome.caption.layout == LayoutProblem::EventNotWhole &&
+           std::none_of(outcome.findings.begin(), outcome.findings.end(),
+                        [](const Finding &finding) { return finding.code == "signature-rejected"; });
+}
+
 std::string failureText(const CheckOutcome &outcome) {
     if (outcome.verdict.kind != VerdictKind::Failed)
         return {};
+    if (onlyTheRowsAreUnsigned(outcome))
+        return tr("The log's signature verifies, but it does not fix where one event ends and the next begins, and "
+                  "this file's lines do not show it beyond doubt: do not rely on the rows as events.");
     const std::vector<int> rows = failedRows(outcome);
     const bool everyRow =
         outcome.reasons.failsEveryRow() || rows.empty() || static_cast<int>(rows.size()) == outcome.counts.rows;

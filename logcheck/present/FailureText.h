@@ -12,4 +12,9 @@ namespace logcheck {
 // failed rows." otherwise. Empty for a check that did not fail.
 std::string failureText(const CheckOutcome &outcome);
 
+// Whether an event log failed only because the signature does not fix its rows: the one signature verifies, but
+// the file's lines are not the one way to cut the signed bytes into events (a date that reads as no date, a break
+// that could stand elsewhere). Such a file may be as the charger wrote it; what cannot be relied on are its rows.
+bool onlyTheRowsAreUnsigned(const CheckOutcome &outcome);
+
 } // namespace logcheck

@@ -99,6 +99,15 @@ std::uint64_t transactionInLogBytes(LineSpan loadedLines) {
     return bytes;
 }
 
+std::uint64_t transactionInLogBytes(const LineCount &log) {
+    if (log.lines < 2 || log.first.size() < 2)
+        return 0;
+    // Every line but the header and the key line is a record line, and each takes a copy of the key line and
+    // its line end.
+    const std::uint64_t records = log.lines - 2;
+    return records * (log.first[1].size() + 1) + (log.textBytes - log.first[0].size() - log.first[1].size());
+}
+
 bool saveEventInLog(const std::string &path, LineSpan loadedLines) {
     LineWriter inLog(path);
     return writeEventInLog(inLog, loadedLines);

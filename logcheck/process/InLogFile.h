@@ -3,6 +3,7 @@
 #include "files/ExchangeFolder.h"
 #include "files/FileDigest.h"
 #include "files/LineSpan.h"
+#include "files/LineStore.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,8 @@ inline constexpr std::uint64_t inLogByteLimit = std::uint64_t{2} << 30;
 
 // The bytes saveTransactionInLog would write.
 std::uint64_t transactionInLogBytes(LineSpan loadedLines);
+// The same for the log a count describes (outlineLogFile).
+std::uint64_t transactionInLogBytes(const LineCount &log);
 
 // An event log's in.log, from the loaded lines, header first: the joined signed record as its one line, or
 // an empty file when the record is empty. Returns whether it was empty.

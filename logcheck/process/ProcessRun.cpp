@@ -72,6 +72,12 @@ struct Run {
     }
 };
 
+void refuseLargeInLog(std::uint64_t inLogBytes) {
+    if (inLogBytes > inLogByteLimit)
+        throw AppError("Log too large: its key line, once for each of its records, would take more than " +
+                       std::to_string(inLogByteLimit >> 30) + " GiB");
+}
+
 void processTransactionLog(LineStore &lines, Run &run);
 void processEventLog(LineStore &lines, Run &run);
 
@@ -88,6 +94,11 @@ void removeExchangeFiles(const ExchangeFolder &folder) {
     folder.removeFile(exchange::out_log_name);
 }
 
+void refuseUncheckableLog(const LineCount &log) {
+    if (logKind(log.first) == LogKind::Transactions)
+        refuseLargeInLog(transactionInLogBytes(log));
+}
+
 CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file,
                               const RunOptions &options) {
     return processLoadedLog(lines, view, ExchangeFolder::open(folder), std::move(file), options);
@@ -96,9 +107,8 @@ CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::st
 CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const ExchangeFolder &folder, CheckedFile file,
                               const RunOptions &options) {
     const LogKind kind = logKind(lines);
-    if (kind == LogKind::Transactions && transactionInLogBytes(lines) > inLogByteLimit)
-        throw AppError("Log too large: its key line, once for each of its records, would take more than " +
-                       std::to_string(inLogByteLimit >> 30) + " GiB");
+    if (kind == LogKind::Transactions)
+        refuseLargeInLog(transactionInLogBytes(lines));
 
     Run run{CheckOutcome{}, view, folder, options};
     run.outcome.file = std::move(file);

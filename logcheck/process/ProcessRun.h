@@ -79,6 +79,9 @@ struct RunOptions {
 // caption, verdict (with options.keyEntry confirmed, see confirmEnteredKey) and counts decided.
 CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const ExchangeFolder &folder, CheckedFile file = {},
                               const RunOptions &options = {});
+// Refuses as processLoadedLog would, before it changes anything, the log that log counts (outlineLogFile): a
+// transaction log whose in.log would take more than inLogByteLimit.
+void refuseUncheckableLog(const LineCount &log);
 // The same with the folder opened by its path for this run alone.
 CheckOutcome processLoadedLog(LineStore &lines, ProcessView &view, const std::string &folder, CheckedFile file = {},
                               const RunOptions &options = {});

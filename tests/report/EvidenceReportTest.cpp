@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,7 @@ std::vector<Checked> checkedLogs() {
         {"clean_transactions", sealsign::transactionLog(p256(), records), "Transaction log"},
         {"damaged_transactions_flipped_and_missing_records", sealsign::transactionLog(p256(), records, damaged),
          "Transaction log"},
-        {"signed_field_of_bytes_that_are_no_text", sealsign::transactionLog(p256(), records, odd),
-         "Transaction log"},
+        {"signed_field_of_bytes_that_are_no_text", sealsign::transactionLog(p256(), records, odd), "Transaction log"},
         {"damaged_events", sealsign::eventLog(p256(), sealsign::sampleEvents(5), event), "Event log"},
         {"empty_log", "Kerva transactions export\n", "Empty log"},
         {"unknown_format", "a list\nof things\n", "Unknown format"},
@@ -214,6 +214,10 @@ std::vector<Standing> standings() {
         {"fingerprint", key.fingerprint, 0,
          "confirmed against the key entered by the user (entered as the key's SHA-256 fingerprint)"},
         {"PEM_block", pem, 0, "confirmed against the key entered by the user (entered as a PEM public key block)"},
+        {"PEM_block_saved_with_a_byte_order_mark", "\xEF\xBB\xBF" + pem, 0,
+         "confirmed against the key entered by the user (entered as a PEM public key block)"},
+        {"base64_saved_with_a_byte_order_mark", "\xEF\xBB\xBF" + base64 + "\r\n", 0,
+         "confirmed against the key entered by the user (entered as the key in base64)"},
         {"another_key_a_clean_log_no_longer_passes", other.fingerprint, 2,
          "NOT CONFIRMED: the key entered by the user (entered as the key's SHA-256 fingerprint) is a different key"},
         {"no_key_at_all", "my charger's key", 1, ""},
@@ -335,3 +339,61 @@ TEST_F(EvidenceReport, NamesWhatABillIsMatchedAgainst) {
     report({"--pdf", "clean.pdf", "clean.log"});
     EXPECT_TRUE(contains(simplified(readPdf(path("clean.pdf")).text), "Key you entered none entered"));
 }
+
+namespace {
+
+// The words a table must hold whole, in the report's language: the type of the row added for the number of a
+// record that did not verify, the titles over the failed rows, and their cells as the window shows them in it.
+struct WholeCells {
+    std::string name;
+    std::vector<std::string> options;
+    std::vector<std::string> words;
+};
+
+class TablesCutNothing : public ReportFixture, public testing::WithParamInterface<WholeCells> {};
+
+std::vector<std::string> tokens(const std::string &text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+} // namespace
+
+// No table of the report cuts a cell or breaks a word at its column's edge, in either language and on either paper:
+// a cell that is too wide for its column goes on in a second line. The log's third record does not verify, so that
+// the failed rows hold the added row of its number, whose type is the longest of the types.
+TEST_P(TablesCutNothing, OnEitherPaperInEitherLanguage) {
+    sealsign::LogOptions damaged;
+    damaged.damage.flip = {2};
+    write("charger.log", sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(8), damaged));
+    std::vector<std::string> args = GetParam().options;
+    args.insert(args.end(), {"--pdf", "report.pdf", "-o", "/dev/null", "charger.log"});
+    report(args);
+    // The page header names the file by the start of its digest, with "…": it is no table.
+    const std::string text =
+        std::regex_replace(readPdf(path("report.pdf")).text, std::regex(".*SHA-256 [0-9a-f]+\u2026\n"), "");
+    EXPECT_FALSE(contains(text, "\u2026")) << text;
+    const std::vector<std::string> shown = tokens(text);
+    for (const std::string &word : GetParam().words)
+        EXPECT_NE(std::find(shown.begin(), shown.end(), word), shown.end()) << word << " in\n" << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Papers, TablesCutNothing,
+    testing::Values(
+        WholeCells{"English_A4",
+                   {"--lang", "en"},
+                   {"Invalid", "transaction", "code", "Identification", "Metervalue", "Sequence", "No(6)"}},
+        WholeCells{"English_Letter",
+                   {"--lang", "en", "--paper", "letter"},
+                   {"Invalid", "transaction", "code", "Identification", "Metervalue", "Sequence", "No(6)"}},
+        WholeCells{"German_A4",
+                   {"--lang", "de"},
+                   {"Ungültiger", "Transaktionscode", "Abschluss", "Kennung", "Fehlercode", "Nein(6)", "2,25"}},
+        WholeCells{"German_Letter",
+                   {"--lang", "de", "--paper", "letter"},
+                   {"Ungültiger", "Transaktionscode", "Abschluss", "Kennung", "Fehlercode", "Nein(6)", "2,25"}}),
+    [](const testing::TestParamInfo<WholeCells> &info) { return info.param.name; });

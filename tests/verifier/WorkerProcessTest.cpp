@@ -14,8 +14,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,5 +214,101 @@ const LineCountCase lineCountCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(LineCounts, WorkersForLines, testing::ValuesIn(lineCountCases),
                          [](const testing::TestParamInfo<LineCountCase> &info) { return info.param.name; });
+
+// A run state whose console and out.log are in memory.
+struct MemoryRunState {
+    std::unique_ptr<sealcheck::run_state> state = std::make_unique<sealcheck::run_state>();
+    char *consoleBytes = nullptr;
+    std::size_t consoleSize = 0;
+    char *resultBytes = nullptr;
+    std::size_t resultSize = 0;
+
+    MemoryRunState() {
+        sealcheck::reset_run_state(*state);
+        state->console = open_memstream(&consoleBytes, &consoleSize);
+        state->result_file = open_memstream(&resultBytes, &resultSize);
+    }
+    ~MemoryRunState() {
+        close();
+        std::free(consoleBytes);
+        std::free(resultBytes);
+    }
+    MemoryRunState(const MemoryRunState &) = delete;
+    MemoryRunState &operator=(const MemoryRunState &) = delete;
+    // out.log as written, once the streams are closed.
+    std::string results() {
+        close();
+        return std::string(resultBytes, resultSize);
+    }
+
+private:
+    void close() {
+        if (state->console != nullptr)
+            std::fclose(state->console);
+        if (state->result_file != nullptr)
+            std::fclose(state->result_file);
+        state->console = nullptr;
+        state->result_file = nullptr;
+    }
+};
+
+struct InputSizeCase {
+    const char *name;
+    unsigned lines;
+    unsigned workerLimit;
+    unsigned workersAtOnce; // forked together once the first two lines are checked
+};
+
+void PrintTo(const InputSizeCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class WorkersForInputSize : public testing::TestWithParam<InputSizeCase> {};
+
+// Told the input's size, the pipeline forks one worker for every two batches of the lines still to come
+// (estimated from the first lines' length), up to its limit, all as soon as the two lines that build the key's
+// tables are checked; and still every line gets its result line, in order.
+TEST_P(WorkersForInputSize, ForkedTogetherAfterTheFirstLines) {
+    const InputSizeCase &c = GetParam();
+    std::vector<std::string> lines;
+    std::uint64_t bytes = 0;
+    for (unsigned i = 1; i <= c.lines; ++i) {
+        lines.push_back(testKey(sealsign::KeyKind::Secp256r1).recordLine(transactionRecord(std::to_string(i))));
+        bytes += lines.back().size() + 1;
+    }
+    MemoryRunState run;
+    {
+        sealcheck::line_pipeline pipeline(*run.state, c.workerLimit);
+        pipeline.expect_input_bytes(bytes);
+        std::string copy;
+        for (unsigned i = 0; i < c.lines; ++i) {
+            copy = lines[i];
+            pipeline.add(copy.data(), copy.size());
+            if (i == 2) {
+                EXPECT_EQ(pipeline.workers_started(), c.workersAtOnce);
+            }
+        }
+        pipeline.finish();
+        EXPECT_FALSE(pipeline.failed());
+        EXPECT_GE(pipeline.workers_started(), c.workersAtOnce);
+    }
+    const std::string results = run.results();
+    EXPECT_EQ(lineCountOf(results), c.lines);
+    std::string expected;
+    for (unsigned i = 1; i <= c.lines; ++i)
+        expected += transactionRecord(std::to_string(i)) + exchange::ok_marker + "\n";
+    EXPECT_EQ(results, expected);
+}
+
+// The first two lines are checked in this process; a worker is forked for every 32 lines after them (the counts
+// stay clear of the multiples of 32, since the estimate follows the lines' lengths, which differ a little).
+const InputSizeCase inputSizeCases[] = {
+    {"TwentyLinesForkNone", 20, 6, 0},      {"ThirtyLinesForkNone", 30, 6, 0},
+    {"FortyLinesForkOne", 40, 6, 1},        {"HundredTenLinesForkThree", 110, 6, 3},
+    {"FourHundredLinesForkSix", 400, 6, 6}, {"FourHundredLinesTwoAtMost", 400, 2, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(InputSizes, WorkersForInputSize, testing::ValuesIn(inputSizeCases),
+                         [](const testing::TestParamInfo<InputSizeCase> &info) { return info.param.name; });
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
 #include <QTest>
 
 #include <memory>
@@ -47,6 +48,7 @@ private slots:
 
 private:
     void verifyInView(const TPTBValidate &window, const char *when);
+    void verifyNoNeedlessWrap(const TPTBValidate &window, const char *when);
 };
 
 void DesktopLayoutTest::initTestCase() {
@@ -95,6 +97,34 @@ void DesktopLayoutTest::verifyInView(const TPTBValidate &window, const char *whe
     }
 }
 
+// A cell wraps only where the grid has no room left for it: the room beside the columns is less than the cell
+// lacks. The room kept for a vertical scroll bar to come counts as used.
+void DesktopLayoutTest::verifyNoNeedlessWrap(const TPTBValidate &window, const char *when) {
+    const StringGrid &grid = *window.Grid1;
+    const QAbstractItemModel &model = *grid.model();
+    const QString where = QString("%1 on %2x%3")
+                              .arg(when)
+                              .arg(window.screen()->availableGeometry().width())
+                              .arg(window.screen()->availableGeometry().height());
+    // The item's text lies inside its margins and the grid line.
+    const int textMargin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    int used = 0;
+    for (int col = 1; col < grid.colCount(); ++col)
+        used += grid.colWidth(col);
+    int room = grid.viewport()->width() - used;
+    if (!grid.verticalScrollBar()->isVisible())
+        room -= grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+    for (int col = 1; col < grid.colCount(); ++col)
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QString text = model.index(row, col - 1).data().toString();
+            const int lacks = grid.fontMetrics().horizontalAdvance(text) + 2 * textMargin + 1 - grid.colWidth(col);
+            QVERIFY2(lacks <= 0 || room < lacks,
+                     qPrintable(
+                         where +
+                         QString(": \"%1\" wraps, %2 px short, beside %3 px of room").arg(text).arg(lacks).arg(room)));
+        }
+}
+
 void DesktopLayoutTest::verdictInViewAfterEachLogKind() {
     QFETCH(Language, language);
     useLanguage(language);
@@ -120,11 +150,18 @@ void DesktopLayoutTest::verdictInViewAfterEachLogKind() {
     QCOMPARE(window->verdictBanner()->ground(), VerdictBanner::passedGround);
     QTest::qWait(100);
     verifyInView(*window, "after an event log and a transaction log");
+    verifyNoNeedlessWrap(*window, "after an event log and a transaction log");
+    // The widest type, a start's, reads on one line on these screens.
+    const StringGrid &shown = *window->Grid1;
+    const int type = static_cast<int>(TransactionField::Type);
+    const QString start = shown.model()->index(0, type - 1).data().toString();
+    QVERIFY2(shown.fontMetrics().horizontalAdvance(start) < shown.colWidth(type), qPrintable(start));
 
     window->keyPanel()->confirm(sealsign::TestKey::load(KeyKind::Secp384r1).publicKeyBase64());
     QCOMPARE(window->verdictBanner()->ground(), VerdictBanner::untrustedGround);
     QTest::qWait(100);
     verifyInView(*window, "after another key");
+    verifyNoNeedlessWrap(*window, "after another key");
     StringGrid &grid = *window->Grid1;
     for (int row = 1; row < grid.rowCount(); ++row)
         for (int col = 1; col < grid.colCount(); ++col)

@@ -7,6 +7,7 @@
 #include "Main.h"
 #include "SignerKey.h"
 #include "TransactionsView.h"
+#include "VerdictBanner.h"
 #include "WindowFixture.h"
 #include "ui/FileDialogs.h"
 #include "ui/Label.h"
@@ -99,6 +100,8 @@ private slots:
     void movedEventBreakIsNamed();
     void refusedFiles_data();
     void refusedFiles();
+    void logIsReadOnceTheLastCheckWent_data();
+    void logIsReadOnceTheLastCheckWent();
     void windowNamesTheCheckedFile();
 
 private:
@@ -525,7 +528,8 @@ void ProcessLogTest::movedEventBreakIsNamed() {
 }
 
 // Files that are not logs to hold: each is refused with a message before anything changes, at once (a FIFO
-// without a writer is not waited for), and the window stays usable. "@" stands for the test's folder.
+// without a writer is not waited for), the last check staying on show to be reported, and the window stays usable.
+// "@" stands for the test's folder.
 void ProcessLogTest::refusedFiles_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
@@ -541,6 +545,9 @@ void ProcessLogTest::refusedFiles_data() {
     QTest::newRow("more bytes than a log may have")
         << "@/large.log"
         << "Log too large: \"@/large.log\" has more than " + QString::number(logByteLimit) + " bytes" + limits;
+    QTest::newRow("a key line too long to repeat for every record")
+        << "@/long-key.log"
+        << "Log too large: its key line, once for each of its records, would take more than 2 GiB";
 }
 
 void ProcessLogTest::refusedFiles() {
@@ -551,19 +558,78 @@ void ProcessLogTest::refusedFiles() {
     QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(static_cast<qint64>(logByteLimit) + 1));
     large.close();
     QCOMPARE(::mkfifo(m_fixture->path("fifo.log").toLocal8Bit().constData(), 0600), 0);
+    // Within the limits of a log, but in.log would repeat its 1,100-byte key line for each of its 1,999,998 records.
+    writeFileBytes(m_fixture->path("long-key.log").toStdString(),
+                   "Kerva transactions export\n" + std::string(1100, 'K') + "\n" + std::string(logLineLimit - 2, '\n'));
 
     process(sealsign::eventLog(p256(), events({1, 2, 3})));
+    const std::string banner = m_window->verdictBanner()->text();
     dialogs().answers = {name.replace('@', m_fixture->path()).toStdString()};
     m_window->Button1->click();
     QCOMPARE(dialogs().boxes, std::vector<std::string>{message.replace('@', m_fixture->path()).toStdString()});
     dialogs().boxes.clear();
+    QCOMPARE(m_window->statusLine()->currentMessage(), "Not checked: " + message);
     QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
+    QCOMPARE(m_window->verdictBanner()->text(), banner);
     QCOMPARE(m_window->Grid1->rowCount(), 4);
+    QCOMPARE(m_window->Grid1->rowMark(1), RowMark::Passed);
+    QVERIFY(m_window->SaveReportButton->isEnabled());
     QVERIFY(QFile::exists("in.log"));
 
     process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(2)));
     QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
     QCOMPARE(m_window->Grid1->rowCount(), 3);
+}
+
+// A later Process lets the last check go before it reads the new log, so that the two are never held together: what
+// it checks is the file as it is once the last grid was cut, the window saying meanwhile that it is checking, with
+// nothing to report; a file refused only then leaves no check on show, and the next one is checked as ever.
+void ProcessLogTest::logIsReadOnceTheLastCheckWent_data() {
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("checked") << false;
+    QTest::newRow("refused as it is read") << true;
+}
+
+void ProcessLogTest::logIsReadOnceTheLastCheckWent() {
+    QFETCH(bool, refused);
+    TPTBValidate &w = *m_window;
+    process(sealsign::eventLog(p256(), events({1, 2, 3, 4, 5})));
+    QCOMPARE(w.Grid1->rowCount(), 6);
+    const std::string log = m_fixture->path("charger.log").toStdString();
+    const std::string replacement = refused ? std::string(logLineLimit + 1, '\n')
+                                            : sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(2));
+    std::optional<QString> statusWhileRead;
+    bool reportWhileRead = true;
+    const QMetaObject::Connection cut = connect(w.Grid1->model(), &QAbstractItemModel::rowsRemoved, this, [&] {
+        if (statusWhileRead)
+            return;
+        writeFileBytes(log, replacement);
+        statusWhileRead = w.statusLine()->currentMessage();
+        reportWhileRead = w.SaveReportButton->isEnabled();
+    });
+    dialogs().answers = {log};
+    w.Button1->click();
+    disconnect(cut);
+    QCOMPARE(statusWhileRead, QString::fromStdString("Checking " + log + "\u2026"));
+    QVERIFY(!reportWhileRead);
+    if (refused) {
+        const std::string message = "Log too large: \"" + log + "\" has more than " + std::to_string(logLineLimit) +
+                                    " lines; at most " + std::to_string(logLineLimit) +
+                                    " lines and 512 MiB are checked";
+        QCOMPARE(dialogs().boxes, std::vector<std::string>{message});
+        dialogs().boxes.clear();
+        QCOMPARE(w.statusLine()->currentMessage().toStdString(), "Not checked: " + message);
+        QCOMPARE(w.Grid1->rowCount(), 1);
+        QVERIFY(!w.SaveReportButton->isEnabled());
+        QVERIFY(w.problemRows().empty());
+        process(sealsign::eventLog(p256(), events({1, 2})));
+        QCOMPARE(w.Grid1->rowCount(), 3);
+    } else {
+        QCOMPARE(w.statusLine()->currentMessage().toStdString(), "Checked " + log + ": 2 rows");
+        QCOMPARE(column(1), (QStringList{"Start transaction", "Status update"}));
+    }
+    QCOMPARE(w.ResultInfo->caption(), std::string("Result: OK!"));
+    QVERIFY(w.SaveReportButton->isEnabled());
 }
 
 // After a run the title names the file the window shows and the status line says what was done last; each

@@ -143,6 +143,15 @@ void VerdictBannerTest::bannerSaysWhatToDo_data() {
         << sealsign::eventLog(p256(), sealsign::sampleEvents(4), flipped({1}))
         << std::string("Do not rely on this log: it is not as the charger signed it") << Ground::Failed
         << QString("Problem: This file is not as the charger signed it: do not rely on it.");
+    // A date that reads as no date leaves open where each event begins: the signature holds, the rows do not.
+    std::vector<std::string> undated = sealsign::sampleEvents(4);
+    undated[1] = "clock not set" + undated[1].substr(undated[1].find('/'));
+    QTest::newRow("event log, signed, its rows not fixed")
+        << sealsign::eventLog(p256(), undated)
+        << std::string("Do not rely on the rows: the signature verifies, but not where each event begins and ends")
+        << Ground::Failed
+        << QString("Problem: The log's signature verifies, but it does not fix where one event ends and the next "
+                   "begins, and this file's lines do not show it beyond doubt: do not rely on the rows as events.");
     QTest::newRow("empty") << std::string("transactions\n")
                            << std::string("Nothing checked: the file holds no records that could be checked")
                            << Ground::Undecided << QString();
@@ -245,8 +254,9 @@ void VerdictBannerTest::wideWindowLetsWrappedCellsReadOnOneLine() {
     process(sealsign::eventLog(p256(), sealsign::sampleEvents(8)));
     StringGrid &grid = *m_window->Grid1;
     const QAbstractItemModel &model = *grid.model();
+    // The numbering column is the vertical header, beside the viewport.
     int used = 0;
-    for (int col = 0; col < grid.colCount(); ++col)
+    for (int col = 1; col < grid.colCount(); ++col)
         used += grid.colWidth(col);
     QVERIFY2(used <= grid.viewport()->width(), qPrintable(QString::number(used)));
     for (int col = 1; col < grid.colCount(); ++col)

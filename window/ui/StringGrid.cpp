@@ -11,10 +11,13 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 
 #include <algorithm>
 #include <exception>
+#include <numeric>
 
 using namespace logcheck;
 
@@ -29,6 +32,16 @@ StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new GridMo
     // Every row has the same height: the view never measures rows, whatever their number.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setFixedWidth(m_numberColWidth);
+    // A width the person drags a column to is its own; the cells it measured may change with every check.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
+        if (!m_spreading && section + 1 < static_cast<int>(m_spread.size()))
+            m_spread[static_cast<std::size_t>(section + 1)] = 0;
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_widestText.clear(); });
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { m_widestText.clear(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { m_widestText.clear(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { m_widestText.clear(); });
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, [this] { m_widestText.clear(); });
     m_corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
     if (m_corner != nullptr) {
         m_corner->installEventFilter(this);
@@ -66,12 +79,20 @@ const CellTable &StringGrid::cells() const {
     return m_model->cells();
 }
 
+// Cells shown anew may read otherwise (a check's outcome gives them the person's language): the room is spread
+// by their texts.
 void StringGrid::showCells(const CellTable *cells) {
     m_model->show(cells);
+    m_widestText.clear();
+    if (m_spreads)
+        spreadSpareWidth();
 }
 
 void StringGrid::adoptCells(CellTable cells) {
     m_model->adopt(std::move(cells));
+    m_widestText.clear();
+    if (m_spreads)
+        spreadSpareWidth();
 }
 
 void StringGrid::checkColumn(int col) const {
@@ -91,7 +112,94 @@ void StringGrid::setColWidth(int col, int width) {
         verticalHeader()->setFixedWidth(width);
     } else {
         horizontalHeader()->resizeSection(col - 1, width);
+        if (col < static_cast<int>(m_spread.size()))
+            m_spread[static_cast<std::size_t>(col)] = 0;
     }
+}
+
+int StringGrid::spreadWidth(int col) const {
+    checkColumn(col);
+    return col < static_cast<int>(m_spread.size()) ? m_spread[static_cast<std::size_t>(col)] : 0;
+}
+
+const std::vector<int> &StringGrid::widestTexts() {
+    // The first rows stand for the rest: measuring every row of a large log would cost more than it tells.
+    constexpr int sampledRows = 500;
+    const int cols = colCount();
+    if (static_cast<int>(m_widestText.size()) == cols)
+        return m_widestText;
+    m_widestText.assign(static_cast<std::size_t>(cols), 0);
+    const int rows = std::min(m_model->rowCount(), sampledRows);
+    const QFontMetrics metrics = fontMetrics();
+    for (int col = 1; col < cols; ++col) {
+        int widest = 0;
+        for (int row = 0; row < rows; ++row)
+            widest = std::max(widest,
+                              metrics.horizontalAdvance(m_model->index(row, col - 1).data(Qt::DisplayRole).toString()));
+        m_widestText[static_cast<std::size_t>(col)] = widest;
+    }
+    return m_widestText;
+}
+
+void StringGrid::spreadSpareWidth() {
+    // Room beside a cell's text for the item's margins and the grid line.
+    constexpr int cellMargin = 12;
+    m_spreads = true;
+    const int cols = colCount();
+    m_spread.resize(static_cast<std::size_t>(std::max(cols, 0)), 0);
+    std::vector<int> own(static_cast<std::size_t>(std::max(cols, 0)), 0);
+    for (int col = 0; col < cols; ++col)
+        own[static_cast<std::size_t>(col)] = colWidth(col) - m_spread[static_cast<std::size_t>(col)];
+    int room = viewport()->width();
+    // Rows to come may need the vertical scroll bar: its room is kept.
+    if (!verticalScrollBar()->isVisible())
+        room -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // The numbering column is the vertical header, beside the viewport, not in it.
+    int spare = cols > 1 ? room - std::accumulate(own.begin() + 1, own.end(), 0) : 0;
+    std::vector<int> given(own.size(), 0);
+    if (spare > 0 && cols > 1) {
+        const std::vector<int> &widest = widestTexts();
+        std::vector<int> wanted(own.size(), 0);
+        std::vector<int> order;
+        for (int col = 1; col < cols; ++col) {
+            const auto at = static_cast<std::size_t>(col);
+            wanted[at] = std::max(0, widest[at] + cellMargin - own[at]);
+            if (wanted[at] > 0)
+                order.push_back(col);
+        }
+        std::stable_sort(order.begin(), order.end(), [&wanted](int a, int b) {
+            return wanted[static_cast<std::size_t>(a)] < wanted[static_cast<std::size_t>(b)];
+        });
+        // Whole first, the least wanting first; what is left goes to the others in proportion to their wants, so
+        // that their shorter cells may read on one line.
+        std::size_t next = 0;
+        for (; next < order.size() && wanted[static_cast<std::size_t>(order[next])] <= spare; ++next) {
+            const auto at = static_cast<std::size_t>(order[next]);
+            given[at] = wanted[at];
+            spare -= wanted[at];
+        }
+        long long rest = 0;
+        for (std::size_t i = next; i < order.size(); ++i)
+            rest += wanted[static_cast<std::size_t>(order[i])];
+        for (std::size_t i = next; i < order.size() && rest > 0; ++i) {
+            const auto at = static_cast<std::size_t>(order[i]);
+            given[at] = static_cast<int>(wanted[at] * static_cast<long long>(spare) / rest);
+        }
+    }
+    m_spreading = true;
+    for (int col = 1; col < cols; ++col) {
+        const auto at = static_cast<std::size_t>(col);
+        if (own[at] + given[at] != colWidth(col))
+            horizontalHeader()->resizeSection(col - 1, own[at] + given[at]);
+        m_spread[at] = given[at];
+    }
+    m_spreading = false;
+}
+
+void StringGrid::resizeEvent(QResizeEvent *event) {
+    QTableView::resizeEvent(event);
+    if (m_spreads && event->size().width() != event->oldSize().width())
+        spreadSpareWidth();
 }
 
 void StringGrid::setDefaultColWidth(int width) {

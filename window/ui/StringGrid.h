@@ -73,7 +73,14 @@ public:
     void adoptCells(logcheck::CellTable cells);
 
     int colWidth(int col) const;
+    // The width set becomes the column's own: room spread to it before is taken back.
     void setColWidth(int col, int width);
+    // Room the columns leave in the viewport goes to the columns whose cells would wrap, up to what their widest
+    // cell among the first rows needs: first to those that need least, so that as many as can read on one line.
+    // Once called, the room is spread again whenever the viewport's width changes, from the columns' own widths.
+    void spreadSpareWidth();
+    // What the spread added to a column's own width.
+    int spreadWidth(int col) const;
     int defaultColWidth() const { return m_defaultColWidth; }
     void setDefaultColWidth(int width);
 
@@ -125,6 +132,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void checkColumn(int col) const;
@@ -137,6 +145,13 @@ private:
     std::function<std::string(int row)> m_rowToolTip;
     std::function<RowMark(int row)> m_rowMark;
     std::function<std::string(int col, int row, std::string_view cell)> m_shownText;
+    // The width a column's widest sampled text needs, by column; empty once the cells changed.
+    const std::vector<int> &widestTexts();
+
+    std::vector<int> m_spread;     // by column: the width the spread added
+    std::vector<int> m_widestText; // by column, see widestTexts
+    bool m_spreads = false;
+    bool m_spreading = false;
     int m_defaultColWidth = 64;
     int m_numberColWidth = 64;
 };

@@ -1,5 +1,5 @@
-// Line lists, packed or not, whole-file reads and writes with their error texts, the limits a reader keeps,
-// and the save dialog's extension rule.
+// Line lists, packed or not, held or only counted, whole-file reads and writes with their error texts, the limits a
+// reader keeps, what a charger log is refused for, and the save dialog's extension rule.
 
 #include "LineFiles.h"
 #include "TestSupport.h"
@@ -7,16 +7,20 @@
 #include "files/FileBytes.h"
 #include "files/LineList.h"
 #include "files/LineStore.h"
+#include "files/LogFile.h"
 #include "files/WindowFileNames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace logcheck;
@@ -78,6 +82,21 @@ TEST_P(SplitLines, InTextAndFromFile) {
     writeFileBytes(path, c.file);
     EXPECT_EQ(loadLines(path), c.lines);
     EXPECT_EQ(storedLines(loadLineStore(path)), c.lines);
+
+    // Counted rather than held, the same lines: how many, their bytes, and the first two as they are.
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    LineLimitHit limitHit = LineLimitHit::None;
+    const LineCount count = countLines(fd, {}, limitHit, 2);
+    ::close(fd);
+    EXPECT_EQ(limitHit, LineLimitHit::None);
+    EXPECT_EQ(count.lines, c.lines.size());
+    std::size_t textBytes = 0;
+    for (const std::string &line : c.lines)
+        textBytes += line.size();
+    EXPECT_EQ(count.textBytes, textBytes);
+    EXPECT_EQ(storedLines(count.first),
+              Lines(c.lines.begin(), c.lines.begin() + std::min<std::ptrdiff_t>(2, std::ssize(c.lines))));
 }
 
 INSTANTIATE_TEST_SUITE_P(FileRules, SplitLines, testing::ValuesIn(splitCases),
@@ -112,15 +131,84 @@ TEST_P(ReadLimits, StopAtTheFirstOneExceeded) {
     ASSERT_GE(fd, 0);
     LineLimitHit limitHit = LineLimitHit::None;
     const LineStore store = readLineStore(fd, {c.byteLimit, c.lineLimit}, limitHit);
-    ::close(fd);
     EXPECT_EQ(limitHit, c.hit);
     if (limitHit == LineLimitHit::None) {
         EXPECT_EQ(storedLines(store), ::splitLines(c.file));
+    }
+    // Lines counted rather than held stop at the same limit.
+    ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+    const LineCount count = countLines(fd, {c.byteLimit, c.lineLimit}, limitHit, 1);
+    ::close(fd);
+    EXPECT_EQ(limitHit, c.hit);
+    if (limitHit == LineLimitHit::None) {
+        EXPECT_EQ(count.lines, ::splitLines(c.file).size());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(FileRules, ReadLimits, testing::ValuesIn(limitCases),
                          [](const testing::TestParamInfo<LimitCase> &info) { return std::string(info.param.name); });
+
+struct LogRefusalCase {
+    const char *name;
+    const char *path;    // "@" stands for the test's temporary folder
+    const char *message; // likewise
+};
+
+const LogRefusalCase logRefusalCases[] = {
+    {"Missing", "@/missing.log", "Unable to open file \"@/missing.log\": it does not exist"},
+    {"Folder", "@", "Unable to open file \"@\": it is a folder, not a file"},
+    {"Device", "/dev/null", "Unable to open file \"/dev/null\": a device, not a file"},
+    {"Fifo", "@/fifo.log", "Unable to open file \"@/fifo.log\": a pipe, not a file"},
+    {"MoreLinesThanALogMayHave", "@/lines.log",
+     "Log too large: \"@/lines.log\" has more than 2000000 lines; at most 2000000 lines and 512 MiB are checked"},
+    {"MoreBytesThanALogMayHave", "@/large.log",
+     "Log too large: \"@/large.log\" has more than 536870912 bytes; at most 2000000 lines and 512 MiB are checked"},
+};
+
+class LogRefusals : public testing::TestWithParam<LogRefusalCase> {};
+
+std::string refusalOf(const std::function<void()> &read) {
+    try {
+        read();
+    } catch (const AppError &error) {
+        return error.what();
+    }
+    return "no error raised";
+}
+
+// A log outlined without its lines being held is refused exactly as one loaded whole, so that a program may learn
+// that a file would be refused before it lets anything go; a FIFO without a writer is not waited for.
+TEST_P(LogRefusals, OutlinedAsLoaded) {
+    const LogRefusalCase &c = GetParam();
+    TempDir dir;
+    writeFileBytes(dir.file("lines.log"), std::string(logLineLimit + 1, '\n'));
+    writeFileBytes(dir.file("large.log"), "");
+    ASSERT_EQ(::truncate(dir.file("large.log").c_str(), static_cast<off_t>(logByteLimit) + 1), 0);
+    ASSERT_EQ(::mkfifo(dir.file("fifo.log").c_str(), 0600), 0);
+    const std::string path = inFolder(c.path, dir.path());
+    const std::string message = inFolder(c.message, dir.path());
+    EXPECT_EQ(refusalOf([&] { loadLogFile(path); }), message);
+    EXPECT_EQ(refusalOf([&] { outlineLogFile(path); }), message);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileRules, LogRefusals, testing::ValuesIn(logRefusalCases),
+                         [](const testing::TestParamInfo<LogRefusalCase> &info) { return std::string(info.param.name); });
+
+// A log as many lines long as it may be is taken, and its outline counts what loading it holds.
+TEST(FileRules, OutlineCountsWhatALoadedLogHolds) {
+    TempDir dir;
+    const std::string path = dir.file("charger.log");
+    std::string log = "Kerva transactions export\r\nKEY,\r\n";
+    for (std::size_t line = 3; line < logLineLimit; ++line)
+        log += line % 2 == 0 ? "1/a,S\r\n" : "\r";
+    writeFileBytes(path, log + "last");
+    const LineStore loaded = loadLogFile(path);
+    const LineCount outline = outlineLogFile(path);
+    EXPECT_EQ(outline.lines, logLineLimit);
+    EXPECT_EQ(outline.lines, loaded.size());
+    EXPECT_EQ(outline.textBytes, loaded.textBytes());
+    EXPECT_EQ(storedLines(outline.first), (Lines{"Kerva transactions export", "KEY,"}));
+}
 
 TEST(FileRules, SavedLinesEndInLineFeeds) {
     TempDir dir;

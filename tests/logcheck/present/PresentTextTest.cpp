@@ -61,9 +61,13 @@ TEST_F(InGerman, CaptionsInBothLanguages) {
         {"exit status", incompleteCaption(verifierEnd(4, false)),
          "Result: Check incomplete (the verifier's exit status 4)",
          "Ergebnis: Prüfung unvollständig (Exit-Status 4 des Prüfprogramms)"},
-        // A layout caption has no words in the catalogue: shown in English rather than half translated.
         {"layout", layoutCaption(LayoutProblem::NoKey), "Result: Key line holds no key",
-         "Result: Key line holds no key"},
+         "Ergebnis: Schlüsselzeile enthält keinen Schlüssel"},
+        {"event layout", layoutCaption(LayoutProblem::EventNotWhole),
+         "Result: Event lines do not each hold one whole event",
+         "Ergebnis: Ereigniszeilen enthalten nicht je ein ganzes Ereignis"},
+        {"text outside", layoutCaption(LayoutProblem::TextOutsideRecord), "Result: Log holds text outside the signed record",
+         "Ergebnis: Protokoll enthält Text außerhalb des signierten Datensatzes"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -65,6 +66,11 @@ TEST_F(InLogFile, TransactionInLogAsTheDecoderMakesIt) {
         EXPECT_EQ(saveTransactionInLog(inLog(), store), expectedResultLines(expected));
         EXPECT_EQ(readFileBytes(inLog()), joinLines(expected));
         EXPECT_EQ(transactionInLogBytes(store), joinLines(expected).size());
+        // And from the count of the lines with the first two alone, as a log is outlined before it is loaded.
+        const std::vector<std::string> firstTwo(
+            log.loaded.begin(), log.loaded.begin() + std::min<std::ptrdiff_t>(2, std::ssize(log.loaded)));
+        const LineCount count{store.size(), store.textBytes(), LineStore(LineSpan(firstTwo))};
+        EXPECT_EQ(transactionInLogBytes(count), joinLines(expected).size());
     }
 }
 
