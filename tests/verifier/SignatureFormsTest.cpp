@@ -309,6 +309,8 @@ TEST_P(SignatureForms, OutLogSaysWhatMbedTlsSaysOfEachLine) {
         SCOPED_TRACE(workers);
         EXPECT_EQ(runVerifierInProcess(input, {}, workers).outLog, expected);
     }
+    // The built program, with the worker count of its environment (the suite runs again with 2 and 6).
+    EXPECT_EQ(runVerifierBinary(input).outLog, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(CurvesAndLayouts, SignatureForms, testing::ValuesIn(cases()),
