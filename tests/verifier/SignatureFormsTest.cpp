@@ -6,6 +6,7 @@
 #include "VerifierHarness.h"
 
 #include "sealsign/Encoding.h"
+#include "sealsign/KeyGenerator.h"
 #include "sealsign/TestKey.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <mbedtls/pk.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -69,25 +71,80 @@ std::string derSequence(const std::string &content) {
     return "\x30" + derLength(content.size()) + content;
 }
 
-// The curve and public key of a test key, the public key also as mbed TLS's own context.
+// A key to sign with: one of the signer's test keys, or a key of the same kind drawn from a seed (another key on
+// the same curve). pk holds the public key as mbed TLS reads it, for the plain verification.
 struct Curve {
-    const sealsign::TestKey &key;
     mbedtls_pk_context pk;
-    explicit Curve(const sealsign::TestKey &k) : key(k) {
+    mbedtls_pk_context privateKey; // a key drawn from a seed only
+    const sealsign::TestKey *testKey = nullptr;
+    std::string keyBase64;
+
+    explicit Curve(const sealsign::TestKey &k) : testKey(&k), keyBase64(k.publicKeyBase64()) {
         mbedtls_pk_init(&pk);
-        const std::string der = key.publicKeyDer();
-        must(mbedtls_pk_parse_public_key(&pk, reinterpret_cast<const unsigned char *>(der.data()), der.size()));
+        mbedtls_pk_init(&privateKey);
+        readPublic(k.publicKeyDer());
     }
-    ~Curve() { mbedtls_pk_free(&pk); }
+    Curve(KeyKind kind, const std::string &seed) {
+        mbedtls_pk_init(&pk);
+        mbedtls_pk_init(&privateKey);
+        const std::string pem = sealsign::generatePrivateKeyPem(kind, seed);
+        must(mbedtls_pk_parse_key(&privateKey, reinterpret_cast<const unsigned char *>(pem.c_str()), pem.size() + 1,
+                                  nullptr, 0));
+        unsigned char der[1024];
+        const int length = mbedtls_pk_write_pubkey_der(&privateKey, der, sizeof der);
+        if (length <= 0)
+            throw std::runtime_error("no public key");
+        const std::string publicDer(reinterpret_cast<const char *>(der) + sizeof der - length, length);
+        keyBase64 = sealsign::rawDerToBase64(publicDer);
+        readPublic(publicDer);
+    }
+    ~Curve() {
+        mbedtls_pk_free(&privateKey);
+        mbedtls_pk_free(&pk);
+    }
+    Curve(const Curve &) = delete;
+    Curve &operator=(const Curve &) = delete;
+
     const mbedtls_mpi &n() const { return mbedtls_pk_ec(pk)->grp.N; }
+
+    std::string sign(const std::string &data) const {
+        if (testKey != nullptr)
+            return testKey->sign(data);
+        unsigned char signature[MBEDTLS_PK_SIGNATURE_MAX_SIZE];
+        std::size_t length = 0;
+        const std::string digest = sha256(data);
+        std::uint64_t state = 7;
+        must(mbedtls_pk_sign(const_cast<mbedtls_pk_context *>(&privateKey), MBEDTLS_MD_SHA256,
+                             reinterpret_cast<const unsigned char *>(digest.data()), 0, signature, &length,
+                             countingBytes, &state));
+        return std::string(reinterpret_cast<const char *>(signature), length);
+    }
 
     // What mbedtls_pk_verify says of signature over data.
     bool verifies(const std::string &data, const std::string &signature) const {
+        const std::string digest = sha256(data);
+        return mbedtls_pk_verify(const_cast<mbedtls_pk_context *>(&pk), MBEDTLS_MD_SHA256,
+                                 reinterpret_cast<const unsigned char *>(digest.data()), 0,
+                                 reinterpret_cast<const unsigned char *>(signature.data()), signature.size()) == 0;
+    }
+
+private:
+    void readPublic(const std::string &der) {
+        must(mbedtls_pk_parse_public_key(&pk, reinterpret_cast<const unsigned char *>(der.data()), der.size()));
+    }
+    static std::string sha256(const std::string &data) {
         unsigned char digest[32];
         must(mbedtls_md(mbedtls_md_info_from_type(MBEDTLS_MD_SHA256),
                         reinterpret_cast<const unsigned char *>(data.data()), data.size(), digest));
-        return mbedtls_pk_verify(const_cast<mbedtls_pk_context *>(&pk), MBEDTLS_MD_SHA256, digest, 0,
-                                 reinterpret_cast<const unsigned char *>(signature.data()), signature.size()) == 0;
+        return std::string(reinterpret_cast<const char *>(digest), sizeof digest);
+    }
+    // Bytes for the signer's nonce and blinding: fixed, so that the fixtures are the same on every run.
+    static int countingBytes(void *state, unsigned char *out, std::size_t length) {
+        auto &counter = *static_cast<std::uint64_t *>(state);
+        for (std::size_t i = 0; i < length; ++i)
+            out[i] =
+                static_cast<unsigned char>((counter = counter * 6364136223846793005u + 1442695040888963407u) >> 56);
+        return 0;
     }
 };
 
@@ -189,7 +246,7 @@ const std::vector<Form> &forms() {
         {"swapped",
          [](const Curve &, const mbedtls_mpi &r, const mbedtls_mpi &s, const std::string &) { return rs(s, r); }},
         {"otherRecordsSignature", [](const Curve &c, const mbedtls_mpi &, const mbedtls_mpi &,
-                                     const std::string &data) { return c.key.sign(data + "x"); }},
+                                     const std::string &data) { return c.sign(data + "x"); }},
         {"empty", [](const Curve &, const mbedtls_mpi &, const mbedtls_mpi &,
                      const std::string &) { return std::string(1, '\0'); }},
     };
@@ -197,6 +254,7 @@ const std::vector<Form> &forms() {
 }
 
 struct Line {
+    const Curve *curve; // whose key the line's key field holds
     std::size_t sequence;
     std::string data;
     std::string signature;
@@ -208,27 +266,27 @@ std::vector<Line> logOf(const Curve &c, std::size_t lineCount, const std::functi
     for (std::size_t i = 0; i < lineCount; ++i) {
         const std::string data = transactionRecord(std::to_string(i + 1));
         Mpi r, s;
-        readSignature(c.key.sign(data), r.v, s.v);
+        readSignature(c.sign(data), r.v, s.v);
         const int f = formAt(i);
-        lines.push_back({i + 1, data, forms()[static_cast<std::size_t>(f)].make(c, r.v, s.v, data)});
+        lines.push_back({&c, i + 1, data, forms()[static_cast<std::size_t>(f)].make(c, r.v, s.v, data)});
     }
     return lines;
 }
 
-std::string inputOf(const Curve &c, const std::vector<Line> &lines) {
+std::string inputOf(const std::vector<Line> &lines) {
     std::string text;
     for (const Line &line : lines)
-        text += c.key.publicKeyBase64() + "," + line.data + "," + sealsign::toHex(line.signature) + "\n";
+        text += line.curve->keyBase64 + "," + line.data + "," + sealsign::toHex(line.signature) + "\n";
     return text;
 }
 
 // out.log as lines judged one by one with mbedtls_pk_verify give it: the numbers missing are those of no line that
 // passed, between the lowest and the highest of those that did.
-std::string expectedOutLog(const Curve &c, const std::vector<Line> &lines) {
+std::string expectedOutLog(const std::vector<Line> &lines) {
     std::string out;
     std::set<std::size_t> passed;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const bool ok = c.verifies(lines[i].data, lines[i].signature);
+        const bool ok = lines[i].curve->verifies(lines[i].data, lines[i].signature);
         out += lines[i].data + (ok ? ",OK\n" : ",ERROR\n");
         if (ok)
             passed.insert(lines[i].sequence);
@@ -301,8 +359,8 @@ TEST_P(SignatureForms, OutLogSaysWhatMbedTlsSaysOfEachLine) {
             doubled.insert(doubled.end(), {line, line});
         lines = doubled;
     }
-    const std::string input = inputOf(curve, lines);
-    const std::string expected = expectedOutLog(curve, lines);
+    const std::string input = inputOf(lines);
+    const std::string expected = expectedOutLog(lines);
     ASSERT_NE(expected.find(",OK\n"), std::string::npos);
     ASSERT_NE(expected.find(",ERROR\n"), std::string::npos);
     for (const unsigned workers : {1u, 2u, 6u}) {
@@ -327,8 +385,42 @@ TEST(SignatureForms, EachFormAsMbedTlsJudgesIt) {
         for (const auto &formAt : std::vector<std::function<int(std::size_t)>>{
                  [f](std::size_t i) { return i == 2 ? f : 0; }, [f](std::size_t) { return f; }}) {
             const std::vector<Line> lines = logOf(curve, 20, formAt);
-            const std::string input = inputOf(curve, lines);
-            EXPECT_EQ(runVerifierInProcess(input, {}, 1).outLog, expectedOutLog(curve, lines));
+            EXPECT_EQ(runVerifierInProcess(inputOf(lines), {}, 1).outLog, expectedOutLog(lines));
+        }
+    }
+}
+
+// The key changes within a batch and back, to a key of another curve and to another key of the same curve, with
+// bent signatures under both keys and lines that carry the other key's genuine signature: each line is judged under
+// its own key, never with what was worked out for the other.
+TEST(SignatureForms, KeysTakingTurnsWithinABatch) {
+    const Curve p256(testKey(KeyKind::Secp256r1));
+    std::vector<std::unique_ptr<Curve>> others;
+    others.push_back(std::make_unique<Curve>(KeyKind::Secp256r1, "another charger"));
+    others.push_back(std::make_unique<Curve>(testKey(KeyKind::Secp384r1)));
+    others.push_back(std::make_unique<Curve>(testKey(KeyKind::BrainpoolP256r1)));
+    for (const std::unique_ptr<Curve> &other : others) {
+        SCOPED_TRACE(other->keyBase64);
+        const auto formAt = [](std::size_t i) { return int(i * 7 % 5 == 0 ? i % formCount : 0); };
+        const std::vector<Line> first = logOf(p256, 90, formAt);
+        const std::vector<Line> second = logOf(*other, 90, formAt);
+        std::vector<Line> lines;
+        // Runs of one to four lines under the other key, at changing places in the batches of 16; every other
+        // line of a run, and the line after it, carries the signature made with the key it does not name.
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            const bool otherKey = i > 2 && i % 11 < 1 + i / 11 % 4;
+            Line line = otherKey ? second[i] : first[i];
+            if ((otherKey && i % 2 == 0) || (!otherKey && i > 2 && (i - 1) % 11 < 1 + (i - 1) / 11 % 4))
+                line.signature = otherKey ? first[i].signature : second[i].signature;
+            lines.push_back(line);
+        }
+        const std::string input = inputOf(lines);
+        const std::string expected = expectedOutLog(lines);
+        ASSERT_NE(expected.find(",OK\n"), std::string::npos);
+        ASSERT_NE(expected.find(",ERROR\n"), std::string::npos);
+        for (const unsigned workers : {1u, 2u, 6u}) {
+            SCOPED_TRACE(workers);
+            EXPECT_EQ(runVerifierInProcess(input, {}, workers).outLog, expected);
         }
     }
 }
