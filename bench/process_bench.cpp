@@ -8,7 +8,8 @@
 // from that moment to the handler's return is the window's time from the verifier's return to a filled
 // grid (reading out.log, decoding every row, filling the grid and RowError, the label), measured directly
 // rather than as a difference of long, noisy runs. Loading the log and writing in.log are timed alone.
-// Peak memory is the whole process's maximum resident size after the runs.
+// Peak memory is the whole process's maximum resident size after the first run and after the third, beside the
+// bound sealreport keeps.
 #include "Main.h"
 #include "QuietRun.h"
 #include "files/LineStore.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -161,6 +163,10 @@ int main(int argc, char *argv[]) {
             else
                 saveEventInLog("in-again.log", lines);
             const double loadAndInLog = since(start);
+            // The pass that tells, before the last check is let go, whether the file would be refused.
+            start = Clock::now();
+            const std::size_t outlinedLines = outlineLogFile(picked).lines;
+            const double outlineSeconds = since(start);
 
             // The checks across the whole log alone, on rows decoded beforehand.
             double findingsSeconds = 0;
@@ -181,15 +187,25 @@ int main(int argc, char *argv[]) {
             // less the verifier, is the figure that counts; a transaction log fills it afterwards.
             std::printf("%s: %d rows, \"%s\"\n"
                         "  Process run %.3f s: the verifier alone %.3f s, the window's own time %.3f s\n"
-                        "  of that: loading the log and writing in.log %.3f s; from the verifier's return to a "
-                        "filled grid %.3f s\n  the window's CPU while it waits for the verifier: %.1f%% of the time "
-                        "waited\n"
+                        "  of that: reading the log once without its lines %.3f s (%zu lines), loading it and writing "
+                        "in.log %.3f s; from the verifier's return to a filled grid %.3f s\n  the window's CPU while "
+                        "it waits for the verifier: %.1f%% of the time waited\n"
                         "  the findings alone %.3f s (%zu findings); F8 %.3f s over %zu problem rows; problems only on "
                         "and off %.3f s\n  first paint %.3f s, peak memory %.0f MiB after the first Process, %.0f MiB "
                         "after the third\n",
-                        argv[i], rows, caption.c_str(), total, verifierAlone, total - verifierAlone, loadAndInLog,
-                        handlerEnd - verifierEnd, 100.0 * waitingCpuShare, findingsSeconds, findingCount, nextProblem,
-                        problemRows, problemsOnly, firstPaint, firstPeak / 1024.0, peak / 1024.0);
+                        argv[i], rows, caption.c_str(), total, verifierAlone, total - verifierAlone, outlineSeconds,
+                        outlinedLines, loadAndInLog, handlerEnd - verifierEnd, 100.0 * waitingCpuShare, findingsSeconds,
+                        findingCount, nextProblem, problemRows, problemsOnly, firstPaint, firstPeak / 1024.0,
+                        peak / 1024.0);
+            // What sealreport may take for the same log: twice its size, 128 bytes a row and 64 MiB; a later Process
+            // lets the last check go before it reads its log, and keeps it too.
+            const double boundMiB = (2.0 * static_cast<double>(QFileInfo(QString::fromStdString(picked)).size()) +
+                                     128.0 * static_cast<double>(rows)) /
+                                        (1 << 20) +
+                                    64;
+            std::printf("  bound 2 x size + 128 B/row + 64 MiB = %.1f MiB: the first Process %s, the third %s\n",
+                        boundMiB, firstPeak / 1024.0 <= boundMiB ? "within" : "over",
+                        peak / 1024.0 <= boundMiB ? "within" : "over");
             PTBValidate = nullptr;
         }
         QDir::setCurrent(previous);

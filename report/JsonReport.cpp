@@ -7,6 +7,7 @@
 #include "keyinfo/KeyDescription.h"
 #include "present/VerdictText.h"
 
+#include <algorithm>
 #include <string_view>
 #include <variant>
 
@@ -172,43 +173,53 @@ void writeEventFields(JsonWriter &writer, const CheckOutcome &outcome, int row, 
     writer.endObject();
 }
 
+// A filled row's element; a row the run left empty has none.
+void writeRow(JsonWriter &writer, const CheckOutcome &outcome, int row) {
+    if (!outcome.isFilled(row))
+        return;
+    // As forEachRowJson: a run the verifier did not finish proves no row.
+    const bool passed = outcome.passed(row) && !outcome.incomplete();
+    const TransactionFacts *fact = outcome.transactionFactsOf(row);
+    writer.beginObject();
+    if (fact) {
+        writer.key("fields");
+        writeTransactionFields(writer, outcome, row, *fact);
+    } else if (const EventFacts *event = outcome.eventFactsOf(row)) {
+        writer.key("fields");
+        writeEventFields(writer, outcome, row, *event);
+    }
+    writer.key("passed");
+    writer.boolean(passed);
+    if (!outcome.passed(row)) {
+        writer.key("reason");
+        writer.text(outcome.reasons.englishOf(row));
+    }
+    if (const std::optional<RowRecord> record = outcome.records.row(row)) {
+        writer.key("record");
+        writeRecordJson(writer, *record, outcome.kind == LogKind::Transactions);
+    }
+    writer.key("row");
+    writer.integer(row);
+    if (fact) {
+        writer.key("verdict");
+        writer.text(validityText(outcome.flags.get(row)).view());
+    }
+    writer.endObject();
+}
+
 } // namespace
 
 void forEachRowWritten(const CheckOutcome &outcome, const std::function<void(const WriteElement &row)> &emit) {
     for (int row = 1; row < outcome.cells.rowCount(); ++row) {
-        if (!outcome.isFilled(row))
-            continue;
-        emit([&](JsonWriter &writer) {
-            // As forEachRowJson: a run the verifier did not finish proves no row.
-            const bool passed = outcome.passed(row) && !outcome.incomplete();
-            const TransactionFacts *fact = outcome.transactionFactsOf(row);
-            writer.beginObject();
-            if (fact) {
-                writer.key("fields");
-                writeTransactionFields(writer, outcome, row, *fact);
-            } else if (const EventFacts *event = outcome.eventFactsOf(row)) {
-                writer.key("fields");
-                writeEventFields(writer, outcome, row, *event);
-            }
-            writer.key("passed");
-            writer.boolean(passed);
-            if (!outcome.passed(row)) {
-                writer.key("reason");
-                writer.text(outcome.reasons.englishOf(row));
-            }
-            if (const std::optional<RowRecord> record = outcome.records.row(row)) {
-                writer.key("record");
-                writeRecordJson(writer, *record, outcome.kind == LogKind::Transactions);
-            }
-            writer.key("row");
-            writer.integer(row);
-            if (fact) {
-                writer.key("verdict");
-                writer.text(validityText(outcome.flags.get(row)).view());
-            }
-            writer.endObject();
-        });
+        if (outcome.isFilled(row))
+            emit([&](JsonWriter &writer) { writeRow(writer, outcome, row); });
     }
+}
+
+void writeRows(const CheckOutcome &outcome, const JsonEmit &emit) {
+    const std::size_t rows = static_cast<std::size_t>(std::max(0, outcome.cells.rowCount() - 1));
+    emit.writeEach(rows,
+                   [&](std::size_t i, JsonWriter &writer) { writeRow(writer, outcome, static_cast<int>(i) + 1); });
 }
 
 namespace {
@@ -286,6 +297,11 @@ void forEachTransactionWritten(const CheckOutcome &outcome,
                                const std::function<void(const WriteElement &transaction)> &emit) {
     for (const TransactionSummary &transaction : outcome.transactions)
         emit([&](JsonWriter &writer) { writeTransaction(writer, transaction); });
+}
+
+void writeTransactions(const CheckOutcome &outcome, const JsonEmit &emit) {
+    emit.writeEach(outcome.transactions.size(),
+                   [&](std::size_t i, JsonWriter &writer) { writeTransaction(writer, outcome.transactions[i]); });
 }
 
 void forEachFindingJson(const CheckOutcome &outcome,

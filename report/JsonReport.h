@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JsonStream.h"
 #include "JsonWriter.h"
 
 #include "files/FileDigest.h"
@@ -38,3 +39,7 @@ void forEachTransactionJson(const logcheck::CheckOutcome &outcome,
 // The elements of "transactions" written straight through a writer, as forEachRowWritten.
 void forEachTransactionWritten(const logcheck::CheckOutcome &outcome,
                                const std::function<void(const WriteElement &transaction)> &emit);
+// The elements of "rows", and of "transactions", as above, through emit.writeEach: written on several threads
+// and handed on in order.
+void writeRows(const logcheck::CheckOutcome &outcome, const JsonEmit &emit);
+void writeTransactions(const logcheck::CheckOutcome &outcome, const JsonEmit &emit);

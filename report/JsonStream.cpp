@@ -2,8 +2,15 @@
 
 #include "errors/AppError.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
+
+#include <sched.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -75,10 +82,134 @@ void writeWithIntegers(const json &element, std::string_view member, std::span<c
     writeIndented(text.substr(valueAt + number.size()), depth, sink);
 }
 
+// The CPUs this process may run on.
+unsigned usableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+}
+
+// Elements 0 to count - 1, each after its separator, written a block at a time: on the caller's thread alone for
+// a few, else on worker threads, each block into a text of its own, handed to sink in order as each is done. At
+// most a few blocks wait at a time, so the memory is that of a few blocks whatever the count. The first element of
+// the array has its separator without the comma.
+void writeElementBlocks(std::size_t count, const JsonEmit::ElementAt &element, int indent, bool ascii,
+                        std::size_t margin, const std::string &separator, bool &firstElement, const JsonSink &sink,
+                        const JsonBlocks &sizes) {
+    const std::size_t perBlock = std::max<std::size_t>(1, sizes.elements);
+    const std::size_t blocks = (count + perBlock - 1) / perBlock;
+    const auto writeBlock = [&](std::size_t block, std::string &bytes) {
+        bytes.clear();
+        const std::size_t end = std::min(count, (block + 1) * perBlock);
+        for (std::size_t i = block * perBlock; i < end; ++i) {
+            const std::size_t before = bytes.size();
+            bytes += separator;
+            const std::size_t after = bytes.size();
+            JsonWriter writer(bytes, indent, ascii, margin);
+            element(i, writer);
+            if (bytes.size() == after)
+                bytes.resize(before);
+        }
+    };
+    const auto handOn = [&](const std::string &bytes) {
+        if (bytes.empty())
+            return;
+        sink(std::string_view(bytes).substr(firstElement ? 1 : 0));
+        firstElement = false;
+    };
+    const unsigned threads =
+        static_cast<unsigned>(std::min<std::size_t>({blocks, sizes.threads, std::max(1U, usableCpus() - 1)}));
+    if (threads <= 1) {
+        std::string bytes;
+        for (std::size_t block = 0; block < blocks; ++block) {
+            writeBlock(block, bytes);
+            handOn(bytes);
+        }
+        return;
+    }
+
+    struct Slot {
+        std::string bytes;
+        bool done = false;
+    };
+    const std::size_t window = 2 * static_cast<std::size_t>(threads);
+    std::vector<Slot> slots(window);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t taken = 0;  // blocks taken by a worker
+    std::size_t handed = 0; // blocks handed on
+    bool stopping = false;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        std::string bytes;
+        for (;;) {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return stopping || taken >= blocks || taken < handed + window; });
+            if (stopping || taken >= blocks)
+                return;
+            const std::size_t block = taken++;
+            lock.unlock();
+            try {
+                writeBlock(block, bytes);
+            } catch (...) {
+                lock.lock();
+                if (!failure)
+                    failure = std::current_exception();
+                stopping = true;
+                changed.notify_all();
+                return;
+            }
+            lock.lock();
+            Slot &slot = slots[block % window];
+            std::swap(slot.bytes, bytes);
+            slot.done = true;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    const auto stopWorkers = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        for (std::thread &worker : workers)
+            worker.join();
+        workers.clear();
+    };
+    try {
+        for (unsigned i = 0; i < threads; ++i)
+            workers.emplace_back(work);
+        std::string bytes;
+        for (std::size_t block = 0; block < blocks; ++block) {
+            {
+                std::unique_lock lock(mutex);
+                Slot &slot = slots[block % window];
+                changed.wait(lock, [&] { return slot.done || failure; });
+                if (failure)
+                    break;
+                std::swap(slot.bytes, bytes);
+                slot.done = false;
+                ++handed;
+            }
+            changed.notify_all();
+            handOn(bytes);
+        }
+    } catch (...) {
+        stopWorkers();
+        throw;
+    }
+    stopWorkers();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace
 
 void writeJsonStreamed(const json &document, const std::map<std::string, JsonElements> &streamed, int indent,
-                       bool ensureAscii, const JsonSink &sink) {
+                       bool ensureAscii, const JsonSink &sink, JsonBlocks blocks) {
     const bool pretty = indent >= 0;
     const std::size_t step = pretty ? static_cast<std::size_t>(indent) : 0;
     const std::string memberMargin(step, ' ');
@@ -119,7 +250,11 @@ void writeJsonStreamed(const json &document, const std::map<std::string, JsonEle
             }
             writeWithIntegers(element, member, values, indent, ensureAscii, 2 * step, sink);
         };
-        elements->second(JsonEmit(dumpElement, writeElement));
+        const std::string separator = pretty ? ",\n" + elementMargin : ",";
+        const auto writeEach = [&](std::size_t count, const JsonEmit::ElementAt &element) {
+            writeElementBlocks(count, element, indent, ensureAscii, 2 * step, separator, firstElement, sink, blocks);
+        };
+        elements->second(JsonEmit(dumpElement, writeElement, writeEach));
         if (!firstElement && pretty) {
             sink("\n");
             sink(memberMargin);

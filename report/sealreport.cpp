@@ -5,10 +5,11 @@
 #include "FolderAudit.h"
 #include "JsonReport.h"
 #include "JsonStream.h"
-#include "PdfBeside.h"
 #include "RegisterReport.h"
 #include "ReportFolder.h"
 #include "SideBySide.h"
+#include "SignalsHeld.h"
+#include "WorkBeside.h"
 #include "evidence/EvidencePdf.h"
 #include "files/FileBytes.h"
 #include "files/FileDigest.h"
@@ -250,8 +251,18 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
 // file nothing extra is written.
 class ReportView : public ProcessView {
 public:
+    VerifierEnd runVerifier(const ExchangeFolder &folder, std::optional<std::size_t> resultLines) override {
+        // A signal that ends this program ends the verifier first, so that its folder can go: the signals wait
+        // from before the verifier is started until it is known.
+        std::optional<SignalsHeld> held(std::in_place);
+        VerifierRun run = startVerifierBesideProgram(folder, resultLines);
+        ReportFolder::setRunningVerifier(run.pid());
+        held.reset();
+        followVerifier(run);
+        return {run.exitStatus(), run.cancelled()};
+    }
+
     void followVerifier(VerifierRun &run) override {
-        // A signal that ends this program ends the verifier first, so that its folder can go.
         ReportFolder::setRunningVerifier(run.pid());
         if (::isatty(STDERR_FILENO) == 0)
             run.wait();
@@ -404,17 +415,7 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         writeLogLine(logFile, outcome);
     else
         writeSummary(outcome, standing);
-    // The evidence report is written beside the JSON report, and kept only once that is whole.
-    std::optional<PdfBeside> pdf;
-    if (outputs.pdfFile)
-        pdf.emplace(CheckRecord{.program = std::string("sealreport ") + SEAL_VERSION,
-                                .checkedAt = checkedAt,
-                                .fileName = logFile == "-" ? "standard input" : logFile,
-                                .outcome = outcome,
-                                .paper = arguments.paper,
-                                .keyRegisterLines = standing ? registerLines(*standing) : std::vector<std::string>{}},
-                    *outputs.pdfFile);
-    if (outputs.jsonFile || outputs.jsonToStandardOutput) {
+    const auto writeJson = [&] {
         nlohmann::json report = jsonReport(outcome, false);
         if (!outputs.registers.empty())
             report["keyRegister"] = registerJson(standing);
@@ -424,16 +425,14 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
         // it that a terminal could act on.
         const bool ascii = outputs.jsonToStandardOutput && ::isatty(STDOUT_FILENO) != 0;
         const std::map<std::string, JsonElements> rows = {
-            {"rows", [&](const JsonEmit &emit) { forEachRowWritten(outcome, [&](const auto &row) { emit.write(row); }); }},
+            {"rows", [&](const JsonEmit &emit) { writeRows(outcome, emit); }},
             {"findings",
              [&](const JsonEmit &emit) {
                  forEachFindingJson(outcome, [&](const nlohmann::json &finding, std::span<const int> findingRows) {
                      emit(finding, "rows", findingRows);
                  });
              }},
-            {"transactions", [&](const JsonEmit &emit) {
-                 forEachTransactionWritten(outcome, [&](const auto &transaction) { emit.write(transaction); });
-             }}};
+            {"transactions", [&](const JsonEmit &emit) { writeTransactions(outcome, emit); }}};
         const int indent = several ? -1 : 2;
         if (several && !outputs.jsonToStandardOutput) {
             writeJsonStreamed(report, rows, indent, ascii, [&](std::string_view bytes) { jsonLines += bytes; });
@@ -448,9 +447,46 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
             stream->write("\n");
             stream->finish();
         }
+    };
+    // With both reports asked for, the JSON report is written on a thread of its own while the evidence report is
+    // written here (its memory is then taken where the check's was given back), and the evidence report is put in
+    // place only once the JSON report is whole: as when one was written after the other, a failed JSON report
+    // leaves no evidence report, and of two errors the JSON report's is told.
+    const bool json = outputs.jsonFile || outputs.jsonToStandardOutput;
+    ReportProgress afterJson;
+    std::optional<WorkBeside> jsonBeside;
+    if (json && outputs.pdfFile) {
+        // A JSON report that fails stops the evidence report at its next page.
+        jsonBeside.emplace([&] {
+            try {
+                writeJson();
+            } catch (...) {
+                afterJson.cancel = true;
+                throw;
+            }
+        });
+        afterJson.beforeSaving = [&] {
+            if (!jsonBeside->succeeded())
+                throw ReportCancelled();
+        };
+    } else if (json) {
+        writeJson();
     }
-    if (pdf) {
-        pdf->keep();
+    if (outputs.pdfFile) {
+        try {
+            writeEvidencePdf(
+                CheckRecord{.program = std::string("sealreport ") + SEAL_VERSION,
+                            .checkedAt = checkedAt,
+                            .fileName = logFile == "-" ? "standard input" : logFile,
+                            .outcome = outcome,
+                            .paper = arguments.paper,
+                            .keyRegisterLines = standing ? registerLines(*standing) : std::vector<std::string>{}},
+                *outputs.pdfFile, jsonBeside ? &afterJson : nullptr);
+        } catch (...) {
+            if (jsonBeside)
+                jsonBeside->wait();
+            throw;
+        }
         // A filed paper copy is matched to its file by this digest.
         std::fputs(fill(tr("report: %1, SHA-256 %2\n"),
                         {visibleText(*arguments.pdfFile), digestFile(*outputs.pdfFile).sha256})

@@ -223,6 +223,11 @@ struct PdfFlow::Layouts {
     std::unordered_map<CellKey, PangoLayout *, CellKeyHash> cells;
     std::vector<std::size_t> cachedInColumn;
 
+    // A field's label and its value are laid out alike every time: their layouts are made once, at the first field
+    // with a value of each style, rather than for each field (a report may list thousands of findings).
+    PangoLayout *fieldLabel = nullptr;
+    std::array<PangoLayout *, fontOfStyle.size()> fieldValues{};
+
     explicit Layouts(cairo_t *cr) {
         for (std::size_t i = 0; i < byStyle.size(); ++i)
             byStyle[i] = make(cr, static_cast<TextStyle>(i));
@@ -232,6 +237,11 @@ struct PdfFlow::Layouts {
             g_object_unref(layout);
         for (const auto &cell : cells)
             g_object_unref(cell.second);
+        if (fieldLabel)
+            g_object_unref(fieldLabel);
+        for (PangoLayout *layout : fieldValues)
+            if (layout)
+                g_object_unref(layout);
     }
     Layouts(const Layouts &) = delete;
     Layouts &operator=(const Layouts &) = delete;
@@ -244,6 +254,12 @@ struct PdfFlow::Layouts {
         PangoFontDescription *font = pango_font_description_from_string(fontOfStyle[static_cast<std::size_t>(style)]);
         pango_layout_set_font_description(layout, font);
         pango_font_description_free(font);
+        // A word broken at a line's end is broken without a hyphen: a key, a digest or a card number must not
+        // gain a "-" that is not in it.
+        PangoAttrList *attributes = pango_attr_list_new();
+        pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
         return layout;
     }
 
@@ -409,8 +425,12 @@ void PdfFlow::paragraph(std::string_view text, TextStyle style, double spaceBefo
 
 void PdfFlow::field(std::string_view label, std::string_view value, TextStyle valueStyle) {
     cairo_t *cr = m_document.m_state->cr;
-    PangoLayout *labelLayout = Layouts::make(cr, TextStyle::Strong);
-    PangoLayout *valueLayout = Layouts::make(cr, valueStyle);
+    PangoLayout *&labelLayout = m_layouts->fieldLabel;
+    if (!labelLayout)
+        labelLayout = Layouts::make(cr, TextStyle::Strong);
+    PangoLayout *&valueLayout = m_layouts->fieldValues[static_cast<std::size_t>(valueStyle)];
+    if (!valueLayout)
+        valueLayout = Layouts::make(cr, valueStyle);
     pango_layout_set_width(labelLayout, pangoUnits(fieldLabelWidth - 8));
     pango_layout_set_wrap(labelLayout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_text(labelLayout, label.data(), static_cast<int>(label.size()));
@@ -430,8 +450,6 @@ void PdfFlow::field(std::string_view label, std::string_view value, TextStyle va
         pango_cairo_show_layout(cr, valueLayout);
     }
     m_y += height;
-    g_object_unref(labelLayout);
-    g_object_unref(valueLayout);
 }
 
 namespace {

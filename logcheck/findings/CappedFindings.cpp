@@ -9,6 +9,12 @@ namespace logcheck {
 
 void CappedFindings::add(const char *kind, std::string_view code, Finding::Kind severity, const Phrase &text,
                          std::vector<int> rows) {
+    add(
+        kind, code, severity, [&text] { return text; }, std::move(rows));
+}
+
+void CappedFindings::add(const char *kind, std::string_view code, Finding::Kind severity,
+                         const std::function<Phrase()> &makeText, std::vector<int> rows) {
     const std::string_view key = m_order == SumOrder::ByKind ? std::string_view(kind) : code;
     auto found = m_overflow.find(key);
     if (found == m_overflow.end())
@@ -16,6 +22,7 @@ void CappedFindings::add(const char *kind, std::string_view code, Finding::Kind 
     Overflow &overflow = found->second;
     if (overflow.listed < findingsListedPerKind) {
         ++overflow.listed;
+        const Phrase text = makeText();
         m_findings.push_back({severity, text.local(), std::move(rows), 1, std::string(code), text.english()});
         return;
     }

@@ -3,6 +3,7 @@
 #include "findings/Findings.h"
 #include "language/Phrase.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ public:
     // kind is English, marked for the catalogue: the rest of a kind is summed up in its words. code is the kind's
     // stable name for scripts.
     void add(const char *kind, std::string_view code, Finding::Kind severity, const Phrase &text,
+             std::vector<int> rows);
+    // The same with the text made only for a finding kept one by one: of a million findings of a kind, all but the
+    // first few are only counted, and their texts never read.
+    void add(const char *kind, std::string_view code, Finding::Kind severity, const std::function<Phrase()> &text,
              std::vector<int> rows);
 
     // The findings kept, then the lines that sum up the rest.

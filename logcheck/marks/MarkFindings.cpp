@@ -68,9 +68,13 @@ private:
     std::size_t m_more = 0;
 };
 
-void checkHidden(KindList &list, std::string_view text, const Phrase &field, int row) {
+// fieldName gives the field's name in words: made only for a text that holds such a character, since every cell
+// of a large log is looked at.
+template <typename FieldName>
+void checkHidden(KindList &list, std::string_view text, const FieldName &fieldName, int row) {
     if (const std::optional<HiddenCharacter> hidden = hiddenCharacterIn(text))
-        list.add(phrase(N_("Row %1's %2 holds %3"), {std::to_string(row), field, hiddenCharacterPhrase(*hidden)}), row);
+        list.add(phrase(N_("Row %1's %2 holds %3"), {std::to_string(row), fieldName(), hiddenCharacterPhrase(*hidden)}),
+                 row);
 }
 
 // The unshown fields as a note quotes them: each in double quotes, the whole cut short where it is long.
@@ -104,7 +108,8 @@ std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const Si
             if (column.col >= cells.colCount())
                 continue;
             const std::string_view text = cells.cell(column.col, row);
-            checkHidden(hidden, text, phrase(column.name, {}), row);
+            checkHidden(
+                hidden, text, [&column] { return phrase(column.name, {}); }, row);
             if (text.find(';') != std::string_view::npos)
                 separator.add(phrase(N_("Row %1: the %2 holds the export's separator; a spreadsheet will split it"),
                                      {std::to_string(row), phrase(column.name, {})}),
@@ -131,7 +136,9 @@ std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const Si
                                {std::to_string(row), std::to_string(count), quotedFields(*record)}),
                         row);
             for (std::size_t field = shownRecordFields; field < record->fields.size(); ++field)
-                checkHidden(hidden, record->fields[field], phrase(N_("field %1"), {std::to_string(field + 1)}), row);
+                checkHidden(
+                    hidden, record->fields[field],
+                    [field] { return phrase(N_("field %1"), {std::to_string(field + 1)}); }, row);
         }
     }
     std::vector<Finding> findings;

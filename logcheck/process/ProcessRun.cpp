@@ -15,8 +15,10 @@
 #include "verifier_exchange.h"
 
 #include <algorithm>
+#include <future>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace logcheck {
 
@@ -72,8 +74,9 @@ struct Run {
 
 void refuseLargeInLog(std::uint64_t inLogBytes) {
     if (inLogBytes > inLogByteLimit)
-        throw AppError("Log too large: its key line, once for each of its records, would take more than " +
-                       std::to_string(inLogByteLimit >> 30) + " GiB");
+        throw AppError(N_("Log too large: its key line, once for each of its records, would take more than %1 GiB"),
+                       {std::to_string(inLogByteLimit >> 30)})
+            .refusingFile();
 }
 
 void processTransactionLog(LineStore &lines, Run &run);
@@ -177,17 +180,27 @@ void processTransactionLog(LineStore &lines, Run &run) {
 
     // The grid shows what out.log holds, each line judged by its own text.
     TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
+    // The checks across the whole log only read the decoded rows: the findings of the rows and the transactions
+    // with what they show beyond the possible are worked out on threads of their own while the grid is filled
+    // and its hidden marks are looked for.
+    std::future<std::vector<Finding>> rowFindings =
+        std::async(std::launch::async, [&results] { return transactionFindings(results); });
+    std::future<std::pair<std::vector<TransactionSummary>, std::vector<Finding>>> grouped =
+        std::async(std::launch::async, [&results, &limits = run.options.limits] {
+            std::vector<TransactionSummary> transactions = summarizeTransactions(results);
+            std::vector<Finding> implausible = plausibilityFindings(results, transactions, limits);
+            return std::pair(std::move(transactions), std::move(implausible));
+        });
     run.shapeGrid(static_cast<int>(transactionTitles.size()), static_cast<int>(outLog.size()) + 1, transactionTitles);
     run.showRows(results.rows);
     view.showGrid(outcome.cells, transactionWidthSamples);
-    std::vector<Finding> findings = transactionFindings(results);
-    std::vector<TransactionSummary> transactions = summarizeTransactions(results);
-    std::vector<Finding> implausible = plausibilityFindings(results, transactions, run.options.limits);
-    findings.insert(findings.end(), std::make_move_iterator(implausible.begin()),
-                    std::make_move_iterator(implausible.end()));
     const std::size_t outLogLines = outLog.size();
     outcome.records.setTransactionLog(std::move(log), std::move(outLog));
     std::vector<Finding> marked = markFindings(LogKind::Transactions, outcome.cells, outcome.records, results.facts);
+    std::vector<Finding> findings = rowFindings.get();
+    auto [transactions, implausible] = grouped.get();
+    findings.insert(findings.end(), std::make_move_iterator(implausible.begin()),
+                    std::make_move_iterator(implausible.end()));
     findings.insert(findings.end(), std::make_move_iterator(marked.begin()), std::make_move_iterator(marked.end()));
     outcome.transactionFacts = std::move(results.facts);
     outcome.transactions = std::move(transactions);

@@ -61,12 +61,15 @@ std::vector<Finding> plausibilityFindings(const TransactionResults &results,
             const double power = seconds == 0 ? 0 : static_cast<double>(energy) * 3600.0 / static_cast<double>(seconds);
             if (seconds != 0 && power <= limits.maxPowerW)
                 continue;
-            const Phrase how = seconds == 0 ? phrase(N_("in no time at all"), {})
-                                            : phrase(N_("%1 on average"), {kilowattPhrase(power)});
             list.add(N_("records above the maximum power"), "power-too-high", Finding::Kind::Problem,
-                     phrase(N_("Transaction %1: %2 in %3 between rows %4 and %5, %6, above the maximum of %7"),
-                            {name, kilowattHourPhrase(energy), durationText(seconds), std::to_string(from),
-                             std::to_string(to), how, maxPower}),
+                     [&] {
+                         const Phrase how = seconds == 0 ? phrase(N_("in no time at all"), {})
+                                                         : phrase(N_("%1 on average"), {kilowattPhrase(power)});
+                         return phrase(
+                             N_("Transaction %1: %2 in %3 between rows %4 and %5, %6, above the maximum of %7"),
+                             {name, kilowattHourPhrase(energy), durationText(seconds), std::to_string(from),
+                              std::to_string(to), how, maxPower});
+                     },
                      {from, to});
         }
 
@@ -74,25 +77,32 @@ std::vector<Finding> plausibilityFindings(const TransactionResults &results,
         const int last = transaction.rows.back();
         if (transaction.energyWh && *transaction.energyWh < 0)
             list.add(N_("transactions with negative energy"), "energy-negative", Finding::Kind::Problem,
-                     phrase(N_("Transaction %1 has negative energy: %2 (%3)"),
-                            {name, kilowattHourPhrase(*transaction.energyWh), rowSpan(first, last)}),
+                     [&] {
+                         return phrase(N_("Transaction %1 has negative energy: %2 (%3)"),
+                                       {name, kilowattHourPhrase(*transaction.energyWh), rowSpan(first, last)});
+                     },
                      {first, last});
         if (transaction.energyWh && transaction.durationSeconds && *transaction.durationSeconds >= 0) {
             const double allowed = limits.maxPowerW * static_cast<double>(*transaction.durationSeconds) / 3600.0;
             if (static_cast<double>(*transaction.energyWh) > allowed)
-                list.add(
-                    N_("transactions with more energy than the maximum power allows"), "energy-too-high",
-                    Finding::Kind::Problem,
-                    phrase(N_("Transaction %1: %2 in %3 is more than %4 can deliver (%5) (%6)"),
-                           {name, kilowattHourPhrase(*transaction.energyWh), durationText(*transaction.durationSeconds),
-                            maxPower, kilowattHourPhrase(static_cast<std::int64_t>(allowed)), rowSpan(first, last)}),
-                    {first, last});
+                list.add(N_("transactions with more energy than the maximum power allows"), "energy-too-high",
+                         Finding::Kind::Problem,
+                         [&] {
+                             return phrase(N_("Transaction %1: %2 in %3 is more than %4 can deliver (%5) (%6)"),
+                                           {name, kilowattHourPhrase(*transaction.energyWh),
+                                            durationText(*transaction.durationSeconds), maxPower,
+                                            kilowattHourPhrase(static_cast<std::int64_t>(allowed)),
+                                            rowSpan(first, last)});
+                         },
+                         {first, last});
         }
         if (transaction.durationSeconds && *transaction.durationSeconds > limits.maxDurationSeconds)
             list.add(N_("transactions longer than the limit"), "transaction-too-long", Finding::Kind::Problem,
-                     phrase(N_("Transaction %1 lasts %2, longer than %3 (%4)"),
-                            {name, durationText(*transaction.durationSeconds), durationText(limits.maxDurationSeconds),
-                             rowSpan(first, last)}),
+                     [&] {
+                         return phrase(N_("Transaction %1 lasts %2, longer than %3 (%4)"),
+                                       {name, durationText(*transaction.durationSeconds),
+                                        durationText(limits.maxDurationSeconds), rowSpan(first, last)});
+                     },
                      {first, last});
 
         // The grid shows these rows' energy as if they belonged to whatever start stood above them.
@@ -100,13 +110,17 @@ std::vector<Finding> plausibilityFindings(const TransactionResults &results,
             list.add(
                 N_("transactions whose energy is counted from another start"), "energy-from-other-start",
                 Finding::Kind::Problem,
-                *transaction.borrowedStartRow == 0
-                    ? phrase(N_("Transaction %1 has no start: the energy its rows show (%2) is counted from no "
-                                "start at all, and its energy is unknown"),
-                             {name, rowRangesPhrase(transaction.rows)})
-                    : phrase(N_("Transaction %1 has no start: the energy its rows show (%2) is counted from the "
-                                "start at row %3, another transaction's, and its energy is unknown"),
-                             {name, rowRangesPhrase(transaction.rows), std::to_string(*transaction.borrowedStartRow)}),
+                [&] {
+                    return *transaction.borrowedStartRow == 0
+                               ? phrase(N_("Transaction %1 has no start: the energy its rows show (%2) is counted "
+                                           "from no start at all, and its energy is unknown"),
+                                        {name, rowRangesPhrase(transaction.rows)})
+                               : phrase(N_("Transaction %1 has no start: the energy its rows show (%2) is counted "
+                                           "from the start at row %3, another transaction's, and its energy is "
+                                           "unknown"),
+                                        {name, rowRangesPhrase(transaction.rows),
+                                         std::to_string(*transaction.borrowedStartRow)});
+                },
                 transaction.rows);
     }
     return std::move(list).take();

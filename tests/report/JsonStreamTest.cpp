@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,7 +59,8 @@ const DocumentCase cases[] = {
        {{{"code", "a"}, {"rows", json::array()}, {"text", "x"}},
         {{"code", "b"}, {"rows", {-5}}, {"text", nested()}},
         {{"code", "\"rows\": 9223372036854775807, \"rows\":9223372036854775807"},
-         {"rows", [] {
+         {"rows",
+          [] {
               std::vector<int> many;
               for (int row = 1; row <= 1000; ++row)
                   many.push_back(row * 7);
@@ -104,5 +107,97 @@ TEST_P(JsonStream, SameBytesAsTheWholeDocument) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, JsonStream, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<DocumentCase> &info) { return info.param.name; });
+
+// Elements given by their index are written in blocks on several threads and handed on in order: the bytes are
+// those of the dump of the array of the elements that write something, whether the first, the last or all of
+// them write nothing, whatever the blocks and threads, beside elements given one at a time in the same array.
+struct IndexedCase {
+    const char *name;
+    std::size_t count;
+    std::vector<std::size_t> empty; // elements that write nothing
+    JsonBlocks blocks;
+};
+
+void PrintTo(const IndexedCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+const IndexedCase indexedCases[] = {
+    {"NoElements", 0, {}, {1, 3}},
+    {"OneBlockOnTheCallersThread", 7, {}, {100, 4}},
+    {"BlocksOfOneOnThreeThreads", 40, {}, {1, 3}},
+    {"FirstElementsWriteNothing", 40, {0, 1, 2}, {2, 2}},
+    {"WholeBlocksWriteNothing", 40, {4, 5, 6, 7, 38, 39}, {4, 3}},
+    {"NoElementWritesAnything", 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {3, 4}},
+    {"MoreBlocksThanWaitAtATime", 500, {17, 250}, {3, 2}},
+};
+
+class JsonStreamIndexed : public testing::TestWithParam<IndexedCase> {};
+
+TEST_P(JsonStreamIndexed, SameBytesAsTheElementsOneByOne) {
+    const IndexedCase &c = GetParam();
+    const auto elementAt = [](std::size_t i) {
+        return i % 3 == 0 ? nested() : json{{"row", i}, {"text", "r\xc3\xa4w \"" + std::to_string(i) + "\""}};
+    };
+    json whole = {{"before", 1}, {"rows", json::array()}, {"z", nested()}};
+    whole["rows"].push_back({{"first", "one at a time"}});
+    for (std::size_t i = 0; i < c.count; ++i)
+        if (std::find(c.empty.begin(), c.empty.end(), i) == c.empty.end())
+            whole["rows"].push_back(elementAt(i));
+    whole["rows"].push_back({{"last", "one at a time"}});
+    json head = whole;
+    head["rows"] = json::array();
+    for (const bool leading : {false, true}) {
+        json expected = whole;
+        if (!leading) {
+            expected["rows"].erase(0);
+            expected["rows"].erase(expected["rows"].size() - 1);
+        }
+        const std::map<std::string, JsonElements> generators = {
+            {"rows", [&](const JsonEmit &emit) {
+                 if (leading)
+                     emit(json{{"first", "one at a time"}});
+                 emit.writeEach(c.count, [&](std::size_t i, JsonWriter &writer) {
+                     if (std::find(c.empty.begin(), c.empty.end(), i) == c.empty.end())
+                         writer.value(elementAt(i));
+                 });
+                 if (leading)
+                     emit(json{{"last", "one at a time"}});
+             }}};
+        for (const bool ascii : {false, true}) {
+            for (const int indent : {-1, 2}) {
+                SCOPED_TRACE(testing::Message() << "indent " << indent << (ascii ? ", ASCII" : "")
+                                                << (leading ? ", beside elements one at a time" : ""));
+                std::string streamed;
+                writeJsonStreamed(
+                    head, generators, indent, ascii, [&](std::string_view bytes) { streamed += bytes; }, c.blocks);
+                EXPECT_EQ(streamed, expected.dump(indent, ' ', ascii, json::error_handler_t::replace));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, JsonStreamIndexed, testing::ValuesIn(indexedCases),
+                         [](const testing::TestParamInfo<IndexedCase> &info) { return info.param.name; });
+
+// A writer that fails mid-way ends the array there: its error comes out, and the threads are gone.
+TEST(JsonStreamIndexedFailure, ElementThatThrowsEndsTheDocument) {
+    const std::map<std::string, JsonElements> generators = {{"rows", [](const JsonEmit &emit) {
+                                                                 emit.writeEach(100, [](std::size_t i, JsonWriter &w) {
+                                                                     if (i == 57)
+                                                                         throw std::runtime_error("element 57");
+                                                                     w.integer(static_cast<std::int64_t>(i));
+                                                                 });
+                                                             }}};
+    std::string streamed;
+    try {
+        writeJsonStreamed(json{{"rows", json::array()}}, generators, 2, false,
+                          [&](std::string_view bytes) { streamed += bytes; }, {5, 3});
+        FAIL() << "no error";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "element 57");
+    }
+    EXPECT_EQ(streamed.find("57"), std::string::npos);
+}
 
 } // namespace
