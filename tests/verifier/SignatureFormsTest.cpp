@@ -425,4 +425,41 @@ TEST(SignatureForms, KeysTakingTurnsWithinABatch) {
     }
 }
 
+// RSA signatures bent at their length and bytes, with the key changing to an EC key and back within a batch: the
+// kept RSA key judges each one as a fresh mbedtls_pk_verify does.
+TEST(SignatureForms, RsaFormsAmongKeyChanges) {
+    const Curve rsa(testKey(KeyKind::Rsa2048));
+    const Curve p256(testKey(KeyKind::Secp256r1));
+    const std::vector<std::string (*)(const std::string &genuine, const std::string &other)> bends = {
+        [](const std::string &genuine, const std::string &) { return genuine; },
+        [](const std::string &genuine, const std::string &) { return genuine.substr(1); },
+        [](const std::string &genuine, const std::string &) { return genuine + std::string(1, '\0'); },
+        [](const std::string &genuine, const std::string &) { return std::string(1, '\0') + genuine; },
+        [](const std::string &genuine, const std::string &) { return std::string(genuine.size(), '\0'); },
+        [](const std::string &genuine, const std::string &) { return std::string(genuine.size(), '\xff'); },
+        [](const std::string &genuine, const std::string &) {
+            std::string bent = genuine;
+            bent.back() = static_cast<char>(bent.back() ^ 1);
+            return bent;
+        },
+        [](const std::string &, const std::string &other) { return other; },
+    };
+    std::vector<Line> lines;
+    for (std::size_t i = 0; i < 70; ++i) {
+        const std::string data = transactionRecord(std::to_string(i + 1));
+        const bool ecLine = i % 13 >= 10;
+        const Curve &key = ecLine ? p256 : rsa;
+        std::string signature = key.sign(data);
+        if (!ecLine && i % 3 == 0)
+            signature = bends[i / 3 % bends.size()](signature, rsa.sign(data + "x"));
+        lines.push_back({&key, i + 1, data, signature});
+    }
+    const std::string input = inputOf(lines);
+    const std::string expected = expectedOutLog(lines);
+    for (const unsigned workers : {1u, 2u, 6u}) {
+        SCOPED_TRACE(workers);
+        EXPECT_EQ(runVerifierInProcess(input, {}, workers).outLog, expected);
+    }
+}
+
 } // namespace
