@@ -23,13 +23,14 @@ namespace {
 // The texts of this view's own frame; the transactions' own texts and their export come from TransactionText.
 const char *const windowTitleText = N_("Transactions");
 const char *const exportButtonText = N_("Export transactions\u2026");
-const char *const noCheckText =
-    N_("No transactions yet: check a transaction log to see its charging sessions here.");
-const char *const eventLogText =
-    N_("No transactions: the last check was of an event log, which records events.");
-const char *const noTransactionsText = N_("No transactions: the last check found no transaction among the rows that passed.");
-const char *const summaryText = N_("%1 transactions, from the rows that passed; choose one to select its rows in the grid.");
-const char *const oneSummaryText = N_("1 transaction, from the rows that passed; choose it to select its rows in the grid.");
+const char *const noCheckText = N_("No transactions yet: check a transaction log to see its charging sessions here.");
+const char *const eventLogText = N_("No transactions: the last check was of an event log, which records events.");
+const char *const noTransactionsText =
+    N_("No transactions: the last check found no transaction among the rows that passed.");
+const char *const summaryText =
+    N_("%1 transactions, from the rows that passed; choose one to select its rows in the grid.");
+const char *const oneSummaryText =
+    N_("1 transaction, from the rows that passed; choose it to select its rows in the grid.");
 const std::vector<const char *> columnTitles{
     N_("Transaction ID"), N_("Channel"),     N_("Identification"), N_("Start"), N_("End"),           N_("Duration"),
     N_("Start reading"),  N_("End reading"), N_("Energy"),         N_("Rows"),  N_("Average power"), N_("Complete")};
@@ -75,10 +76,41 @@ void TransactionsView::fitColumnsOnScreen() {
     if (isVisible())
         return;
     const QMargins margins = layout()->contentsMargins();
-    const int needed = m_table->horizontalHeader()->length() + 2 * m_table->frameWidth() +
-                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margins.left() + margins.right();
-    const int available = screen() ? screen()->availableGeometry().width() - 40 : needed;
-    resize(std::max(width(), std::min(needed, available)), height());
+    const auto needed = [&] {
+        return m_table->horizontalHeader()->length() + 2 * m_table->frameWidth() +
+               style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margins.left() + margins.right();
+    };
+    const int available = screen() ? screen()->availableGeometry().width() - 40 : needed();
+    // Where the columns are wider than the screen, a title wider than its column's cells goes onto two lines, at
+    // the blank nearest its middle, so that the last column is not pushed out of view.
+    if (needed() > available) {
+        bool broken = false;
+        for (int col = 0; col < m_table->columnCount(); ++col) {
+            QTableWidgetItem *title = m_table->horizontalHeaderItem(col);
+            if (title == nullptr || title->text().contains(QLatin1Char('\n')))
+                continue;
+            const QString text = title->text();
+            const int middle = static_cast<int>(text.size() / 2);
+            const int before = static_cast<int>(text.lastIndexOf(QLatin1Char(' '), middle));
+            const int after = static_cast<int>(text.indexOf(QLatin1Char(' '), middle));
+            const int blank = before < 0                          ? after
+                              : after < 0                         ? before
+                              : middle - before <= after - middle ? before
+                                                                  : after;
+            int cells = 0;
+            for (int row = 0; row < std::min(m_table->rowCount(), 500); ++row)
+                if (const QTableWidgetItem *item = m_table->item(row, col))
+                    cells = std::max(cells, m_table->fontMetrics().horizontalAdvance(item->text()));
+            const QFontMetrics titleFont = m_table->horizontalHeader()->fontMetrics();
+            if (blank < 0 || cells >= titleFont.horizontalAdvance(text))
+                continue;
+            title->setText(text.left(blank) + QLatin1Char('\n') + text.mid(blank + 1));
+            broken = true;
+        }
+        if (broken)
+            m_table->resizeColumnsToContents();
+    }
+    resize(std::max(width(), std::min(needed(), available)), height());
 }
 
 void TransactionsView::setTransactions(const std::vector<TransactionSummary> &transactions, const std::string &fileName,

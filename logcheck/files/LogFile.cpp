@@ -32,6 +32,21 @@ std::string kindOf(mode_t mode) {
     return "not a regular file";
 }
 
+// "Unable to open file NAME: a pipe, not a file" and the like, for what the person named that is no file: a refusal
+// of the file, in the person's language.
+AppError notAFileError(const std::string &path, mode_t mode) {
+    const char *pattern = N_("Unable to open file %1: not a regular file, not a file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        pattern = N_("Unable to open file %1: a device, not a file");
+    else if (S_ISFIFO(mode))
+        pattern = N_("Unable to open file %1: a pipe, not a file");
+    else if (S_ISSOCK(mode))
+        pattern = N_("Unable to open file %1: a socket, not a file");
+    else if (S_ISDIR(mode))
+        pattern = N_("Unable to open file %1: a folder, not a file");
+    return AppError(pattern, {quoted(path)}).refusingFile();
+}
+
 // Closes the file on every way out.
 class OpenFile {
 public:
@@ -52,7 +67,7 @@ LineStore readWithLimits(int fd, const std::string &name, off_t expectedBytes, F
     LineLimitHit limitHit = LineLimitHit::None;
     LineStore lines = readLineStore(fd, {logByteLimit, logLineLimit}, limitHit, expectedBytes, digester);
     if (limitHit != LineLimitHit::None)
-        throw AppError(tooLargeMessage(name, limitHit));
+        throw tooLargeError(name, limitHit);
     return lines;
 }
 
@@ -69,11 +84,18 @@ LineStore readWithLimits(int fd, const std::string &name, off_t expectedBytes, F
 
 } // namespace
 
+AppError tooLargeError(const std::string &name, LineLimitHit limitHit) {
+    const bool lines = limitHit == LineLimitHit::Lines;
+    const char *pattern = lines
+                              ? N_("Log too large: %1 has more than %2 lines; at most %3 lines and %4 MiB are checked")
+                              : N_("Log too large: %1 has more than %2 bytes; at most %3 lines and %4 MiB are checked");
+    return AppError(pattern, {quoted(name), std::to_string(lines ? logLineLimit : logByteLimit),
+                              std::to_string(logLineLimit), std::to_string(logByteLimit >> 20)})
+        .refusingFile();
+}
+
 std::string tooLargeMessage(const std::string &name, LineLimitHit limitHit) {
-    const std::string over = limitHit == LineLimitHit::Lines ? std::to_string(logLineLimit) + " lines"
-                                                             : std::to_string(logByteLimit) + " bytes";
-    return "Log too large: " + quoted(name) + " has more than " + over + "; at most " + std::to_string(logLineLimit) +
-           " lines and " + std::to_string(logByteLimit >> 20) + " MiB are checked";
+    return tooLargeError(name, limitHit).what();
 }
 
 namespace {
@@ -81,7 +103,6 @@ namespace {
 // Opens the log at path and hands read its descriptor and size, refusing before anything is read what is not a
 // regular file or is over the byte limit by its size.
 template <class Read> auto readOpenedLog(const std::string &path, const Read &read) {
-    const std::string cannotOpen = "Unable to open file " + quoted(path);
     // Looked at before it is opened: opening a device may do something of its own, and opening a pipe
     // waits for a writer that may never come.
     struct stat info;
@@ -90,20 +111,20 @@ template <class Read> auto readOpenedLog(const std::string &path, const Read &re
     if (S_ISDIR(info.st_mode))
         throw openError(path, 0);
     if (!S_ISREG(info.st_mode))
-        throw AppError(cannotOpen + ": " + kindOf(info.st_mode) + ", not a file");
+        throw notAFileError(path, info.st_mode);
     if (static_cast<std::size_t>(info.st_size) > logByteLimit)
-        throw AppError(tooLargeMessage(path, LineLimitHit::Bytes));
+        throw tooLargeError(path, LineLimitHit::Bytes);
 
     // The name may have been given to something else meanwhile: what was opened is what counts.
     const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.fd() < 0)
         throw openError(path, errno);
     if (::fstat(file.fd(), &info) != 0)
-        throw AppError(cannotOpen);
+        throw AppError(N_("Unable to open file %1"), {quoted(path)});
     if (S_ISDIR(info.st_mode))
         throw openError(path, 0);
     if (!S_ISREG(info.st_mode))
-        throw AppError(cannotOpen + ": " + kindOf(info.st_mode) + ", not a file");
+        throw notAFileError(path, info.st_mode);
     return read(file.fd(), info.st_size);
 }
 
@@ -126,7 +147,7 @@ LineCount outlineLogFile(const std::string &path) {
         LineLimitHit limitHit = LineLimitHit::None;
         LineCount outline = countLines(fd, {logByteLimit, logLineLimit}, limitHit, 2);
         if (limitHit != LineLimitHit::None)
-            throw AppError(tooLargeMessage(path, limitHit));
+            throw tooLargeError(path, limitHit);
         return outline;
     });
 }

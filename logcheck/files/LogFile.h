@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors/AppError.h"
+
 #include "files/LineStore.h"
 
 #include <cstddef>
@@ -44,5 +46,7 @@ inline constexpr std::size_t logHashingQueueBytes = std::size_t{128} << 20;
 // "Log too large: \"NAME\" has more than 2000000 lines; at most 2000000 lines and 512 MiB are checked",
 // or "more than 536870912 bytes" the same way.
 std::string tooLargeMessage(const std::string &name, LineLimitHit limitHit);
+// The same as the error a log is refused with: a refusal of the file, which the catalogue translates.
+AppError tooLargeError(const std::string &name, LineLimitHit limitHit);
 
 } // namespace logcheck

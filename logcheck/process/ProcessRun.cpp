@@ -74,8 +74,9 @@ struct Run {
 
 void refuseLargeInLog(std::uint64_t inLogBytes) {
     if (inLogBytes > inLogByteLimit)
-        throw AppError("Log too large: its key line, once for each of its records, would take more than " +
-                       std::to_string(inLogByteLimit >> 30) + " GiB");
+        throw AppError(N_("Log too large: its key line, once for each of its records, would take more than %1 GiB"),
+                       {std::to_string(inLogByteLimit >> 30)})
+            .refusingFile();
 }
 
 void processTransactionLog(LineStore &lines, Run &run);

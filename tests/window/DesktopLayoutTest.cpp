@@ -1,10 +1,12 @@
 // The window on a real X display, placed by the window manager as sealview places itself: after an event log and
 // then a transaction log, and after a key that is not the log's, the verdict banner and the verdict column lie
-// whole on the screen, no title is cut and nothing shows green that was not proved. tests/window/on_a_desktop.sh
+// whole on the screen, no title is cut, no cell wraps where the grid has room for it, the transactions open with
+// every column in view, and nothing shows green that was not proved. tests/window/on_a_desktop.sh
 // runs this on Xvfb with openbox at 1280 x 720 and 1366 x 768; run elsewhere (no X display), it is skipped.
 
 #include "KeyPanel.h"
 #include "Main.h"
+#include "TransactionsView.h"
 #include "VerdictBanner.h"
 #include "WorkingFolder.h"
 #include "ui/StringGrid.h"
@@ -27,6 +29,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
+#include <QTableWidget>
 #include <QTest>
 
 #include <memory>
@@ -134,7 +137,7 @@ void DesktopLayoutTest::verdictInViewAfterEachLogKind() {
     const std::string events = folder.path("events.log").toStdString();
     const std::string transactions = folder.path("transactions.log").toStdString();
     writeFileBytes(events, sealsign::eventLog(key, sealsign::sampleEvents(12)));
-    writeFileBytes(transactions, sealsign::transactionLog(key, sealsign::sampleTransactionRecords(12)));
+    writeFileBytes(transactions, sealsign::transactionLog(key, sealsign::sampleTransactionRecords(60)));
 
     auto window = std::make_unique<TPTBValidate>();
     PTBValidate = window.get();
@@ -156,6 +159,23 @@ void DesktopLayoutTest::verdictInViewAfterEachLogKind() {
     const int type = static_cast<int>(TransactionField::Type);
     const QString start = shown.model()->index(0, type - 1).data().toString();
     QVERIFY2(shown.fontMetrics().horizontalAdvance(start) < shown.colWidth(type), qPrintable(start));
+
+    // The transactions open with every column in view, their titles on two lines where the screen is narrow.
+    window->showTransactionsView();
+    TransactionsView &transactionsView = *window->transactionsView();
+    QTRY_VERIFY(transactionsView.isVisible());
+    QTest::qWait(100);
+    const QTableWidget &table = *transactionsView.table();
+    QVERIFY2(!table.horizontalScrollBar()->isVisible(), "the transactions scroll sideways");
+    QVERIFY(window->screen()->availableGeometry().contains(transactionsView.frameGeometry()));
+    for (int col = 0; col < table.columnCount(); ++col) {
+        const QStringList lines = table.horizontalHeaderItem(col)->text().split(QLatin1Char('\n'));
+        for (const QString &line : lines)
+            QVERIFY2(table.horizontalHeader()->sectionSize(col) >=
+                         table.horizontalHeader()->fontMetrics().horizontalAdvance(line),
+                     qPrintable(line));
+    }
+    transactionsView.hide();
 
     window->keyPanel()->confirm(sealsign::TestKey::load(KeyKind::Secp384r1).publicKeyBase64());
     QCOMPARE(window->verdictBanner()->ground(), VerdictBanner::untrustedGround);

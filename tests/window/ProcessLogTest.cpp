@@ -567,7 +567,10 @@ void ProcessLogTest::refusedFiles() {
     dialogs().answers = {name.replace('@', m_fixture->path()).toStdString()};
     m_window->Button1->click();
     QCOMPARE(dialogs().boxes, std::vector<std::string>{message.replace('@', m_fixture->path()).toStdString()});
+    // A refused file is the person's to mend: nothing but OK, no choice to end the program.
+    QCOMPARE(dialogs().boxKinds, std::vector<MessageBox::Kind>{MessageBox::Kind::Message});
     dialogs().boxes.clear();
+    dialogs().boxKinds.clear();
     QCOMPARE(m_window->statusLine()->currentMessage(), "Not checked: " + message);
     QCOMPARE(m_window->ResultInfo->caption(), std::string("Result: OK!"));
     QCOMPARE(m_window->verdictBanner()->text(), banner);

@@ -77,6 +77,7 @@ private slots:
     void anotherKeyLeavesNothingGreen();
     void columnsStartAfreshForEachLogKind();
     void wideWindowLetsWrappedCellsReadOnOneLine();
+    void windowMadeWiderSpreadsItsRoomAgain();
     void titlesSayWhatTheirColumnHolds();
     void nothingOffersWhatIsNotThere();
     void rowDetailNamesItsRowOnce();
@@ -264,6 +265,29 @@ void VerdictBannerTest::wideWindowLetsWrappedCellsReadOnOneLine() {
             const QString text = model.index(row, col - 1).data().toString();
             QVERIFY2(grid.fontMetrics().horizontalAdvance(text) < grid.colWidth(col), qPrintable(text));
         }
+}
+
+// The room is spread again as the window's width changes: a log checked in a narrow window reads on one line once
+// the window is wide enough, and a column the person widened keeps the width given.
+void VerdictBannerTest::windowMadeWiderSpreadsItsRoomAgain() {
+    m_window->resize(900, 680);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    process(sealsign::transactionLog(p256(), sealsign::sampleTransactionRecords(4)));
+    StringGrid &grid = *m_window->Grid1;
+    const int type = static_cast<int>(TransactionField::Type);
+    const QString commit = grid.model()->index(2, type - 1).data().toString();
+    QVERIFY2(commit.contains("Commit"), qPrintable(commit));
+    const int needs = grid.fontMetrics().horizontalAdvance(commit);
+    QVERIFY(grid.colWidth(type) < needs);
+    m_window->resize(1280, 680);
+    QTRY_VERIFY2(grid.colWidth(type) > needs, qPrintable(QString::number(grid.colWidth(type))));
+    const int date = static_cast<int>(TransactionField::Date);
+    grid.horizontalHeader()->resizeSection(date - 1, grid.colWidth(date) + 40);
+    const int widened = grid.colWidth(date);
+    m_window->resize(1300, 680);
+    QTRY_COMPARE(m_window->width(), 1300);
+    QCOMPARE(grid.colWidth(date), widened);
 }
 
 void VerdictBannerTest::titlesSayWhatTheirColumnHolds() {

@@ -14,12 +14,15 @@
 
 #include "decode/ResultCaption.h"
 #include "evidence/EvidencePdf.h"
+#include "files/FileBytes.h"
+#include "files/LogFile.h"
 #include "files/ProgramPath.h"
 #include "launch/VerifierProgress.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowText.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLibraryInfo>
 #include <QMenu>
@@ -32,10 +35,14 @@
 #include <QToolButton>
 #include <QTranslator>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace logcheck;
 
@@ -114,6 +121,8 @@ private slots:
     void storedChoiceWinsOverLocale_data();
     void storedChoiceWinsOverLocale();
     void menuStoresChoiceForNextStart();
+    void refusedFilesSaidInGerman_data();
+    void refusedFilesSaidInGerman();
     void qtTexts(); // last: Qt's translations stay installed for the rest of the process
 
 private:
@@ -155,7 +164,8 @@ void WindowLanguageTest::windowTexts_data() {
          "Ladesäulen-Protokoll öffnen | Ladesäulen-Protokolle (*.log *.txt)"},
     };
     for (const auto &place : places) {
-        QTest::addRow("English %s", place.where) << Language::English << place.where << QString::fromUtf8(place.english);
+        QTest::addRow("English %s", place.where)
+            << Language::English << place.where << QString::fromUtf8(place.english);
         QTest::addRow("German %s", place.where) << Language::German << place.where << QString::fromUtf8(place.german);
     }
 }
@@ -173,15 +183,22 @@ void WindowLanguageTest::progress_data() {
     QTest::addColumn<Language>("language");
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("English records") << Language::English << "records" << "Checking record 1234 of 20000 (0:07)";
-    QTest::newRow("German records") << Language::German << "records" << "Datensatz 1.234 von 20.000 wird geprüft (0:07)";
-    QTest::newRow("English signature") << Language::English << "signature" << "Checking the log's signature (1:05)";
+    QTest::newRow("English records") << Language::English << "records"
+                                     << "Checking record 1234 of 20000 (0:07)";
+    QTest::newRow("German records") << Language::German << "records"
+                                    << "Datensatz 1.234 von 20.000 wird geprüft (0:07)";
+    QTest::newRow("English signature") << Language::English << "signature"
+                                       << "Checking the log's signature (1:05)";
     QTest::newRow("German signature") << Language::German << "signature"
                                       << "Die Signatur des Protokolls wird geprüft (1:05)";
-    QTest::newRow("English pages") << Language::English << "pages" << "Writing page 120 of 2,599 (0:07)";
-    QTest::newRow("German pages") << Language::German << "pages" << "Seite 120 von 2.599 wird geschrieben (0:07)";
-    QTest::newRow("English layout") << Language::English << "layout" << "Laying out the report (0:03)";
-    QTest::newRow("German layout") << Language::German << "layout" << "Der Bericht wird aufgebaut (0:03)";
+    QTest::newRow("English pages") << Language::English << "pages"
+                                   << "Writing page 120 of 2,599 (0:07)";
+    QTest::newRow("German pages") << Language::German << "pages"
+                                  << "Seite 120 von 2.599 wird geschrieben (0:07)";
+    QTest::newRow("English layout") << Language::English << "layout"
+                                    << "Laying out the report (0:03)";
+    QTest::newRow("German layout") << Language::German << "layout"
+                                   << "Der Bericht wird aufgebaut (0:03)";
 }
 
 void WindowLanguageTest::progress() {
@@ -239,8 +256,9 @@ void WindowLanguageTest::verdictLineNamesTheWindowsKey() {
     line.setVerdict(withProblems);
     QCOMPARE(text(line.text()), QString("BESTANDEN MIT PROBLEMEN: 3 zu prüfende Probleme \u2014 F8"));
     line.setVerdict(failed);
-    QCOMPARE(text(line.text()),
-             QString("NICHT BESTANDEN: nicht jede Zeile hat bestanden \u2014 F8 springt zu den nicht bestandenen Zeilen"));
+    QCOMPARE(
+        text(line.text()),
+        QString("NICHT BESTANDEN: nicht jede Zeile hat bestanden \u2014 F8 springt zu den nicht bestandenen Zeilen"));
     speak(Language::English);
     line.setVerdict(withProblems);
     QCOMPARE(text(line.text()), QString("PASSED WITH PROBLEMS: 3 problems to review \u2014 F8"));
@@ -253,8 +271,12 @@ void WindowLanguageTest::transactionNumbers_data() {
     QTest::addColumn<QString>("energy");
     QTest::addColumn<QString>("power");
     QTest::addColumn<QString>("complete");
-    QTest::newRow("English") << Language::English << "1234.57 kWh (1,234,567 Wh)" << "617.28 kW" << "yes";
-    QTest::newRow("German") << Language::German << "1.234,57 kWh (1.234.567 Wh)" << "617,28 kW" << "ja";
+    QTest::newRow("English") << Language::English << "1234.57 kWh (1,234,567 Wh)"
+                             << "617.28 kW"
+                             << "yes";
+    QTest::newRow("German") << Language::German << "1.234,57 kWh (1.234.567 Wh)"
+                            << "617,28 kW"
+                            << "ja";
 }
 
 void WindowLanguageTest::transactionNumbers() {
@@ -277,12 +299,18 @@ void WindowLanguageTest::storedChoiceWinsOverLocale_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("lang");
     QTest::addColumn<Language>("expected");
-    QTest::newRow("nothing stored, German locale") << "" << "de_DE.UTF-8" << Language::German;
-    QTest::newRow("nothing stored, C locale") << "" << "C" << Language::English;
-    QTest::newRow("English stored, German locale") << "en" << "de_DE.UTF-8" << Language::English;
-    QTest::newRow("German stored, C locale") << "de" << "C" << Language::German;
-    QTest::newRow("German stored, English locale") << "de" << "en_GB.UTF-8" << Language::German;
-    QTest::newRow("unknown stored, German locale") << "fr" << "de_DE.UTF-8" << Language::German;
+    QTest::newRow("nothing stored, German locale") << ""
+                                                   << "de_DE.UTF-8" << Language::German;
+    QTest::newRow("nothing stored, C locale") << ""
+                                              << "C" << Language::English;
+    QTest::newRow("English stored, German locale") << "en"
+                                                   << "de_DE.UTF-8" << Language::English;
+    QTest::newRow("German stored, C locale") << "de"
+                                             << "C" << Language::German;
+    QTest::newRow("German stored, English locale") << "de"
+                                                   << "en_GB.UTF-8" << Language::German;
+    QTest::newRow("unknown stored, German locale") << "fr"
+                                                   << "de_DE.UTF-8" << Language::German;
 }
 
 void WindowLanguageTest::storedChoiceWinsOverLocale() {
@@ -330,6 +358,42 @@ void WindowLanguageTest::qtTexts() {
     // Qt's input fields write numbers as a German reader does.
     QCOMPARE(QLocale().toString(400.5, 'f', 3), QString("400,500"));
     QLocale::setDefault(before);
+}
+
+void WindowLanguageTest::refusedFilesSaidInGerman_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "missing.log"
+                             << "Die Datei \"@/missing.log\" lässt sich nicht öffnen: Sie existiert nicht";
+    QTest::newRow("a FIFO") << "fifo.log"
+                            << "Die Datei \"@/fifo.log\" lässt sich nicht öffnen: Sie ist eine Pipe, keine Datei";
+    QTest::newRow("more lines than a log may have")
+        << "lines.log"
+        << "Protokoll zu groß: \"@/lines.log\" hat mehr als 2000000 Zeilen; geprüft werden höchstens 2000000 Zeilen "
+           "und 512 MiB";
+}
+
+// A file refused before it is checked is the person's to mend: said in their language, with nothing but OK to
+// press, never the choice to end the program.
+void WindowLanguageTest::refusedFilesSaidInGerman() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    speak(Language::German);
+    const QString folder = m_dir->path();
+    writeFileBytes((folder + "/lines.log").toStdString(), std::string(logLineLimit + 1, '\n'));
+    QFile::remove(folder + "/fifo.log");
+    QCOMPARE(::mkfifo((folder + "/fifo.log").toLocal8Bit().constData(), 0600), 0);
+    std::vector<std::pair<MessageBox::Kind, std::string>> boxes;
+    MessageBox::setTestHook([&boxes](MessageBox::Kind kind, const std::string &text) {
+        boxes.emplace_back(kind, text);
+        return MessageBox::Answer::Ok;
+    });
+    TPTBValidate window;
+    window.openLogFile((folder + "/" + name).toStdString());
+    MessageBox::setTestHook([](MessageBox::Kind, const std::string &) { return MessageBox::Answer::Ok; });
+    QCOMPARE(boxes.size(), std::size_t(1));
+    QCOMPARE(boxes[0].first, MessageBox::Kind::Message);
+    QCOMPARE(text(boxes[0].second), message.replace('@', folder));
 }
 
 QTEST_MAIN(WindowLanguageTest)
