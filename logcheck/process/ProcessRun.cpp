@@ -182,11 +182,11 @@ void processTransactionLog(LineStore &lines, Run &run) {
     TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
     // The checks across the whole log only read the decoded rows: the findings of the rows and the transactions
     // with what they show beyond the possible are worked out on threads of their own while the grid is filled
-    // and its hidden marks are looked for.
+    // and its hidden marks are looked for (where no thread can be started, each when its result is taken).
     std::future<std::vector<Finding>> rowFindings =
-        std::async(std::launch::async, [&results] { return transactionFindings(results); });
+        std::async(std::launch::async | std::launch::deferred, [&results] { return transactionFindings(results); });
     std::future<std::pair<std::vector<TransactionSummary>, std::vector<Finding>>> grouped =
-        std::async(std::launch::async, [&results, &limits = run.options.limits] {
+        std::async(std::launch::async | std::launch::deferred, [&results, &limits = run.options.limits] {
             std::vector<TransactionSummary> transactions = summarizeTransactions(results);
             std::vector<Finding> implausible = plausibilityFindings(results, transactions, limits);
             return std::pair(std::move(transactions), std::move(implausible));
