@@ -364,7 +364,9 @@ void resultSection(PdfFlow &flow, const CheckRecord &record) {
     flow.field(reportFieldText(ReportField::Verdict),
                verdictHeadlineText(verdict) + ". " + verdictSentenceText(verdict), TextStyle::Strong);
     flow.setInk(PdfFlow::Ink::Black);
-    flow.field(reportFieldText(ReportField::ResultCaption), displayText(record.outcome.caption.text(), paragraphBytes));
+    // The caption as the window's result line shows it in the person's language.
+    flow.field(reportFieldText(ReportField::ResultCaption),
+               displayText(captionText(record.outcome.caption), paragraphBytes));
     const RowCounts &counts = record.outcome.counts;
     flow.field(reportFieldText(ReportField::Rows), fill(tr("%1 shown: %2 passed, %3 failed"),
                                                         {groupedNumber(static_cast<std::uint64_t>(counts.rows)),

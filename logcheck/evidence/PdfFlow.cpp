@@ -254,6 +254,12 @@ struct PdfFlow::Layouts {
         PangoFontDescription *font = pango_font_description_from_string(fontOfStyle[static_cast<std::size_t>(style)]);
         pango_layout_set_font_description(layout, font);
         pango_font_description_free(font);
+        // A word broken at a line's end is broken without a hyphen: a key, a digest or a card number must not
+        // gain a "-" that is not in it.
+        PangoAttrList *attributes = pango_attr_list_new();
+        pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
         return layout;
     }
 

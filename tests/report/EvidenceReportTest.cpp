@@ -348,6 +348,7 @@ struct WholeCells {
     std::string name;
     std::vector<std::string> options;
     std::vector<std::string> words;
+    std::string caption; // the result line as the window shows it in the language
 };
 
 class TablesCutNothing : public ReportFixture, public testing::WithParamInterface<WholeCells> {};
@@ -363,8 +364,9 @@ std::vector<std::string> tokens(const std::string &text) {
 } // namespace
 
 // No table of the report cuts a cell or breaks a word at its column's edge, in either language and on either paper:
-// a cell that is too wide for its column goes on in a second line. The log's third record does not verify, so that
-// the failed rows hold the added row of its number, whose type is the longest of the types.
+// a cell that is too wide for its column goes on in a second line. The result line reads as the window shows it. The
+// log's third record does not verify, so that the failed rows hold the added row of its number, whose type is the
+// longest of the types.
 TEST_P(TablesCutNothing, OnEitherPaperInEitherLanguage) {
     sealsign::LogOptions damaged;
     damaged.damage.flip = {2};
@@ -377,6 +379,7 @@ TEST_P(TablesCutNothing, OnEitherPaperInEitherLanguage) {
         std::regex_replace(readPdf(path("report.pdf")).text, std::regex(".*SHA-256 [0-9a-f]+\u2026\n"), "");
     EXPECT_FALSE(contains(text, "\u2026")) << text;
     const std::vector<std::string> shown = tokens(text);
+    EXPECT_TRUE(contains(text, GetParam().caption)) << text;
     for (const std::string &word : GetParam().words)
         EXPECT_NE(std::find(shown.begin(), shown.end(), word), shown.end()) << word << " in\n" << text;
 }
@@ -386,14 +389,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WholeCells{"English_A4",
                    {"--lang", "en"},
-                   {"Invalid", "transaction", "code", "Identification", "Metervalue", "Sequence", "No(6)"}},
+                   {"Invalid", "transaction", "code", "Identification", "Metervalue", "Sequence", "No(6)"},
+                   "Result: 2 Errors"},
         WholeCells{"English_Letter",
                    {"--lang", "en", "--paper", "letter"},
-                   {"Invalid", "transaction", "code", "Identification", "Metervalue", "Sequence", "No(6)"}},
+                   {"Invalid", "transaction", "code", "Identification", "Metervalue", "Sequence", "No(6)"},
+                   "Result: 2 Errors"},
         WholeCells{"German_A4",
                    {"--lang", "de"},
-                   {"Ungültiger", "Transaktionscode", "Abschluss", "Kennung", "Fehlercode", "Nein(6)", "2,25"}},
+                   {"Ungültiger", "Transaktionscode", "Abschluss", "Kennung", "Fehlercode", "Nein(6)", "2,25"},
+                   "Ergebnis: 2 Fehler"},
         WholeCells{"German_Letter",
                    {"--lang", "de", "--paper", "letter"},
-                   {"Ungültiger", "Transaktionscode", "Abschluss", "Kennung", "Fehlercode", "Nein(6)", "2,25"}}),
+                   {"Ungültiger", "Transaktionscode", "Abschluss", "Kennung", "Fehlercode", "Nein(6)", "2,25"},
+                   "Ergebnis: 2 Fehler"}),
     [](const testing::TestParamInfo<WholeCells> &info) { return info.param.name; });
