@@ -8,6 +8,7 @@
 #include "RegisterReport.h"
 #include "ReportFolder.h"
 #include "SideBySide.h"
+#include "SignalsHeld.h"
 #include "WorkBeside.h"
 #include "evidence/EvidencePdf.h"
 #include "files/FileBytes.h"
@@ -250,8 +251,18 @@ std::optional<Arguments> parseArguments(int argc, char *argv[], bool &wantsHelp,
 // file nothing extra is written.
 class ReportView : public ProcessView {
 public:
+    VerifierEnd runVerifier(const ExchangeFolder &folder, std::optional<std::size_t> resultLines) override {
+        // A signal that ends this program ends the verifier first, so that its folder can go: the signals wait
+        // from before the verifier is started until it is known.
+        std::optional<SignalsHeld> held(std::in_place);
+        VerifierRun run = startVerifierBesideProgram(folder, resultLines);
+        ReportFolder::setRunningVerifier(run.pid());
+        held.reset();
+        followVerifier(run);
+        return {run.exitStatus(), run.cancelled()};
+    }
+
     void followVerifier(VerifierRun &run) override {
-        // A signal that ends this program ends the verifier first, so that its folder can go.
         ReportFolder::setRunningVerifier(run.pid());
         if (::isatty(STDERR_FILENO) == 0)
             run.wait();

@@ -40,6 +40,21 @@ pid_t startVerifier(const std::string &executable, const std::string &argument, 
         // chance to end it; a parent already gone before this call leaves the child to end itself.
         if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
             ::_exit(127);
+        // A caller may hold its ending signals while it starts the verifier, so that it knows the verifier
+        // before a signal can end it; the verifier itself starts with no signal held. A signal that comes for
+        // the child before the exec meets the default action rather than the caller's handler; one the caller
+        // was started ignoring stays ignored.
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            struct sigaction action {};
+            if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
+                action.sa_handler = SIG_DFL;
+                action.sa_flags = 0;
+                ::sigaction(signal, &action, nullptr);
+            }
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         // The verifier reads in.log and writes out.log in its working folder: the exchange folder, entered
         // here so that the caller's own working folder never changes. It is entered by its descriptor: a
         // folder renamed and replaced by another one since the caller opened it is not the one entered.

@@ -1,6 +1,7 @@
 #include "present/CaptionText.h"
 
 #include "language/Language.h"
+#include "present/NumberWords.h"
 
 namespace logcheck {
 
@@ -34,7 +35,10 @@ std::string incompleteWords(const IncompleteReason &why) {
 } // namespace
 
 std::string countText(long long count) {
-    return localNumber(static_cast<double>(count), 0);
+    // Grouped as the row numbers beside it are: "1 of 20,000 rows failed (row 20,000)".
+    if (count < 0)
+        return "-" + groupedNumber(static_cast<std::uint64_t>(-(count + 1)) + 1);
+    return groupedNumber(static_cast<std::uint64_t>(count));
 }
 
 std::string logKindText(const std::optional<LogKind> &kind) {

@@ -16,7 +16,7 @@ std::string captionText(const ResultCaption &caption);
 // "Transaction log", "Event log", "Empty log", "Unknown format".
 std::string logKindText(const std::optional<LogKind> &kind);
 
-// A whole number as the language writes it for a person: 1234567 in English, 1.234.567 in German.
+// A whole number as the language writes it for a person: 1,234,567 in English, 1.234.567 in German.
 std::string countText(long long count);
 
 } // namespace logcheck
