@@ -2,6 +2,7 @@
 //
 //   verifier_bench [DATA_DIR]
 //   verifier_bench loop FILE      (the plain loop alone, for valgrind --tool=callgrind)
+//   verifier_bench pair FILE WORKERS [ROUNDS]   (the loop and sealcheck_file in turn: median of paired ratios)
 //
 // 1. Lines per second on 10,000 P-256 lines, 3,000 P-384 lines, 50,000 RSA-2048 lines and 300 brainpoolP256r1 lines,
 // beside a plain loop that makes
@@ -137,9 +138,18 @@ struct Goals {
     double sixWorkers = 0;
 };
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// pairedRatios: each round's run over the same round's loop; their median is steadier than the best of each
+// on a machine shared with other work, where a run and a loop are disturbed at different moments.
 void printRatio(const char *label, unsigned count, double seconds, double loopSeconds, double oneWorkerSeconds,
-                double goal) {
-    std::printf("    %-26s %8.0f lines/s, ratio %.3f", label, count / seconds, seconds / loopSeconds);
+                double goal, const std::vector<double> &pairedRatios) {
+    std::printf("    %-26s %8.0f lines/s, ratio %.3f, median of paired runs %.3f", label, count / seconds,
+                seconds / loopSeconds, median(pairedRatios));
     if (goal > 0)
         std::printf(" (goal <= %.2f)", goal);
     if (oneWorkerSeconds > 0)
@@ -155,12 +165,15 @@ void compareWithPlainLoop(const std::string &verifier, const std::string &dataDi
     const char *settings[settingCount] = {"", "1", "2", "6"};
     double bestLoop = 1e9;
     double best[settingCount] = {1e9, 1e9, 1e9, 1e9};
+    std::vector<double> paired[settingCount];
     int status = 0;
     for (int round = 0; round < rounds; ++round) {
-        bestLoop = std::min(bestLoop, plainLoop(lines));
+        const double loop = plainLoop(lines);
+        bestLoop = std::min(bestLoop, loop);
         for (int i = 0; i < settingCount; ++i) {
             const QuietRun run = runWithThreads(verifier, input, dataDir, settings[i]);
             best[i] = std::min(best[i], run.wallSeconds);
+            paired[i].push_back(run.wallSeconds / loop);
             status = std::max(status, run.status);
         }
     }
@@ -168,10 +181,10 @@ void compareWithPlainLoop(const std::string &verifier, const std::string &dataDi
                 count, count / bestLoop, bestLoop, status);
     char label[64];
     std::snprintf(label, sizeof label, "default (%u CPUs):", sealcheck::available_cpus());
-    printRatio(label, count, best[0], bestLoop, best[1], goals.byDefault);
-    printRatio("SEALCHECK_THREADS=1:", count, best[1], bestLoop, 0, goals.oneWorker);
-    printRatio("SEALCHECK_THREADS=2:", count, best[2], bestLoop, best[1], goals.twoWorkers);
-    printRatio("SEALCHECK_THREADS=6:", count, best[3], bestLoop, best[1], goals.sixWorkers);
+    printRatio(label, count, best[0], bestLoop, best[1], goals.byDefault, paired[0]);
+    printRatio("SEALCHECK_THREADS=1:", count, best[1], bestLoop, 0, goals.oneWorker, paired[1]);
+    printRatio("SEALCHECK_THREADS=2:", count, best[2], bestLoop, best[1], goals.twoWorkers, paired[2]);
+    printRatio("SEALCHECK_THREADS=6:", count, best[3], bestLoop, best[1], goals.sixWorkers, paired[3]);
 }
 
 // Reading the file and hashing it, the least any check of it must do.
@@ -241,6 +254,32 @@ void randomBytes(const std::string &verifier, const std::string &dataDir) {
                 run.wallSeconds, run.maxResidentKiB / 1024.0, run.status);
 }
 
+// "pair FILE WORKERS [ROUNDS]": the plain loop and sealcheck_file with SEALCHECK_THREADS=WORKERS in turn on FILE, in
+// a temporary folder, and the median of the rounds' ratios (run over the same round's loop).
+int pairedRuns(const std::string &verifier, const std::string &file, const std::string &workers, int rounds) {
+    const std::string input = fs::absolute(file).string();
+    const std::vector<PreparedLine> lines = prepare(input);
+    char folder[] = "/tmp/verifier-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return 1;
+    std::vector<double> ratios, runs, loops;
+    int status = 0;
+    for (int round = 0; round < rounds; ++round) {
+        loops.push_back(plainLoop(lines));
+        const QuietRun run = runWithThreads(verifier, input, folder, workers);
+        runs.push_back(run.wallSeconds);
+        ratios.push_back(run.wallSeconds / loops.back());
+        status = std::max(status, run.status);
+    }
+    fs::remove_all(folder);
+    std::printf("%s, %zu lines, SEALCHECK_THREADS=%s, %d paired runs: ratio median %.3f (lowest %.3f, highest %.3f); "
+                "sealcheck_file median %.3f s, loop median %.3f s (exit %d)\n",
+                file.c_str(), lines.size(), workers.c_str(), rounds, median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                median(runs), median(loops), status);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -249,6 +288,15 @@ int main(int argc, char *argv[]) {
         const std::vector<PreparedLine> lines = prepare(argv[2]);
         std::printf("%zu lines in %.3f s\n", lines.size(), plainLoop(lines));
         return 0;
+    }
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "pair") {
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n <= 0)
+            return 1;
+        self[n] = '\0';
+        return pairedRuns((fs::path(self).parent_path() / "sealcheck_file").string(), argv[2], argv[3],
+                          argc == 5 ? std::max(1, std::atoi(argv[4])) : 7);
     }
     const std::string dataDir = argc > 1 ? argv[1] : "bench-data";
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;

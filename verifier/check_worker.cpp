@@ -60,6 +60,7 @@ void run_check_worker(int socket, line_checker &checker) {
             if (!read_fully(socket, bytes.data(), bytes.size()) || bytes.back() != '\0')
                 ::_exit(fault);
 
+            expect_record_lines(bytes.data(), header.lines, checker);
             verdicts.assign(header.lines, line_verdict{});
             char *line = bytes.data();
             char *const end = bytes.data() + bytes.size();

@@ -17,6 +17,7 @@ key_point_group::~key_point_group() {
 }
 
 void key_point_group::clear() {
+    expected.clear();
     mbedtls_ecp_group_free(&group);
     mbedtls_ecp_group_init(&group);
     is_built = false;
@@ -78,6 +79,48 @@ int key_point_group::random_bytes(void *state, unsigned char *out, std::size_t l
     return 0;
 }
 
+namespace {
+
+// The DER reading of mbedtls_ecdsa_read_signature: a SEQUENCE that ends exactly at the end of the buffer, two
+// INTEGERs read by mbedtls_asn1_get_mpi, and no byte after them (mbed TLS reports such bytes only after a
+// successful check, as a length mismatch, which is a failure all the same).
+bool read_signature_integers(const unsigned char *signature, std::size_t signature_length, mbedtls_mpi &r,
+                             mbedtls_mpi &s) {
+    unsigned char *p = const_cast<unsigned char *>(signature); // the ASN.1 readers only read through it
+    const unsigned char *const end = signature + signature_length;
+    std::size_t length = 0;
+    if (mbedtls_asn1_get_tag(&p, end, &length, MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE) != 0 ||
+        p + length != end)
+        return false;
+    return mbedtls_asn1_get_mpi(&p, end, &r) == 0 && mbedtls_asn1_get_mpi(&p, end, &s) == 0 && p == end;
+}
+
+} // namespace
+
+void key_point_group::clear_expected() {
+    expected.clear();
+}
+
+void key_point_group::expect_signature(const unsigned char *signature, std::size_t signature_length) {
+    if (!is_built)
+        return;
+    mbedtls_mpi r, s;
+    mbedtls_mpi_init(&r);
+    mbedtls_mpi_init(&s);
+    if (read_signature_integers(signature, signature_length, r, s) && mbedtls_mpi_cmp_int(&s, 1) >= 0 &&
+        mbedtls_mpi_cmp_mpi(&s, &group.N) < 0)
+        expected.add(s);
+    mbedtls_mpi_free(&s);
+    mbedtls_mpi_free(&r);
+}
+
+void key_point_group::invert_expected() {
+    if (is_built && expected.size() > 1)
+        expected.compute(group.N);
+    else
+        expected.clear();
+}
+
 // The steps of mbedtls_ecdsa_read_signature and ecdsa_verify_restartable (ecdsa.c, 2.28) in their order,
 // with the same calls wherever a step decides anything. Only the multiplication differs: mbed TLS computes
 // R = u1*G + u2*Q with mbedtls_ecp_muladd on the curve's group, building the table of multiples of Q afresh;
@@ -104,16 +147,7 @@ bool key_point_group::verifies(mbedtls_ecp_group &curve, const unsigned char *ha
     bool valid = false;
     const mbedtls_mpi &N = curve.N;
 
-    // The DER reading of mbedtls_ecdsa_read_signature: a SEQUENCE that ends exactly at the end of the
-    // buffer, two INTEGERs read by mbedtls_asn1_get_mpi, and no byte after them (mbed TLS reports such bytes
-    // only after a successful check, as a length mismatch, which is a failure all the same).
-    unsigned char *p = const_cast<unsigned char *>(signature); // the ASN.1 readers only read through it
-    const unsigned char *const end = signature + signature_length;
-    std::size_t length = 0;
-    if (mbedtls_asn1_get_tag(&p, end, &length, MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE) != 0 ||
-        p + length != end)
-        goto cleanup;
-    if (mbedtls_asn1_get_mpi(&p, end, &r) != 0 || mbedtls_asn1_get_mpi(&p, end, &s) != 0 || p != end)
+    if (!read_signature_integers(signature, signature_length, r, s))
         goto cleanup;
 
     // Step 1: r and s in [1, n-1].
@@ -134,10 +168,11 @@ bool key_point_group::verifies(mbedtls_ecp_group &curve, const unsigned char *ha
             goto cleanup;
     }
 
-    // Step 4: u1 = e / s mod n, u2 = r / s mod n.
-    if (mbedtls_mpi_inv_mod(&s_inv, &s, &N) != 0 || mbedtls_mpi_mul_mpi(&u1, &e, &s_inv) != 0 ||
-        mbedtls_mpi_mod_mpi(&u1, &u1, &N) != 0 || mbedtls_mpi_mul_mpi(&u2, &r, &s_inv) != 0 ||
-        mbedtls_mpi_mod_mpi(&u2, &u2, &N) != 0)
+    // Step 4: u1 = e / s mod n, u2 = r / s mod n. The inverse of s is the one worked out with the others of its
+    // batch when it checks out (it is then the same number), else mbed TLS's.
+    if ((!expected.find(s, N, s_inv) && mbedtls_mpi_inv_mod(&s_inv, &s, &N) != 0) ||
+        mbedtls_mpi_mul_mpi(&u1, &e, &s_inv) != 0 || mbedtls_mpi_mod_mpi(&u1, &u1, &N) != 0 ||
+        mbedtls_mpi_mul_mpi(&u2, &r, &s_inv) != 0 || mbedtls_mpi_mod_mpi(&u2, &u2, &N) != 0)
         goto cleanup;
 
     // Step 5: R = u1*G + u2*Q. mbedtls_ecp_mul refuses a zero scalar (mbed TLS's muladd takes 0*G as zero

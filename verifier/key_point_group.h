@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scalar_inverses.h"
+
 #include <mbedtls/ecp.h>
 
 #include <cstddef>
@@ -33,11 +35,20 @@ public:
     bool verifies(mbedtls_ecp_group &curve, const unsigned char *hash, std::size_t hash_length,
                   const unsigned char *signature, std::size_t signature_length);
 
+    // The signatures the next verifies calls are likely to be given (the lines of a batch, in order): their s
+    // values are inverted together by invert_expected, and verifies takes an inverse from there when it checks
+    // out, instead of inverting s on its own. A signature that does not read as two integers, or whose s is out
+    // of range, is left out; a call with a signature not expected inverts its s itself.
+    void clear_expected();
+    void expect_signature(const unsigned char *signature, std::size_t signature_length);
+    void invert_expected();
+
 private:
     static int random_bytes(void *state, unsigned char *out, std::size_t length);
 
     mbedtls_ecp_group group;
     bool is_built = false;
+    scalar_inverses expected;
     std::uint64_t random_state = 0x9e3779b97f4a7c15u;
 };
 

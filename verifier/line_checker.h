@@ -26,6 +26,7 @@ struct line_checker {
     // Work areas of one line. They grow to the longest key and signature seen and are then reused.
     std::vector<char> pem_text;
     std::vector<unsigned char> signature_bytes;
+    std::vector<char> line_copy; // a line read ahead of its check (expect_record_lines)
 
     // The last key field parsed, the outcome of parsing it, and on success the key.
     std::string key_field;

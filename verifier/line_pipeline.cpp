@@ -279,6 +279,7 @@ void line_pipeline::apply_checked() {
 }
 
 void line_pipeline::verify_here(batch &b) {
+    expect_record_lines(b.bytes.data(), b.starts.size(), state.checker);
     for (std::size_t start : b.starts)
         verify_record_line(b.bytes.data() + start, state);
     b.bytes.clear();

@@ -83,6 +83,31 @@ line_check check_record_line(char *line, line_checker &checker) {
     return check;
 }
 
+void expect_record_lines(const char *lines, std::size_t count, line_checker &checker) {
+    key_point_group &group = checker.key_group;
+    group.clear_expected();
+    if (!checker.ecdsa_kept || !group.built() || !checker.key_known || checker.key_result != 0)
+        return;
+    const char *line = lines;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t length = std::strlen(line);
+        checker.line_copy.assign(line, line + length + 1);
+        line += length + 1;
+        const record_fields fields = split_record_line(checker.line_copy.data());
+        if (fields.signature == nullptr || fields.key_length != checker.key_field.size() ||
+            std::memcmp(fields.key, checker.key_field.data(), fields.key_length) != 0)
+            continue;
+        trim_whitespace(fields.signature);
+        const std::size_t hex_length = std::strlen(fields.signature);
+        if (checker.signature_bytes.size() < hex_length / 2 + 1)
+            checker.signature_bytes.resize(hex_length / 2 + 1);
+        const std::size_t signature_length =
+            decode_hex_signature(fields.signature, hex_length, checker.signature_bytes.data());
+        group.expect_signature(checker.signature_bytes.data(), signature_length);
+    }
+    group.invert_expected();
+}
+
 line_check checked_line(char *line, line_check::outcome what, bool valid, int code) {
     line_check check;
     const record_fields fields = split_record_line(line);

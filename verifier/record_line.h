@@ -33,6 +33,12 @@ line_check check_record_line(char *line, line_checker &checker);
 // line split in place the same way, so that its result line can be written from it.
 line_check checked_line(char *line, line_check::outcome what, bool valid, int code);
 
+// Before the lines of a batch are checked one by one with check_record_line: the signatures of the lines with the
+// checker's key, when it is an EC key with its own group, have their s values inverted together (see
+// key_point_group::expect_signature), which saves most of an inversion per line. lines: count zero-terminated
+// lines one after the other, read from copies and left as they are. Changes no outcome.
+void expect_record_lines(const char *lines, std::size_t count, line_checker &checker);
+
 // The other half, in input order: writes the line's result line and console lines and updates
 // line_number, error_count, last_result and the sequence tracker.
 void apply_record_line(const line_check &check, run_state &state);

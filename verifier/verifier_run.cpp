@@ -63,39 +63,27 @@ std::FILE *open_result_file() {
     return file;
 }
 
-// Every line in turn, or with more than one worker through the pipeline, which gives the same results.
-// Returns how the check failed when a worker ended before its lines were checked; the result file then
-// stops short and the run must not pass for a complete check.
+// The lines through the pipeline: with one worker it forks none and checks every line here, in turn, in the
+// same batches, so that a batch's signatures can be prepared together as a worker does; with more it gives the
+// same results. Returns how the check failed when a worker ended before its lines were checked; the result file
+// then stops short and the run must not pass for a complete check.
 std::optional<std::string> verify_lines(std::FILE *input, run_state &state, unsigned workers) {
-    std::optional<line_pipeline> pipeline;
-    if (workers > 1) {
-        pipeline.emplace(state, workers);
-        struct stat info;
-        if (fstat(fileno(input), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-            pipeline->expect_input_bytes(static_cast<std::uint64_t>(info.st_size));
-    }
+    line_pipeline pipeline(state, workers > 1 ? workers : 0);
+    struct stat info;
+    if (workers > 1 && fstat(fileno(input), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        pipeline.expect_input_bytes(static_cast<std::uint64_t>(info.st_size));
     while (std::fgets(line_buffer, sizeof line_buffer, input) != nullptr) {
         trim_whitespace(line_buffer);
         if (line_buffer[0] == '\0')
             continue;
-        const std::size_t length = std::strlen(line_buffer);
-        if (pipeline) {
-            pipeline->add(line_buffer, length);
-            if (pipeline->failed())
-                break;
-            continue;
-        }
-        // Such a line takes a while: what the lines before it wrote is pushed out first.
-        if (length >= line_pipeline::long_line)
-            flush_output(state);
-        verify_record_line(line_buffer, state);
+        pipeline.add(line_buffer, std::strlen(line_buffer));
+        if (pipeline.failed())
+            break;
     }
     std::optional<std::string> failure;
-    if (pipeline) {
-        pipeline->finish();
-        if (pipeline->failed())
-            failure = pipeline->failure_text();
-    }
+    pipeline.finish();
+    if (pipeline.failed())
+        failure = pipeline.failure_text();
     flush_output(state);
     return failure;
 }

@@ -218,9 +218,9 @@ Decisions decide(const SignedCase &sc) {
     const auto *sig = reinterpret_cast<const unsigned char *>(sc.signature.data());
     mbedtls_pk_context pk;
     mbedtls_pk_init(&pk);
-    EXPECT_EQ(mbedtls_pk_parse_public_key(&pk, reinterpret_cast<const unsigned char *>(sc.keyDer.data()),
-                                          sc.keyDer.size()),
-              0);
+    EXPECT_EQ(
+        mbedtls_pk_parse_public_key(&pk, reinterpret_cast<const unsigned char *>(sc.keyDer.data()), sc.keyDer.size()),
+        0);
     d.library = mbedtls_pk_verify(&pk, MBEDTLS_MD_SHA256, hash, 0, sig, sc.signature.size()) == 0;
 
     mbedtls_ecdsa_context ecdsa;
@@ -231,6 +231,13 @@ Decisions decide(const SignedCase &sc) {
     d.fast = group.verifies(ecdsa.grp, hash, 32, sig, sc.signature.size());
     // Once more: the second time the tables are the kept ones.
     EXPECT_EQ(group.verifies(ecdsa.grp, hash, 32, sig, sc.signature.size()), d.fast);
+    // And with its s inverted together with another signature's, as the lines of a batch are.
+    const std::string other = derSignature(Mpi(3), Mpi(7));
+    group.clear_expected();
+    group.expect_signature(reinterpret_cast<const unsigned char *>(other.data()), other.size());
+    group.expect_signature(sig, sc.signature.size());
+    group.invert_expected();
+    EXPECT_EQ(group.verifies(ecdsa.grp, hash, 32, sig, sc.signature.size()), d.fast) << "s inverted in a batch";
     mbedtls_ecdsa_free(&ecdsa);
     mbedtls_pk_free(&pk);
 
@@ -338,32 +345,32 @@ TEST_P(KeyPointGroupCorner, FastPathSaysValidOnlyWhereMbedTlsDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Corners, KeyPointGroupCorner,
-    ::testing::Values(
-        CornerRow{"P256_ordinary", MBEDTLS_ECP_DP_SECP256R1, Corner::Ordinary, true, true},
-        CornerRow{"P384_ordinary", MBEDTLS_ECP_DP_SECP384R1, Corner::Ordinary, true, true},
-        CornerRow{"P521_ordinary", MBEDTLS_ECP_DP_SECP521R1, Corner::Ordinary, true, true},
-        CornerRow{"P192_ordinary", MBEDTLS_ECP_DP_SECP192R1, Corner::Ordinary, true, true},
-        CornerRow{"P224_ordinary", MBEDTLS_ECP_DP_SECP224R1, Corner::Ordinary, true, true},
-        CornerRow{"secp256k1_ordinary", MBEDTLS_ECP_DP_SECP256K1, Corner::Ordinary, true, true},
-        CornerRow{"brainpoolP256r1_ordinary", MBEDTLS_ECP_DP_BP256R1, Corner::Ordinary, true, true},
-        CornerRow{"brainpoolP512r1_ordinary", MBEDTLS_ECP_DP_BP512R1, Corner::Ordinary, true, true},
-        CornerRow{"P256_u1_is_one", MBEDTLS_ECP_DP_SECP256R1, Corner::U1IsOne, true, true},
-        CornerRow{"secp224k1_u1_is_one", MBEDTLS_ECP_DP_SECP224K1, Corner::U1IsOne, true, true},
-        CornerRow{"P256_u1_is_zero", MBEDTLS_ECP_DP_SECP256R1, Corner::U1IsZero, true, false},
-        CornerRow{"P521_u1_is_zero", MBEDTLS_ECP_DP_SECP521R1, Corner::U1IsZero, true, false},
-        CornerRow{"P256_s_is_one", MBEDTLS_ECP_DP_SECP256R1, Corner::SIsOne, true, true},
-        CornerRow{"P384_s_is_one", MBEDTLS_ECP_DP_SECP384R1, Corner::SIsOne, true, true},
-        CornerRow{"P384_r_is_n_minus_one", MBEDTLS_ECP_DP_SECP384R1, Corner::RIsNMinusOne, true, true},
-        CornerRow{"P256_x_of_R_above_n", MBEDTLS_ECP_DP_SECP256R1, Corner::XOfRAboveN, true, true},
-        CornerRow{"secp256k1_x_of_R_above_n", MBEDTLS_ECP_DP_SECP256K1, Corner::XOfRAboveN, true, true},
-        CornerRow{"P521_high_bit_hash", MBEDTLS_ECP_DP_SECP521R1, Corner::HighBitHash, true, true},
-        CornerRow{"secp224k1_high_bit_hash", MBEDTLS_ECP_DP_SECP224K1, Corner::HighBitHash, true, true},
-        CornerRow{"P192_high_bit_hash", MBEDTLS_ECP_DP_SECP192R1, Corner::HighBitHash, true, true},
-        CornerRow{"P256_sum_at_infinity", MBEDTLS_ECP_DP_SECP256R1, Corner::SumAtInfinity, false, false},
-        CornerRow{"secp224k1_sum_at_infinity", MBEDTLS_ECP_DP_SECP224K1, Corner::SumAtInfinity, false, false},
-        CornerRow{"P256_key_is_G", MBEDTLS_ECP_DP_SECP256R1, Corner::KeyIsG, true, true},
-        CornerRow{"brainpoolP256r1_key_is_G", MBEDTLS_ECP_DP_BP256R1, Corner::KeyIsG, true, true},
-        CornerRow{"P256_sum_is_doubling", MBEDTLS_ECP_DP_SECP256R1, Corner::SumIsDoubling, true, true}),
+    ::testing::Values(CornerRow{"P256_ordinary", MBEDTLS_ECP_DP_SECP256R1, Corner::Ordinary, true, true},
+                      CornerRow{"P384_ordinary", MBEDTLS_ECP_DP_SECP384R1, Corner::Ordinary, true, true},
+                      CornerRow{"P521_ordinary", MBEDTLS_ECP_DP_SECP521R1, Corner::Ordinary, true, true},
+                      CornerRow{"P192_ordinary", MBEDTLS_ECP_DP_SECP192R1, Corner::Ordinary, true, true},
+                      CornerRow{"P224_ordinary", MBEDTLS_ECP_DP_SECP224R1, Corner::Ordinary, true, true},
+                      CornerRow{"secp256k1_ordinary", MBEDTLS_ECP_DP_SECP256K1, Corner::Ordinary, true, true},
+                      CornerRow{"brainpoolP256r1_ordinary", MBEDTLS_ECP_DP_BP256R1, Corner::Ordinary, true, true},
+                      CornerRow{"brainpoolP512r1_ordinary", MBEDTLS_ECP_DP_BP512R1, Corner::Ordinary, true, true},
+                      CornerRow{"P256_u1_is_one", MBEDTLS_ECP_DP_SECP256R1, Corner::U1IsOne, true, true},
+                      CornerRow{"secp224k1_u1_is_one", MBEDTLS_ECP_DP_SECP224K1, Corner::U1IsOne, true, true},
+                      CornerRow{"P256_u1_is_zero", MBEDTLS_ECP_DP_SECP256R1, Corner::U1IsZero, true, false},
+                      CornerRow{"P521_u1_is_zero", MBEDTLS_ECP_DP_SECP521R1, Corner::U1IsZero, true, false},
+                      CornerRow{"P256_s_is_one", MBEDTLS_ECP_DP_SECP256R1, Corner::SIsOne, true, true},
+                      CornerRow{"P384_s_is_one", MBEDTLS_ECP_DP_SECP384R1, Corner::SIsOne, true, true},
+                      CornerRow{"P384_r_is_n_minus_one", MBEDTLS_ECP_DP_SECP384R1, Corner::RIsNMinusOne, true, true},
+                      CornerRow{"P256_x_of_R_above_n", MBEDTLS_ECP_DP_SECP256R1, Corner::XOfRAboveN, true, true},
+                      CornerRow{"secp256k1_x_of_R_above_n", MBEDTLS_ECP_DP_SECP256K1, Corner::XOfRAboveN, true, true},
+                      CornerRow{"P521_high_bit_hash", MBEDTLS_ECP_DP_SECP521R1, Corner::HighBitHash, true, true},
+                      CornerRow{"secp224k1_high_bit_hash", MBEDTLS_ECP_DP_SECP224K1, Corner::HighBitHash, true, true},
+                      CornerRow{"P192_high_bit_hash", MBEDTLS_ECP_DP_SECP192R1, Corner::HighBitHash, true, true},
+                      CornerRow{"P256_sum_at_infinity", MBEDTLS_ECP_DP_SECP256R1, Corner::SumAtInfinity, false, false},
+                      CornerRow{"secp224k1_sum_at_infinity", MBEDTLS_ECP_DP_SECP224K1, Corner::SumAtInfinity, false,
+                                false},
+                      CornerRow{"P256_key_is_G", MBEDTLS_ECP_DP_SECP256R1, Corner::KeyIsG, true, true},
+                      CornerRow{"brainpoolP256r1_key_is_G", MBEDTLS_ECP_DP_BP256R1, Corner::KeyIsG, true, true},
+                      CornerRow{"P256_sum_is_doubling", MBEDTLS_ECP_DP_SECP256R1, Corner::SumIsDoubling, true, true}),
     [](const ::testing::TestParamInfo<CornerRow> &info) { return std::string(info.param.name); });
 
 // Every ECDSA vector of the public suite, whatever its message (the hash is taken here, so no line format
