@@ -17,36 +17,6 @@ namespace {
 
 using nlohmann::json;
 
-json optionalNumber(const std::optional<std::int64_t> &value) {
-    return value ? json(*value) : json(nullptr);
-}
-
-json transactionJson(const TransactionSummary &t) {
-    json object = {
-        {"id", t.id},
-        {"channel", t.channel},
-        {"identification", t.identification},
-        {"rows", t.rows},
-        {"startRow", t.startRow == 0 ? json(nullptr) : json(t.startRow)},
-        {"commitRow", t.commitRow == 0 ? json(nullptr) : json(t.commitRow)},
-        {"start", t.startTime},
-        {"end", t.endTime},
-        {"durationSeconds", optionalNumber(t.durationSeconds)},
-        {"startReadingWh", optionalNumber(t.startReadingWh)},
-        {"endReadingWh", optionalNumber(t.endReadingWh)},
-        {"startReadingKwh", t.startReadingWh ? json(static_cast<double>(*t.startReadingWh) / 1000.0) : json(nullptr)},
-        {"endReadingKwh", t.endReadingWh ? json(static_cast<double>(*t.endReadingWh) / 1000.0) : json(nullptr)},
-        {"energyWh", optionalNumber(t.energyWh)},
-        {"averagePowerW", t.averagePowerW ? json(*t.averagePowerW) : json(nullptr)},
-        {"complete", t.complete},
-        {"energyFromOtherStart", t.borrowedStartRow.has_value()}};
-    for (const auto &[key, value] : {std::pair{"startReadingWh", t.startReadingWh},
-                                     std::pair{"endReadingWh", t.endReadingWh}, std::pair{"energyWh", t.energyWh}})
-        if (value)
-            putInteger(object, key, *value);
-    return object;
-}
-
 json keyCheckJson(const std::optional<KeyMatch> &keyCheck) {
     if (!keyCheck)
         return nullptr;
@@ -61,59 +31,7 @@ json keyCheckJson(const std::optional<KeyMatch> &keyCheck) {
     return "unreadable";
 }
 
-json transactionFieldsJson(const CheckOutcome &outcome, int row, const TransactionFacts &fact) {
-    const auto text = [&](TransactionField field) { return std::string(outcome.field(field, row)); };
-    json fields = {{"type", fact.type >= 1 && fact.type <= 3 ? json(fact.type) : json(nullptr)},
-                   {"typeText", text(TransactionField::Type)},
-                   {"time", text(TransactionField::Date)},
-                   {"unitId", text(TransactionField::UnitId)},
-                   {"channel", text(TransactionField::Channel)},
-                   {"identification", text(TransactionField::Identification)},
-                   {"transactionId", text(TransactionField::TransactionId)},
-                   {"readingWh", nullptr},
-                   {"energyWh", nullptr},
-                   {"sequence", static_cast<std::uint32_t>(fact.sequence)},
-                   {"errorCode", static_cast<std::uint32_t>(fact.errorCode)},
-                   // A transaction row's flag is its validity code.
-                   {"validity", outcome.flags.get(row)}};
-    if (fact.readingWh >= 0)
-        putInteger(fields, "readingWh", fact.readingWh);
-    if (fact.energy)
-        std::visit([&](auto wattHours) { putInteger(fields, "energyWh", wattHours); }, fact.energy->exactWattHours);
-    return fields;
-}
-
-json eventFieldsJson(const CheckOutcome &outcome, int row, const EventFacts &fact) {
-    const auto text = [&](EventField field) { return std::string(outcome.field(field, row)); };
-    return {{"number", fact.sequence >= 0 ? json(fact.sequence) : json(nullptr)},
-            {"time", text(EventField::Date)},
-            {"eventType", text(EventField::Type)},
-            {"text", text(EventField::Info)}};
-}
-
 } // namespace
-
-void forEachRowJson(const CheckOutcome &outcome, const std::function<void(const nlohmann::json &row)> &emit) {
-    for (int row = 1; row < outcome.cells.rowCount(); ++row) {
-        if (!outcome.isFilled(row))
-            continue;
-        // A run the verifier did not finish proves no row: a row it may not have reached is never called passed.
-        const bool passed = outcome.passed(row) && !outcome.incomplete();
-        json entry = {{"row", row}, {"passed", passed}};
-        // Transaction rows carry a verdict, "Yes" or "No(n)" from their validity code; event rows have none.
-        if (const TransactionFacts *fact = outcome.transactionFactsOf(row)) {
-            entry["verdict"] = std::string(validityText(outcome.flags.get(row)).view());
-            entry["fields"] = transactionFieldsJson(outcome, row, *fact);
-        } else if (const EventFacts *event = outcome.eventFactsOf(row)) {
-            entry["fields"] = eventFieldsJson(outcome, row, *event);
-        }
-        if (!outcome.passed(row))
-            entry["reason"] = outcome.reasons.englishOf(row);
-        if (const std::optional<RowRecord> record = outcome.records.row(row))
-            entry["record"] = recordJson(*record, outcome.kind == LogKind::Transactions);
-        emit(entry);
-    }
-}
 
 namespace {
 
@@ -177,7 +95,7 @@ void writeEventFields(JsonWriter &writer, const CheckOutcome &outcome, int row, 
 void writeRow(JsonWriter &writer, const CheckOutcome &outcome, int row) {
     if (!outcome.isFilled(row))
         return;
-    // As forEachRowJson: a run the verifier did not finish proves no row.
+    // A run the verifier did not finish proves no row: a row it may not have reached is never called passed.
     const bool passed = outcome.passed(row) && !outcome.incomplete();
     const TransactionFacts *fact = outcome.transactionFactsOf(row);
     writer.beginObject();
@@ -249,7 +167,7 @@ void writeRowNumber(JsonWriter &writer, std::string_view key, int row) {
         writer.integer(row);
 }
 
-// transactionJson's members, in the order of their names.
+// A transaction's members, in the order of their names.
 void writeTransaction(JsonWriter &writer, const TransactionSummary &t) {
     writer.beginObject();
     writer.key("averagePowerW");
@@ -313,13 +231,7 @@ void forEachFindingJson(const CheckOutcome &outcome,
              finding.rows);
 }
 
-void forEachTransactionJson(const CheckOutcome &outcome,
-                            const std::function<void(const nlohmann::json &transaction)> &emit) {
-    for (const TransactionSummary &transaction : outcome.transactions)
-        emit(transactionJson(transaction));
-}
-
-nlohmann::json jsonReport(const CheckOutcome &outcome, bool withRows) {
+nlohmann::json jsonReport(const CheckOutcome &outcome) {
     json report;
     report["format"] = "sealreport";
     report["version"] = 2;
@@ -351,23 +263,11 @@ nlohmann::json jsonReport(const CheckOutcome &outcome, bool withRows) {
     report["counts"] = {
         {"rows", outcome.counts.rows}, {"passed", outcome.counts.passed}, {"failed", outcome.counts.failed()}};
     report["rows"] = json::array();
-    if (withRows)
-        forEachRowJson(outcome, [&](const json &row) { report["rows"].push_back(row); });
     // The one signature over an event log's rows, which each row's record shares.
     if (outcome.kind == LogKind::Events)
         putText(report, "eventSignature", outcome.records.eventSignature());
 
-    json findings = json::array();
-    if (withRows)
-        forEachFindingJson(outcome, [&](const json &finding, std::span<const int> rows) {
-            json whole = finding;
-            whole["rows"] = std::vector<int>(rows.begin(), rows.end());
-            findings.push_back(std::move(whole));
-        });
-    report["findings"] = std::move(findings);
-    json transactions = json::array();
-    if (withRows)
-        forEachTransactionJson(outcome, [&](const json &transaction) { transactions.push_back(transaction); });
-    report["transactions"] = std::move(transactions);
+    report["findings"] = json::array();
+    report["transactions"] = json::array();
     return report;
 }

@@ -8,6 +8,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <sched.h>
@@ -180,8 +181,21 @@ void writeElementBlocks(std::size_t count, const JsonEmit::ElementAt &element, i
         workers.clear();
     };
     try {
-        for (unsigned i = 0; i < threads; ++i)
-            workers.emplace_back(work);
+        for (unsigned i = 0; i < threads; ++i) {
+            try {
+                workers.emplace_back(work);
+            } catch (const std::system_error &) {
+                // Fewer threads than asked for do the same work; none at all, and the blocks are written here.
+                if (!workers.empty())
+                    break;
+                std::string bytes;
+                for (std::size_t block = 0; block < blocks; ++block) {
+                    writeBlock(block, bytes);
+                    handOn(bytes);
+                }
+                return;
+            }
+        }
         std::string bytes;
         for (std::size_t block = 0; block < blocks; ++block) {
             {

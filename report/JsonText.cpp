@@ -55,25 +55,6 @@ void putInteger(nlohmann::json &object, const std::string &key, std::uint64_t va
         object[key + "String"] = std::to_string(value);
 }
 
-nlohmann::json recordJson(const logcheck::RowRecord &record, bool transactionRecord) {
-    nlohmann::json json = nlohmann::json::object();
-    putText(json, "data", record.data);
-    // An event log has one signature for all its rows, given once beside them.
-    if (transactionRecord) {
-        putText(json, "signature", record.signature);
-        putText(json, "resultLine", record.resultLine);
-        json["sequence"] = record.sequence;
-        nlohmann::json unshown = nlohmann::json::array();
-        for (std::size_t field = logcheck::shownRecordFields; field < record.fields.size(); ++field) {
-            nlohmann::json entry = {{"field", field + 1}};
-            putText(entry, "text", record.fields[field]);
-            unshown.push_back(std::move(entry));
-        }
-        json["unshownFields"] = std::move(unshown);
-    }
-    return json;
-}
-
 void writeText(JsonWriter &writer, std::string_view key, std::string_view bytes) {
     writer.key(key);
     writer.text(bytes);

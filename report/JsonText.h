@@ -20,13 +20,12 @@ void putText(nlohmann::json &object, const std::string &key, std::string_view by
 void putInteger(nlohmann::json &object, const std::string &key, std::int64_t value);
 void putInteger(nlohmann::json &object, const std::string &key, std::uint64_t value);
 
-// A row's record as signed: "data", and of a transaction row "signature", "resultLine", "sequence" and the fields
-// the grid does not show, "unshownFields", each text with its "Hex" beside it where needed.
-nlohmann::json recordJson(const logcheck::RowRecord &record, bool transactionRecord);
-
-// The same, written straight through a writer: the member's name, its value, and the member beside it where
+// The same written straight through a writer: the member's name, its value, and the member beside it where
 // needed (which sorts right after it).
 void writeText(JsonWriter &writer, std::string_view key, std::string_view bytes);
 void writeInteger(JsonWriter &writer, std::string_view key, std::int64_t value);
 void writeInteger(JsonWriter &writer, std::string_view key, std::uint64_t value);
+
+// A row's record as signed: "data", and of a transaction row "signature", "resultLine", "sequence" and the fields
+// the grid does not show, "unshownFields", each text with its "Hex" beside it where needed.
 void writeRecordJson(JsonWriter &writer, const logcheck::RowRecord &record, bool transactionRecord);

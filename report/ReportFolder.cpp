@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +26,15 @@ int folderFd = -1;
 volatile std::sig_atomic_t folderMade = 0;
 volatile std::sig_atomic_t verifierPid = 0;
 
+// The thread that set the handler up, which holds the ending signals while it records what the handler reads:
+// a signal another thread catches (the digest's, the reports') is passed on to it, to be handled once it may be.
+pthread_t handlingThread;
+
 extern "C" void cleanUpAndEnd(int signal) {
+    if (!::pthread_equal(::pthread_self(), handlingThread)) {
+        ::pthread_kill(handlingThread, signal);
+        return;
+    }
     // Only a child not yet reaped is ours to end: a process id already collected may have been reused.
     if (const pid_t child = verifierPid; child > 0) {
         int status = 0;
@@ -48,6 +57,7 @@ void catchCleanUpSignals() {
     if (caught)
         return;
     caught = true;
+    handlingThread = ::pthread_self();
     catchEndingSignals(cleanUpAndEnd);
 }
 

@@ -1,15 +1,22 @@
 #include "WorkBeside.h"
 
+#include <system_error>
 #include <utility>
 
 WorkBeside::WorkBeside(std::function<void()> work) {
-    m_thread = std::thread([this, work = std::move(work)] {
+    const auto run = [this](const std::function<void()> &job) {
         try {
-            work();
+            job();
         } catch (...) {
             m_error = std::current_exception();
         }
-    });
+    };
+    try {
+        m_thread = std::thread([run, work] { run(work); });
+    } catch (const std::system_error &) {
+        // No thread to be had: the work is done here and now, as if it had been waited for at once.
+        run(work);
+    }
 }
 
 WorkBeside::~WorkBeside() {

@@ -416,7 +416,7 @@ int checkLog(const Arguments &arguments, const std::string &logFile, const Outpu
     else
         writeSummary(outcome, standing);
     const auto writeJson = [&] {
-        nlohmann::json report = jsonReport(outcome, false);
+        nlohmann::json report = jsonReport(outcome);
         if (!outputs.registers.empty())
             report["keyRegister"] = registerJson(standing);
         // Cells hold the log's bytes as they are; bytes that are no UTF-8 text become U+FFFD, and the texts that

@@ -107,8 +107,11 @@ void line_pipeline::submit(bool last) {
     batch &handed = *in_flight.back();
     w->waiting.push_back(&handed);
     w->lines_waiting += handed.starts.size();
-    if (!hand_over(*w, handed))
-        fail(*w, "could not be handed its lines");
+    if (!hand_over(*w, handed)) {
+        // A worker closes its end only by ending: what ended it is the failure, not the hand-over.
+        const bool ended_itself = errno == EPIPE || errno == ECONNRESET;
+        fail(*w, ended_itself ? "" : "could not be handed its lines");
+    }
 }
 
 // Lines a batch holds once the end of an input of known size is near: the lines left, estimated as for the

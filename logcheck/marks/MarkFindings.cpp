@@ -90,10 +90,25 @@ std::string quotedFields(const RowRecord &record) {
     return quoted;
 }
 
-} // namespace
+// The grid's data rows as markFindings reads them, from the grid itself or from the rows it is filled with.
+struct GridCells {
+    const CellTable &cells;
+    int rowCount() const { return cells.rowCount(); }
+    int colCount() const { return cells.colCount(); }
+    std::string_view cell(int col, int row) const { return cells.cell(col, row); }
+};
 
-std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const SignedRecords &records,
-                                  std::span<const TransactionFacts> facts) {
+struct RowsCells {
+    const DecodedRows &rows;
+    // As the grid: a title row, then one row for each decoded row.
+    int rowCount() const { return rows.lastRow() + 1; }
+    int colCount() const { return rows.colCount(); }
+    std::string_view cell(int col, int row) const { return rows.cell(col, row); }
+};
+
+template <typename Cells>
+std::vector<Finding> findMarks(LogKind kind, const Cells &cells, const SignedRecords &records,
+                               std::span<const TransactionFacts> facts) {
     if (kind != LogKind::Transactions && kind != LogKind::Events)
         return {};
     const std::span<const NamedColumn> columns = kind == LogKind::Transactions
@@ -147,6 +162,18 @@ std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const Si
     std::move(sequence).appendTo(findings);
     std::move(unshown).appendTo(findings);
     return findings;
+}
+
+} // namespace
+
+std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const SignedRecords &records,
+                                  std::span<const TransactionFacts> facts) {
+    return findMarks(kind, GridCells{cells}, records, facts);
+}
+
+std::vector<Finding> markFindings(LogKind kind, const DecodedRows &rows, const SignedRecords &records,
+                                  std::span<const TransactionFacts> facts) {
+    return findMarks(kind, RowsCells{rows}, records, facts);
 }
 
 } // namespace logcheck

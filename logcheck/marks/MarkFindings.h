@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decode/DecodedRows.h"
 #include "decode/LogKind.h"
 #include "decode/TransactionRow.h"
 #include "findings/Findings.h"
@@ -22,6 +23,10 @@ namespace logcheck {
 // verifier read from its record and checked (a record with eight fields shows 0, its number running into the
 // verifier's status marker): what the grid shows there was never checked.
 std::vector<Finding> markFindings(LogKind kind, const CellTable &cells, const SignedRecords &records,
+                                  std::span<const TransactionFacts> facts = {});
+// The same from the decoded rows the grid is filled with, which show the same texts: looked for while the grid is
+// filled.
+std::vector<Finding> markFindings(LogKind kind, const DecodedRows &rows, const SignedRecords &records,
                                   std::span<const TransactionFacts> facts = {});
 
 } // namespace logcheck

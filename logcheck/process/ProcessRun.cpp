@@ -182,21 +182,27 @@ void processTransactionLog(LineStore &lines, Run &run) {
     TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
     // The checks across the whole log only read the decoded rows: the findings of the rows and the transactions
     // with what they show beyond the possible are worked out on threads of their own while the grid is filled
-    // and its hidden marks are looked for.
+    // and its hidden marks are looked for (where no thread can be started, each when its result is taken).
     std::future<std::vector<Finding>> rowFindings =
-        std::async(std::launch::async, [&results] { return transactionFindings(results); });
+        std::async(std::launch::async | std::launch::deferred, [&results] { return transactionFindings(results); });
     std::future<std::pair<std::vector<TransactionSummary>, std::vector<Finding>>> grouped =
-        std::async(std::launch::async, [&results, &limits = run.options.limits] {
+        std::async(std::launch::async | std::launch::deferred, [&results, &limits = run.options.limits] {
             std::vector<TransactionSummary> transactions = summarizeTransactions(results);
             std::vector<Finding> implausible = plausibilityFindings(results, transactions, limits);
             return std::pair(std::move(transactions), std::move(implausible));
         });
-    run.shapeGrid(static_cast<int>(transactionTitles.size()), static_cast<int>(outLog.size()) + 1, transactionTitles);
-    run.showRows(results.rows);
-    view.showGrid(outcome.cells, transactionWidthSamples);
+    // The records are complete with the lines of out.log: their hidden marks are looked for in the decoded rows,
+    // which the grid shows as they are, while the grid is filled.
     const std::size_t outLogLines = outLog.size();
     outcome.records.setTransactionLog(std::move(log), std::move(outLog));
-    std::vector<Finding> marked = markFindings(LogKind::Transactions, outcome.cells, outcome.records, results.facts);
+    std::future<std::vector<Finding>> marks =
+        std::async(std::launch::async | std::launch::deferred, [&results, &records = outcome.records] {
+            return markFindings(LogKind::Transactions, results.rows, records, results.facts);
+        });
+    run.shapeGrid(static_cast<int>(transactionTitles.size()), static_cast<int>(outLogLines) + 1, transactionTitles);
+    run.showRows(results.rows);
+    view.showGrid(outcome.cells, transactionWidthSamples);
+    std::vector<Finding> marked = marks.get();
     std::vector<Finding> findings = rowFindings.get();
     auto [transactions, implausible] = grouped.get();
     findings.insert(findings.end(), std::make_move_iterator(implausible.begin()),

@@ -1,8 +1,10 @@
 // The rows of the JSON report written straight to their bytes are the bytes of nlohmann::json's dump of the same
-// rows made as JSON values, for signed logs whose fields hold what JSON must escape or cannot hold (quotes, control
-// characters, bytes that are no UTF-8), readings beyond 2^53 and beyond any integer, fields that are no numbers,
-// fields the grid does not show, and rows that fail for their own reasons; likewise the transactions they make.
+// rows made here as JSON values, member by member as the report's format describes them, for signed logs whose
+// fields hold what JSON must escape or cannot hold (quotes, control characters, bytes that are no UTF-8), readings
+// beyond 2^53 and beyond any integer, fields that are no numbers, fields the grid does not show, and rows that fail
+// for their own reasons; likewise the transactions they make.
 #include "JsonReport.h"
+#include "JsonText.h"
 
 #include "files/FileDigest.h"
 #include "files/LogFile.h"
@@ -15,9 +17,13 @@
 #include "sealsign/SampleLogs.h"
 #include "sealsign/TestKey.h"
 
+#include "decode/CellFormat.h"
+#include "present/VerdictText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 using namespace logcheck;
@@ -26,6 +32,113 @@ using namespace testsupport;
 namespace {
 
 using nlohmann::json;
+
+// The report's elements as JSON values, built from the outcome as the format describes them.
+
+json optionalNumber(const std::optional<std::int64_t> &value) {
+    return value ? json(*value) : json(nullptr);
+}
+
+json recordJson(const RowRecord &record, bool transactionRecord) {
+    json object = json::object();
+    putText(object, "data", record.data);
+    // An event log has one signature for all its rows, given once beside them.
+    if (transactionRecord) {
+        putText(object, "signature", record.signature);
+        putText(object, "resultLine", record.resultLine);
+        object["sequence"] = record.sequence;
+        json unshown = json::array();
+        for (std::size_t field = shownRecordFields; field < record.fields.size(); ++field) {
+            json entry = {{"field", field + 1}};
+            putText(entry, "text", record.fields[field]);
+            unshown.push_back(std::move(entry));
+        }
+        object["unshownFields"] = std::move(unshown);
+    }
+    return object;
+}
+
+json transactionFieldsJson(const CheckOutcome &outcome, int row, const TransactionFacts &fact) {
+    const auto text = [&](TransactionField field) { return std::string(outcome.field(field, row)); };
+    json fields = {{"type", fact.type >= 1 && fact.type <= 3 ? json(fact.type) : json(nullptr)},
+                   {"typeText", text(TransactionField::Type)},
+                   {"time", text(TransactionField::Date)},
+                   {"unitId", text(TransactionField::UnitId)},
+                   {"channel", text(TransactionField::Channel)},
+                   {"identification", text(TransactionField::Identification)},
+                   {"transactionId", text(TransactionField::TransactionId)},
+                   {"readingWh", nullptr},
+                   {"energyWh", nullptr},
+                   {"sequence", static_cast<std::uint32_t>(fact.sequence)},
+                   {"errorCode", static_cast<std::uint32_t>(fact.errorCode)},
+                   {"validity", outcome.flags.get(row)}};
+    if (fact.readingWh >= 0)
+        putInteger(fields, "readingWh", fact.readingWh);
+    if (fact.energy)
+        std::visit([&](auto wattHours) { putInteger(fields, "energyWh", wattHours); }, fact.energy->exactWattHours);
+    return fields;
+}
+
+json eventFieldsJson(const CheckOutcome &outcome, int row, const EventFacts &fact) {
+    const auto text = [&](EventField field) { return std::string(outcome.field(field, row)); };
+    return {{"number", fact.sequence >= 0 ? json(fact.sequence) : json(nullptr)},
+            {"time", text(EventField::Date)},
+            {"eventType", text(EventField::Type)},
+            {"text", text(EventField::Info)}};
+}
+
+// Every filled row; a run the verifier did not finish passes none.
+std::vector<json> rowsJson(const CheckOutcome &outcome) {
+    std::vector<json> rows;
+    for (int row = 1; row < outcome.cells.rowCount(); ++row) {
+        if (!outcome.isFilled(row))
+            continue;
+        json entry = {{"row", row}, {"passed", outcome.passed(row) && !outcome.incomplete()}};
+        if (const TransactionFacts *fact = outcome.transactionFactsOf(row)) {
+            entry["verdict"] = std::string(validityText(outcome.flags.get(row)).view());
+            entry["fields"] = transactionFieldsJson(outcome, row, *fact);
+        } else if (const EventFacts *event = outcome.eventFactsOf(row)) {
+            entry["fields"] = eventFieldsJson(outcome, row, *event);
+        }
+        if (!outcome.passed(row))
+            entry["reason"] = outcome.reasons.englishOf(row);
+        if (const std::optional<RowRecord> record = outcome.records.row(row))
+            entry["record"] = recordJson(*record, outcome.kind == LogKind::Transactions);
+        rows.push_back(std::move(entry));
+    }
+    return rows;
+}
+
+std::vector<json> transactionsJson(const CheckOutcome &outcome) {
+    std::vector<json> transactions;
+    for (const TransactionSummary &t : outcome.transactions) {
+        json object = {
+            {"id", t.id},
+            {"channel", t.channel},
+            {"identification", t.identification},
+            {"rows", t.rows},
+            {"startRow", t.startRow == 0 ? json(nullptr) : json(t.startRow)},
+            {"commitRow", t.commitRow == 0 ? json(nullptr) : json(t.commitRow)},
+            {"start", t.startTime},
+            {"end", t.endTime},
+            {"durationSeconds", optionalNumber(t.durationSeconds)},
+            {"startReadingWh", optionalNumber(t.startReadingWh)},
+            {"endReadingWh", optionalNumber(t.endReadingWh)},
+            {"startReadingKwh",
+             t.startReadingWh ? json(static_cast<double>(*t.startReadingWh) / 1000.0) : json(nullptr)},
+            {"endReadingKwh", t.endReadingWh ? json(static_cast<double>(*t.endReadingWh) / 1000.0) : json(nullptr)},
+            {"energyWh", optionalNumber(t.energyWh)},
+            {"averagePowerW", t.averagePowerW ? json(*t.averagePowerW) : json(nullptr)},
+            {"complete", t.complete},
+            {"energyFromOtherStart", t.borrowedStartRow.has_value()}};
+        for (const auto &[key, value] : {std::pair{"startReadingWh", t.startReadingWh},
+                                         std::pair{"endReadingWh", t.endReadingWh}, std::pair{"energyWh", t.energyWh}})
+            if (value)
+                putInteger(object, key, *value);
+        transactions.push_back(std::move(object));
+    }
+    return transactions;
+}
 
 struct LogCase {
     const char *name;
@@ -85,11 +198,9 @@ TEST_P(JsonRows, WrittenRowsAreTheDumpOfTheRows) {
     const CheckOutcome outcome = processLoadedLog(lines, quiet, dir.path(), {"charger.log", digest});
     setOwnExecutablePathForTesting(std::nullopt);
 
-    std::vector<json> rows;
-    forEachRowJson(outcome, [&](const json &row) { rows.push_back(row); });
+    const std::vector<json> rows = rowsJson(outcome);
     ASSERT_FALSE(rows.empty());
-    std::vector<json> transactions;
-    forEachTransactionJson(outcome, [&](const json &transaction) { transactions.push_back(transaction); });
+    const std::vector<json> transactions = transactionsJson(outcome);
     ASSERT_EQ(transactions.empty(), c.eventLog);
     for (const int indent : {-1, 2})
         for (const bool ascii : {false, true}) {

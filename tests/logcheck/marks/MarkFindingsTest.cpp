@@ -1,5 +1,6 @@
 #include "marks/MarkFindings.h"
 
+#include "decode/DecodedRows.h"
 #include "decode/GridLayout.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,38 @@ TEST(MarkFindings, EventTextAndUnshownFieldsAreChecked) {
                                    "show: \"x\", \"\xE2\x80\x8B\"");
     EXPECT_EQ(findings[1].kind, Finding::Kind::Note);
     EXPECT_EQ(findings[1].code, "unshown-fields");
+}
+
+// The decoded rows the grid is filled with give the findings the filled grid gives: every kind, in the same order,
+// with an empty row among them and a row beyond the grid's columns' texts.
+TEST(MarkFindings, DecodedRowsGiveWhatTheGridGives) {
+    const std::string forged = "\xE2\x80\xAE"
+                               "4D3C2B1A40\xE2\x80\xAC";
+    const std::vector<std::string> cards = {"04A1B2C3D4", forged, "", "C;D", "C"};
+    const std::vector<std::string> ids = {"T1", "T1", "", "T2", "T2\xE2\x80\x8B"};
+    const CellTable cells = transactionCells(cards, ids);
+    DecodedRows rows(11);
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        RowCells row;
+        row.add(std::to_string(i + 1));
+        for (int col = 1; col < 11; ++col)
+            row.add(col == static_cast<int>(TransactionField::Identification)  ? cards[i]
+                    : col == static_cast<int>(TransactionField::TransactionId) ? ids[i]
+                                                                               : "");
+        rows.addRow(row, std::uint8_t{0});
+    }
+    const SignedRecords records =
+        transactionRecords({record("04A1B2C3D4", "T1", 1), record(forged, "T1", 2), record("C", "T1", 3),
+                            record("C;D", "T2", 4, "/x/\xE2\x80\x8B"), record("C", "T2", 5)});
+    const std::vector<Finding> fromGrid = markFindings(LogKind::Transactions, cells, records);
+    ASSERT_EQ(fromGrid.size(), 5u);
+    const std::vector<Finding> fromRows = markFindings(LogKind::Transactions, rows, records);
+    ASSERT_EQ(fromRows.size(), fromGrid.size());
+    for (std::size_t i = 0; i < fromGrid.size(); ++i) {
+        EXPECT_EQ(fromRows[i].english, fromGrid[i].english) << i;
+        EXPECT_EQ(fromRows[i].rows, fromGrid[i].rows) << i;
+        EXPECT_EQ(fromRows[i].code, fromGrid[i].code) << i;
+    }
 }
 
 TEST(SignedRecords, RowsMapToTheRecordsTheVerifierChecked) {
