@@ -64,8 +64,30 @@ struct PdfDocument::State {
     double pageHeight = 0;
     cairo_surface_t *surface = nullptr;
     cairo_t *cr = nullptr;
+    // The texts the counting pass shaped, in the order it shaped them, for the drawing pass to draw as they are
+    // rather than shape them again: both passes make the same calls, and shaping is half the cost of a page.
+    struct Shaped {
+        PangoLayout *layout;
+        TextStyle style;
+    };
+    std::vector<Shaped> shaped;
+    std::size_t shapedTaken = 0;
+    std::size_t shapedBytes = 0;
 
+    ~State() { dropShaped(); }
+    State() = default;
+    State(const State &) = delete;
+    State &operator=(const State &) = delete;
+
+    void dropShaped() {
+        for (const Shaped &kept : shaped)
+            g_object_unref(kept.layout);
+        shaped.clear();
+        shapedTaken = 0;
+        shapedBytes = 0;
+    }
     void dropCairo() {
+        dropShaped();
         if (cr)
             cairo_destroy(cr);
         if (surface)
@@ -198,6 +220,13 @@ int pangoUnits(double points) {
 
 } // namespace
 
+// The shaped texts kept from the counting pass for the drawing pass: past this many bytes of text (some 64 lines of
+// table cells on each of a few hundred pages), the rest is shaped again as it is drawn, so that what is kept
+// stays small beside the run's rows.
+constexpr std::size_t shapedBytesKept = 24u << 20;
+// What a shaped text of a few words holds beside its text: its lines, runs and glyphs.
+constexpr std::size_t shapedBytesEach = 2048;
+
 struct PdfFlow::Layouts {
     std::array<PangoLayout *, fontOfStyle.size()> byStyle{};
     std::array<double, fontOfStyle.size()> lineHeights{};
@@ -264,6 +293,15 @@ struct PdfFlow::Layouts {
     }
 
     PangoLayout *of(TextStyle style) { return byStyle[static_cast<std::size_t>(style)]; }
+
+    // A layout of the style in the style's own context: a text laid out in it is shaped as in the style's layout.
+    PangoLayout *fresh(TextStyle style) {
+        PangoLayout *model = of(style);
+        PangoLayout *layout = pango_layout_new(pango_layout_get_context(model));
+        pango_layout_set_font_description(layout, pango_layout_get_font_description(model));
+        pango_layout_set_attributes(layout, pango_layout_get_attributes(model));
+        return layout;
+    }
 };
 
 PdfFlow::PdfFlow(PdfDocument &document, PageFurniture furniture, int pageCount)
@@ -273,6 +311,31 @@ PdfFlow::PdfFlow(PdfDocument &document, PageFurniture furniture, int pageCount)
 }
 
 PdfFlow::~PdfFlow() = default;
+
+PangoLayout *PdfFlow::keepShaped(TextStyle style, std::string_view text) {
+    PdfDocument::State &state = *m_document.m_state;
+    if (drawing() || state.shapedBytes + text.size() + shapedBytesEach > shapedBytesKept)
+        return nullptr;
+    state.shapedBytes += text.size() + shapedBytesEach;
+    PangoLayout *layout = m_layouts->fresh(style);
+    state.shaped.push_back({layout, style});
+    return layout;
+}
+
+PangoLayout *PdfFlow::takeShaped(TextStyle style, std::string_view text, int width) {
+    PdfDocument::State &state = *m_document.m_state;
+    if (!drawing() || state.shapedTaken >= state.shaped.size())
+        return nullptr;
+    const PdfDocument::State::Shaped &next = state.shaped[state.shapedTaken];
+    // The passes make the same calls; should they ever part, the rest is shaped again rather than drawn wrong.
+    if (next.style != style || pango_layout_get_width(next.layout) != width ||
+        std::string_view(pango_layout_get_text(next.layout)) != text) {
+        state.shapedTaken = state.shaped.size();
+        return nullptr;
+    }
+    ++state.shapedTaken;
+    return next.layout;
+}
 
 double PdfFlow::lineHeight(TextStyle style) {
     double &height = m_layouts->lineHeights[static_cast<std::size_t>(style)];
@@ -386,11 +449,17 @@ int PdfFlow::finish() {
 void PdfFlow::paragraph(std::string_view text, TextStyle style, double spaceBefore, double indent) {
     if (m_y > bodyTop)
         m_y += spaceBefore;
-    PangoLayout *layout = m_layouts->of(style);
-    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_width(layout, pangoUnits(textWidth - indent));
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    const int width = pangoUnits(textWidth - indent);
+    PangoLayout *layout = takeShaped(style, text, width);
+    if (!layout) {
+        layout = keepShaped(style, text);
+        if (!layout)
+            layout = m_layouts->of(style);
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_width(layout, width);
+        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    }
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     const double height = points(logical.height);
@@ -425,18 +494,33 @@ void PdfFlow::paragraph(std::string_view text, TextStyle style, double spaceBefo
 
 void PdfFlow::field(std::string_view label, std::string_view value, TextStyle valueStyle) {
     cairo_t *cr = m_document.m_state->cr;
-    PangoLayout *&labelLayout = m_layouts->fieldLabel;
-    if (!labelLayout)
-        labelLayout = Layouts::make(cr, TextStyle::Strong);
-    PangoLayout *&valueLayout = m_layouts->fieldValues[static_cast<std::size_t>(valueStyle)];
-    if (!valueLayout)
-        valueLayout = Layouts::make(cr, valueStyle);
-    pango_layout_set_width(labelLayout, pangoUnits(fieldLabelWidth - 8));
-    pango_layout_set_wrap(labelLayout, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_text(labelLayout, label.data(), static_cast<int>(label.size()));
-    pango_layout_set_width(valueLayout, pangoUnits(textWidth - fieldLabelWidth));
-    pango_layout_set_wrap(valueLayout, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_text(valueLayout, value.data(), static_cast<int>(value.size()));
+    const int labelWidth = pangoUnits(fieldLabelWidth - 8);
+    PangoLayout *labelLayout = takeShaped(TextStyle::Strong, label, labelWidth);
+    if (!labelLayout) {
+        labelLayout = keepShaped(TextStyle::Strong, label);
+        if (!labelLayout) {
+            if (!m_layouts->fieldLabel)
+                m_layouts->fieldLabel = Layouts::make(cr, TextStyle::Strong);
+            labelLayout = m_layouts->fieldLabel;
+        }
+        pango_layout_set_width(labelLayout, labelWidth);
+        pango_layout_set_wrap(labelLayout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_text(labelLayout, label.data(), static_cast<int>(label.size()));
+    }
+    const int valueWidth = pangoUnits(textWidth - fieldLabelWidth);
+    PangoLayout *valueLayout = takeShaped(valueStyle, value, valueWidth);
+    if (!valueLayout) {
+        valueLayout = keepShaped(valueStyle, value);
+        if (!valueLayout) {
+            PangoLayout *&shared = m_layouts->fieldValues[static_cast<std::size_t>(valueStyle)];
+            if (!shared)
+                shared = Layouts::make(cr, valueStyle);
+            valueLayout = shared;
+        }
+        pango_layout_set_width(valueLayout, valueWidth);
+        pango_layout_set_wrap(valueLayout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_text(valueLayout, value.data(), static_cast<int>(value.size()));
+    }
     PangoRectangle labelExtent;
     PangoRectangle valueExtent;
     pango_layout_get_extents(labelLayout, nullptr, &labelExtent);
@@ -488,8 +572,10 @@ int PdfFlow::tableRow(std::span<const std::string> cells, std::span<const double
                 layout = Layouts::make(m_document.m_state->cr, style);
                 setCellText(layout, cells[i], width);
                 m_layouts->cells.emplace(std::move(key), layout);
-            } else {
-                layout = m_layouts->of(style);
+            } else if (layout = takeShaped(style, cells[i], width); !layout) {
+                layout = keepShaped(style, cells[i]);
+                if (!layout)
+                    layout = m_layouts->of(style);
                 setCellText(layout, cells[i], width);
             }
         }

@@ -8,11 +8,14 @@
 #include <string>
 #include <string_view>
 
+typedef struct _PangoLayout PangoLayout;
+
 namespace logcheck {
 
 // Text set on A4 or Letter pages from top to bottom, laid out by Pango and drawn by cairo into a PDF with its fonts
 // embedded. A document is laid out twice with the same calls: the first pass only breaks the pages, so
-// that the second, which draws, can write "page N of M" on every page.
+// that the second, which draws, can write "page N of M" on every page. The texts the first pass shapes are kept,
+// up to a bound, and drawn by the second as they are.
 
 enum class TextStyle { Title, Heading, Body, Strong, Small, Mono, TableHead, TableCell };
 
@@ -97,6 +100,10 @@ private:
 
     void startPage();
     void newPage();
+    // The counting pass: a new layout of the style for the text, kept for the drawing pass, or null once enough
+    // is kept. The drawing pass: the layout kept for the same call, or null.
+    PangoLayout *keepShaped(TextStyle style, std::string_view text);
+    PangoLayout *takeShaped(TextStyle style, std::string_view text, int width);
     double room() const;
 
     PdfDocument &m_document;
