@@ -188,6 +188,33 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReportBound,
                                            Bound{"MoreThanAThousandFailedRows", 2004, false}),
                          [](const ::testing::TestParamInfo<Bound> &info) { return std::string(info.param.name); });
 
+// The texts laid out to break the pages are the texts drawn: every listed row once, in its order, under a table
+// heading on every page it runs onto, and every page numbered against the pages the document has.
+TEST_F(EvidencePdf, DrawsEveryListedRowOnceInOrder) {
+    FailedGrid grid(1000);
+    for (int row = 1; row <= 1000; ++row)
+        grid.cells.setCell(1, row, "cell-" + std::to_string(row) + "-end");
+    const int pages = writeEvidencePdf(grid.record(), m_folder / "report.pdf");
+    const std::string text = pdfText(m_folder / "report.pdf");
+    std::size_t at = 0;
+    for (int row = 1; row <= 1000; ++row) {
+        const std::string cell = "cell-" + std::to_string(row) + "-end";
+        const std::size_t found = text.find(cell + " ");
+        ASSERT_NE(found, std::string::npos) << cell;
+        EXPECT_EQ(text.find(cell + " ", found + 1), std::string::npos) << cell << " twice";
+        EXPECT_GT(found, at) << cell << " out of order";
+        at = found;
+    }
+    ASSERT_GT(pages, 2);
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_NE(text.find("page " + std::to_string(page) + " of " + std::to_string(pages)), std::string::npos)
+            << page;
+    std::size_t continued = 0;
+    for (std::size_t found = 0; (found = text.find("Failed (continued): ", found)) != std::string::npos; ++found)
+        ++continued;
+    EXPECT_GE(continued, 2u) << "a table heading on each page the table runs onto";
+}
+
 // The examiner's block (heading, who checked, date, signature) stands on one page whole, wherever the rows before
 // it end: logs of growing length move its start across a page's end.
 TEST_F(EvidencePdf, SignatureBlockIsNeverSplitAcrossPages) {
