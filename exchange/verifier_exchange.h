@@ -39,8 +39,29 @@ inline constexpr std::size_t line_buffer_size = 104'857'600;
 // The longest line read in one piece, line end not counted.
 inline constexpr std::size_t longest_whole_line = line_buffer_size - 1;
 
-// Numbers the verifier tracks run from 1 to one below this; any other value it refuses (",ERROR").
+// How many sequence numbers in a row the verifier tracks; any other value it refuses (",ERROR").
 inline constexpr std::uint32_t sequence_capacity = 800'000;
+
+// The sequence numbers the verifier tracks. A log whose first number is below sequence_capacity is tracked from 1
+// to sequence_capacity - 1. A charger counts its records over its whole life, so a log that starts higher is
+// tracked around its first number: half the room below it, half above. The window is placed by the first number
+// recorded (a record whose signature verified, with a number other than 0) and stays for the run.
+struct sequence_window {
+    std::uint32_t base = 0;
+    bool placed = false;
+
+    void place(std::uint32_t first) {
+        placed = true;
+        base = first < sequence_capacity ? 0 : first - sequence_capacity / 2;
+    }
+    // Whether n is tracked once the window is placed (a window not placed yet is placed by n when n is not 0).
+    bool holds(std::uint32_t n) const { return n != 0 && n >= base && n - base < sequence_capacity; }
+    // The lowest and the highest number tracked.
+    std::uint32_t lowest() const { return base == 0 ? 1 : base; }
+    std::uint32_t highest() const {
+        return base > UINT32_MAX - (sequence_capacity - 1) ? UINT32_MAX : base + (sequence_capacity - 1);
+    }
+};
 
 // The white space the verifier trims from both ends of a line and of a signature: the classic locale's
 // isspace (blank, tab, LF, VT, FF, CR), whatever locale the process runs in.

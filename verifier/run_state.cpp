@@ -6,6 +6,7 @@ namespace sealcheck {
 
 void clear_sequence_tracker(sequence_tracker &tracker) {
     std::memset(tracker.seen_sequences, 0, sizeof tracker.seen_sequences);
+    tracker.window = exchange::sequence_window{};
     tracker.min_sequence = UINT32_MAX;
     tracker.max_sequence = 0;
 }

@@ -10,11 +10,13 @@
 
 namespace sealcheck {
 
-// Sequence numbers 0 to 799,999 fit the bitmap; larger ones are refused as if they were 0.
+// The bitmap holds sequence_capacity numbers from the window's base (exchange::sequence_window); numbers outside
+// the window are refused as if they were 0.
 constexpr std::uint32_t sequence_capacity = exchange::sequence_capacity;
 
 struct sequence_tracker {
-    unsigned char seen_sequences[sequence_capacity / 8];
+    exchange::sequence_window window;
+    unsigned char seen_sequences[sequence_capacity / 8]; // bit n - window.base for number n
     std::uint32_t min_sequence;
     std::uint32_t max_sequence;
 };

@@ -7,7 +7,8 @@ namespace sealcheck {
 namespace {
 
 bool is_seen(const sequence_tracker &tracker, std::uint32_t n) {
-    return (tracker.seen_sequences[n / 8] >> (n % 8)) & 1u;
+    const std::uint32_t bit = n - tracker.window.base;
+    return (tracker.seen_sequences[bit / 8] >> (bit % 8)) & 1u;
 }
 
 } // namespace
@@ -18,17 +19,20 @@ void record_sequence(const char *data_field, run_state &state) {
     const int token_position = state.event_mode ? exchange::event_sequence_token : exchange::transaction_sequence_token;
     const std::uint32_t sequence = exchange::sequence_number(data_field, token_position);
 
-    // 0 means "no number"; numbers beyond the bitmap cannot be tracked and are refused the same way.
-    if (sequence == 0 || sequence >= sequence_capacity) {
+    // 0 means "no number"; numbers outside the bitmap's window cannot be tracked and are refused the same way.
+    sequence_tracker &tracker = state.tracker;
+    if (sequence != 0 && !tracker.window.placed)
+        tracker.window.place(sequence);
+    if (!tracker.window.holds(sequence)) {
         put_result_marker(exchange::error_marker, state.result_file);
         return;
     }
-    sequence_tracker &tracker = state.tracker;
     if (sequence > tracker.max_sequence)
         tracker.max_sequence = sequence;
     if (sequence < tracker.min_sequence)
         tracker.min_sequence = sequence;
-    tracker.seen_sequences[sequence / 8] |= static_cast<unsigned char>(1u << (sequence % 8));
+    const std::uint32_t bit = sequence - tracker.window.base;
+    tracker.seen_sequences[bit / 8] |= static_cast<unsigned char>(1u << (bit % 8));
     put_result_marker(exchange::ok_marker, state.result_file);
 }
 
@@ -41,10 +45,10 @@ void check_sequence_gaps(run_state &state) {
             ++state.error_count;
             if (state.event_mode) {
                 std::fprintf(state.console, "\nsequence1 error at line %d", static_cast<int>(state.line_number));
-                std::fprintf(state.result_file, "/%d//%s\n", static_cast<int>(n), exchange::missing_sequence_marker);
+                std::fprintf(state.result_file, "/%u//%s\n", static_cast<unsigned>(n), exchange::missing_sequence_marker);
             } else {
                 std::fprintf(state.console, "\nsequence2 error at line %d", static_cast<int>(state.line_number));
-                std::fprintf(state.result_file, "///////%d/%s\n", static_cast<int>(n), exchange::missing_sequence_marker);
+                std::fprintf(state.result_file, "///////%u/%s\n", static_cast<unsigned>(n), exchange::missing_sequence_marker);
             }
         }
     } else if (state.line_number > 2) {

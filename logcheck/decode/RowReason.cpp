@@ -12,8 +12,6 @@ namespace logcheck {
 
 namespace {
 
-constexpr std::uint32_t sequenceCapacity = exchange::sequence_capacity;
-
 std::string hexCode(int code) {
     char text[16];
     std::snprintf(text, sizeof text, "%s0x%04X", code < 0 ? "-" : "", static_cast<unsigned>(code < 0 ? -code : code));
@@ -146,11 +144,10 @@ Phrase transactionRowReason(std::uint8_t validity, const TransactionRowFacts &fa
         const std::string_view data = repeatedData(facts.line);
         if (data.empty())
             return phrase(N_("The line has no data or no signature field."), {});
-        const std::uint32_t number = verifierSequenceNumber(data);
-        if (number == 0 || number >= sequenceCapacity)
+        if (facts.numberUnusable)
             return phrase(N_("The signature does not verify with the log's key, or the record has no usable "
-                             "sequence number (1 to 799999)."),
-                          {});
+                             "sequence number (%1 to %2)."),
+                          {std::to_string(facts.trackedLowest), std::to_string(facts.trackedHighest)});
         return phrase(N_("The signature does not verify with the log's key."), {});
     }
     case 6:

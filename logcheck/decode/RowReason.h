@@ -75,6 +75,9 @@ struct TransactionRowFacts {
     std::uint32_t recordedSequence; // the number the verifier read and recorded, 0 when none
     int firstRowWithNumber;         // for a copy: the row that carried its number first
     int unverifiedRow = 0;          // for a missing number: a row that shows it but did not verify, 0 for none
+    bool numberUnusable = false;    // for a record the verifier refused: its number is none, 0 or not tracked
+    std::uint32_t trackedLowest = 1; // the numbers the verifier tracks
+    std::uint32_t trackedHighest = exchange::sequence_capacity - 1;
 };
 
 Phrase transactionRowReason(std::uint8_t validity, const TransactionRowFacts &facts, const RowReasonContext &context);

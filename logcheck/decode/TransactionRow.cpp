@@ -116,7 +116,7 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     row.facts.signatureVerified = row.validity != NotVerified && row.validity != PubkeyError && !row.facts.missingLine;
     if (row.validity == NotVerified) {
         const std::uint32_t number = verifierSequenceNumber(resultLine.substr(0, resultLine.rfind(',')));
-        row.facts.numberUnusable = number == 0 || number >= exchange::sequence_capacity;
+        row.facts.numberUnusable = number == 0 || (m_window.placed && !m_window.holds(number));
     }
 
     // A charger never writes one number twice: the second record under a number is a copy, however
@@ -130,8 +130,10 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
         const std::string_view data =
             resultLine.ends_with(okMarker) ? resultLine.substr(0, resultLine.size() - okMarker.size()) : resultLine;
         recorded = verifierSequenceNumber(data);
-        if (recorded != 0 && recorded < exchange::sequence_capacity) {
-            row.facts.recordedSequence = static_cast<std::int32_t>(recorded);
+        if (recorded != 0 && !m_window.placed)
+            m_window.place(recorded);
+        if (m_window.holds(recorded)) {
+            row.facts.recordedSequence = recorded;
             const auto [claim, claimed] = m_signedSequences.try_emplace(recorded, gridRow);
             if (!claimed && row.validity == 0) {
                 row.validity = ReplayedRecord;
@@ -148,7 +150,9 @@ const TransactionRow &TransactionRowDecoder::decode(int gridRow, std::string_vie
     if (row.validity == MissingSequence)
         if (const auto shown = m_unverifiedSequences.find(sequence); shown != m_unverifiedSequences.end())
             unverifiedRow = shown->second;
-    row.reason = transactionRowReason(row.validity, {line, type, reading, sequence, recorded, firstRow, unverifiedRow},
+    row.reason = transactionRowReason(row.validity,
+                                      {line, type, reading, sequence, recorded, firstRow, unverifiedRow,
+                                       row.facts.numberUnusable, m_window.lowest(), m_window.highest()},
                                       m_context);
 
     row.cells.add(validityText(row.validity).view());

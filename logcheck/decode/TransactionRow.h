@@ -2,6 +2,7 @@
 
 #include "decode/RowCells.h"
 #include "language/Phrase.h"
+#include "verifier_exchange.h"
 
 #include <cstdint>
 #include <optional>
@@ -52,9 +53,9 @@ struct TransactionFacts {
     std::int32_t type = -1;          // field 1 as a number, -1 when it is none
     std::int32_t sequence = 0;       // field 8 as shown
     std::int32_t errorCode = 0;      // field 9 as shown
-    // The number the verifier read and recorded for a record it accepted (below the verifier's sequence capacity,
-    // exchange::sequence_capacity), 0 for any other row.
-    std::int32_t recordedSequence = 0;
+    // The number the verifier read and recorded for a record it accepted (inside the numbers it tracks,
+    // exchange::sequence_window), 0 for any other row.
+    std::uint32_t recordedSequence = 0;
     bool signatureVerified = false; // the verifier accepted the signature and the number (",OK")
     bool missingLine = false;       // one of the verifier's missing-sequence lines, not a record
     // A record the verifier did not accept whose number, as the verifier reads it, is none it can record (0,
@@ -97,6 +98,8 @@ private:
     std::int64_t m_startReading = -1;
     // Sequence numbers the verifier recorded for the rows so far, with the first row that carried each.
     std::unordered_map<std::uint32_t, int> m_signedSequences;
+    // The numbers the verifier tracks, placed by the first it recorded, as it places them.
+    exchange::sequence_window m_window;
     // Numbers shown by rows whose signature did not verify, with the first such row.
     std::unordered_map<std::int32_t, int> m_unverifiedSequences;
     std::string m_prepared;

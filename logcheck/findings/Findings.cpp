@@ -152,11 +152,11 @@ void addSequenceFindings(FindingList &list, const TransactionResults &results, c
     const auto &facts = results.facts;
     const int lastRow = static_cast<int>(facts.size());
     std::vector<MissingRange> missing;
-    std::unordered_map<std::int32_t, int> firstRowOf;
-    std::optional<std::int32_t> previousNumber;
+    std::unordered_map<std::uint32_t, int> firstRowOf;
+    std::optional<std::uint32_t> previousNumber;
     int previousRow = 0;
-    std::optional<std::int32_t> lowest;
-    std::optional<std::int32_t> highest;
+    std::optional<std::uint32_t> lowest;
+    std::optional<std::uint32_t> highest;
     for (int row = 1; row <= lastRow; ++row) {
         const TransactionFacts &fact = facts[static_cast<std::size_t>(row - 1)];
         // The verifier writes its missing-sequence lines in increasing order, one per number.
@@ -171,7 +171,7 @@ void addSequenceFindings(FindingList &list, const TransactionResults &results, c
         if (!signedRecord[static_cast<std::size_t>(row - 1)])
             continue;
         // Copies and order by the number the verifier recorded, not by what the grid cell makes of the text.
-        const std::int32_t number = fact.recordedSequence;
+        const std::uint32_t number = fact.recordedSequence;
         const auto [first, isNew] = firstRowOf.try_emplace(number, row);
         if (!isNew)
             list.add(N_("numbers written twice"), Finding::Kind::Problem,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace logcheck;
 
 using namespace testsupport;
@@ -107,6 +109,47 @@ TEST(SequenceCheck, UnusableNumbersGiveErrorLinesWithoutCounting) {
         EXPECT_EQ(run.result, -102);
         EXPECT_NE(run.console.find("Found 1 error(s) !!\n"), std::string::npos);
     }
+}
+
+// A charger counts its records over its life: a log that starts beyond the bitmap's room is tracked around its
+// first number, half the room below it and half above, and what lies outside is refused as before.
+TEST(SequenceCheck, ALogNumberedHighIsTrackedAroundItsFirstNumber) {
+    const struct {
+        const char *name;
+        std::vector<std::string> sequences;
+        std::vector<std::string> endings;
+        std::string missingLines;
+        int result;
+    } cases[] = {
+        {"a gap", {"812345", "812346", "812348"}, {",OK", ",OK", ",OK"}, "///////812347/,MISSING SEQUENCE\n", -102},
+        {"near the top of the numbers", {"4294967293", "4294967295"}, {",OK", ",OK"},
+         "///////4294967294/,MISSING SEQUENCE\n", -102},
+        {"far below the first", {"812345", "5", "812346"}, {",OK", ",ERROR", ",OK"}, "", 0},
+        {"just below the window", {"812345", "412344", "412345"}, {",OK", ",ERROR", ",OK"}, "", -102},
+        // One number tracked of two records checked: nothing spans a range.
+        {"just above the window", {"812345", "1212345"}, {",OK", ",ERROR"}, "", -102},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const VerifierOutcome run = runVerifierInProcess(transactions(c.sequences));
+        std::string expected;
+        for (std::size_t i = 0; i < c.sequences.size(); ++i)
+            expected += transactionRecord(c.sequences[i]) + c.endings[i] + "\n";
+        if (std::string(c.name) == "just below the window") {
+            // 412345 to 812345 is the window's lower half: every number between is missing.
+            ASSERT_EQ(run.outLog.substr(0, expected.size()), expected);
+            EXPECT_EQ(std::count(run.outLog.begin(), run.outLog.end(), '\n'), 3 + (812345 - 412345 - 1));
+            EXPECT_NE(run.outLog.find("///////412346/,MISSING SEQUENCE\n"), std::string::npos);
+            EXPECT_EQ(run.outLog.find("///////412344/,MISSING SEQUENCE\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(run.outLog, expected + c.missingLines);
+        }
+        EXPECT_EQ(run.result, c.result);
+    }
+
+    const VerifierOutcome events = runVerifierInProcess(signedFile({eventRecord("900000")}), {"-evl"});
+    EXPECT_EQ(events.outLog, eventRecord("900000") + ",OK\n");
+    EXPECT_EQ(events.result, 0);
 }
 
 TEST(SequenceCheck, NoRangeFromSeveralRecordsIsTheSequence3Condition) {

@@ -41,8 +41,14 @@ std::vector<pid_t> childrenOf(pid_t parent) {
         const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
         if (pid <= 0)
             continue;
-        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // A process may end while its entry is read: the read then fails, and it is no child any more.
+        std::string text;
+        try {
+            std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+            text.assign(std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>());
+        } catch (const std::exception &) {
+            continue;
+        }
         // The command name in parentheses may hold blanks; the fields after its closing parenthesis do not.
         const std::size_t close = text.rfind(')');
         if (close == std::string::npos)

@@ -194,7 +194,9 @@ TEST(Findings, VerifierStatusInWords) {
 
 // Not one signature verifying is said once, first, naming the rows; a log in which some verify is damaged here
 // and there, and a key that does not parse says so in every row. Records whose numbers the verifier cannot use
-// fail however well they are signed, so they never make it look as if the key line were replaced.
+// fail however well they are signed, so they never make it look as if the key line were replaced. A number the
+// verifier cannot track is one outside the window its first recorded number placed: before that, any number but
+// 0 would have been tracked, so its ",ERROR" is the signature's.
 TEST(Findings, NoRecordVerifies) {
     const std::string bad1 = "1/" + t0 + "/U1/1/ID/T1/1000Wh/1/0,ERROR";
     const std::string bad2 = "3/" + t1 + "/U1/1/ID/T1/2000Wh/2/0,ERROR";
@@ -205,21 +207,26 @@ TEST(Findings, NoRecordVerifies) {
                                  "key line was likely replaced, or the records were signed by another key");
     EXPECT_EQ(none.front().rows, (std::vector<int>{1, 2}));
 
-    const std::string beyondCapacity1 = "1/" + t0 + "/U1/1/ID/T1/1000Wh/812345/0,ERROR";
-    const std::string beyondCapacity2 = "3/" + t1 + "/U1/1/ID/T1/2000Wh/812346/0,ERROR";
+    const std::string numberZero = "1/" + t0 + "/U1/1/ID/T1/1000Wh/0/0,ERROR";
     const std::string noNumber = "2/" + t1 + "/U1/1/ID/T1/1500Wh/x/0,ERROR";
+    const std::string high = "3/" + t1 + "/U1/1/ID/T1/2000Wh/812346/0,ERROR";
     const std::vector<Finding> some =
-        transactionFindings(decodeTransactionResults(std::vector<std::string>{bad1, beyondCapacity1, bad2}));
+        transactionFindings(decodeTransactionResults(std::vector<std::string>{bad1, numberZero, bad2}));
     ASSERT_FALSE(some.empty());
     EXPECT_EQ(some.front().text, "No record's signature verifies with the key on the log's key line (2 records): the "
                                  "key line was likely replaced, or the records were signed by another key");
     EXPECT_EQ(some.front().rows, (std::vector<int>{1, 3}));
+    // A high number with nothing tracked yet would have been tracked: its signature failed.
+    const std::vector<Finding> highFirst =
+        transactionFindings(decodeTransactionResults(std::vector<std::string>{high, bad1}));
+    ASSERT_FALSE(highFirst.empty());
+    EXPECT_EQ(highFirst.front().rows, (std::vector<int>{1, 2}));
 
     for (const std::vector<std::string> &outLog :
          {std::vector<std::string>{bad1, ok(3, t1, 1, "T1", 2000, 2)},
           std::vector<std::string>{"1/" + t0 + "/U1/1/ID/T1/1000Wh/1/0, PUBKEY ERROR"},
-          std::vector<std::string>{beyondCapacity1, beyondCapacity2},
-          std::vector<std::string>{beyondCapacity1, noNumber, beyondCapacity2}}) {
+          std::vector<std::string>{numberZero, noNumber},
+          std::vector<std::string>{noNumber, numberZero, noNumber}}) {
         for (const Finding &finding : transactionFindings(decodeTransactionResults(outLog)))
             EXPECT_FALSE(finding.text.starts_with("No record's signature")) << finding.text;
     }
