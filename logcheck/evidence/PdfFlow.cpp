@@ -73,6 +73,8 @@ struct PdfDocument::State {
     std::vector<Shaped> shaped;
     std::size_t shapedTaken = 0;
     std::size_t shapedBytes = 0;
+    // The counting pass's layouts, its table cells' among them, for the drawing pass.
+    std::unique_ptr<void, void (*)(void *)> counted{nullptr, nullptr};
 
     ~State() { dropShaped(); }
     State() = default;
@@ -80,6 +82,7 @@ struct PdfDocument::State {
     State &operator=(const State &) = delete;
 
     void dropShaped() {
+        counted.reset();
         for (const Shaped &kept : shaped)
             g_object_unref(kept.layout);
         shaped.clear();
@@ -305,12 +308,21 @@ struct PdfFlow::Layouts {
 };
 
 PdfFlow::PdfFlow(PdfDocument &document, PageFurniture furniture, int pageCount)
-    : m_document(document), m_furniture(std::move(furniture)), m_pageCount(pageCount),
-      m_layouts(std::make_unique<Layouts>(document.m_state->cr)) {
+    : m_document(document), m_furniture(std::move(furniture)), m_pageCount(pageCount) {
+    // The drawing pass meets the table cells the counting pass met, in the same order: the cells it laid out
+    // once for their column are laid out already.
+    if (drawing() && document.m_state->counted)
+        m_layouts.reset(static_cast<Layouts *>(document.m_state->counted.release()));
+    else
+        m_layouts = std::make_unique<Layouts>(document.m_state->cr);
     startPage();
 }
 
-PdfFlow::~PdfFlow() = default;
+PdfFlow::~PdfFlow() {
+    if (!drawing() && m_layouts)
+        m_document.m_state->counted = {m_layouts.release(),
+                                       [](void *layouts) { delete static_cast<Layouts *>(layouts); }};
+}
 
 PangoLayout *PdfFlow::keepShaped(TextStyle style, std::string_view text) {
     PdfDocument::State &state = *m_document.m_state;
