@@ -350,6 +350,21 @@ std::vector<Case> cases() {
 
 class SignatureForms : public testing::TestWithParam<Case> {};
 
+// The lines checked in process by one, two and six workers give the out.log of each judged one by one, which holds
+// lines that pass and lines that fail whenever both are asked for.
+void expectEveryWorkerCountJudgesAsMbedTls(const std::vector<Line> &lines, bool bothOutcomes) {
+    const std::string input = inputOf(lines);
+    const std::string expected = expectedOutLog(lines);
+    if (bothOutcomes) {
+        ASSERT_NE(expected.find(",OK\n"), std::string::npos);
+        ASSERT_NE(expected.find(",ERROR\n"), std::string::npos);
+    }
+    for (const unsigned workers : {1u, 2u, 6u}) {
+        SCOPED_TRACE(workers);
+        EXPECT_EQ(runVerifierInProcess(input, {}, workers).outLog, expected);
+    }
+}
+
 TEST_P(SignatureForms, OutLogSaysWhatMbedTlsSaysOfEachLine) {
     const Curve curve(testKey(GetParam().kind));
     std::vector<Line> lines = logOf(curve, GetParam().layout->lines, GetParam().layout->formAt);
@@ -414,14 +429,7 @@ TEST(SignatureForms, KeysTakingTurnsWithinABatch) {
                 line.signature = otherKey ? first[i].signature : second[i].signature;
             lines.push_back(line);
         }
-        const std::string input = inputOf(lines);
-        const std::string expected = expectedOutLog(lines);
-        ASSERT_NE(expected.find(",OK\n"), std::string::npos);
-        ASSERT_NE(expected.find(",ERROR\n"), std::string::npos);
-        for (const unsigned workers : {1u, 2u, 6u}) {
-            SCOPED_TRACE(workers);
-            EXPECT_EQ(runVerifierInProcess(input, {}, workers).outLog, expected);
-        }
+        expectEveryWorkerCountJudgesAsMbedTls(lines, true);
     }
 }
 
@@ -454,12 +462,7 @@ TEST(SignatureForms, RsaFormsAmongKeyChanges) {
             signature = bends[i / 3 % bends.size()](signature, rsa.sign(data + "x"));
         lines.push_back({&key, i + 1, data, signature});
     }
-    const std::string input = inputOf(lines);
-    const std::string expected = expectedOutLog(lines);
-    for (const unsigned workers : {1u, 2u, 6u}) {
-        SCOPED_TRACE(workers);
-        EXPECT_EQ(runVerifierInProcess(input, {}, workers).outLog, expected);
-    }
+    expectEveryWorkerCountJudgesAsMbedTls(lines, false);
 }
 
 } // namespace
