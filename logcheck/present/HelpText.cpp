@@ -20,6 +20,9 @@ std::vector<HelpSection> helpSections() {
                          tr("Passed, with problems to review: every signature verifies, but the findings name "
                             "something to look at (F8 goes to the next one)."),
                          tr("Do not rely on this log: a record, or the whole file, is not as the charger signed it."),
+                         tr("Do not rely on the rows: an event log's one signature verifies, but it does not fix "
+                            "where one event ends and the next begins, and the file's lines do not show it beyond "
+                            "doubt."),
                          tr("Not trusted: the signatures verify, but with another key than the one you entered."),
                          tr("Not finished: the check did not end, so it proves nothing about the rows it did not "
                             "check."),
