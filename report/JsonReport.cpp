@@ -35,6 +35,15 @@ json keyCheckJson(const std::optional<KeyMatch> &keyCheck) {
 
 namespace {
 
+void writeOptionalInteger(JsonWriter &writer, std::string_view key, const std::optional<std::int64_t> &value) {
+    if (value) {
+        writeInteger(writer, key, *value);
+    } else {
+        writer.key(key);
+        writer.null();
+    }
+}
+
 void writeTransactionFields(JsonWriter &writer, const CheckOutcome &outcome, int row, const TransactionFacts &fact) {
     const auto text = [&](std::string_view key, TransactionField field) {
         writer.key(key);
@@ -52,12 +61,8 @@ void writeTransactionFields(JsonWriter &writer, const CheckOutcome &outcome, int
     writer.key("errorCode");
     writer.unsignedInteger(static_cast<std::uint32_t>(fact.errorCode));
     text("identification", TransactionField::Identification);
-    if (fact.readingWh >= 0) {
-        writeInteger(writer, "readingWh", fact.readingWh);
-    } else {
-        writer.key("readingWh");
-        writer.null();
-    }
+    writeOptionalInteger(writer, "readingWh",
+                         fact.readingWh >= 0 ? std::optional<std::int64_t>(fact.readingWh) : std::nullopt);
     writer.key("sequence");
     writer.unsignedInteger(static_cast<std::uint32_t>(fact.sequence));
     text("time", TransactionField::Date);
@@ -141,15 +146,6 @@ void writeRows(const CheckOutcome &outcome, const JsonEmit &emit) {
 }
 
 namespace {
-
-void writeOptionalInteger(JsonWriter &writer, std::string_view key, const std::optional<std::int64_t> &value) {
-    if (value) {
-        writeInteger(writer, key, *value);
-    } else {
-        writer.key(key);
-        writer.null();
-    }
-}
 
 void writeKilowattHours(JsonWriter &writer, std::string_view key, const std::optional<std::int64_t> &wattHours) {
     writer.key(key);

@@ -26,9 +26,7 @@ void JsonWriter::newLine(std::size_t depth) {
     m_out.append(m_margin + depth * static_cast<std::size_t>(m_indent), ' ');
 }
 
-void JsonWriter::beforeValue() {
-    if (m_levels.empty() || !m_levels.back().array)
-        return;
+void JsonWriter::separate() {
     Level &level = m_levels.back();
     if (!level.first)
         m_out += ',';
@@ -37,13 +35,13 @@ void JsonWriter::beforeValue() {
         newLine(m_levels.size());
 }
 
+void JsonWriter::beforeValue() {
+    if (!m_levels.empty() && m_levels.back().array)
+        separate();
+}
+
 void JsonWriter::key(std::string_view name) {
-    Level &level = m_levels.back();
-    if (!level.first)
-        m_out += ',';
-    level.first = false;
-    if (m_indent >= 0)
-        newLine(m_levels.size());
+    separate();
     text(name);
     m_out += m_indent >= 0 ? ": " : ":";
 }

@@ -36,6 +36,8 @@ private:
         bool array;
         bool first;
     };
+    // The comma before an element or member of the innermost level but its first, and its line when indented.
+    void separate();
     void beforeValue();
     void newLine(std::size_t depth);
     void close(char bracket);
