@@ -1,6 +1,6 @@
 #include "ReportFolder.h"
 
-#include "SignalsHeld.h"
+#include "launch/SignalsHeld.h"
 
 #include "evidence/PdfFlow.h"
 

@@ -1,6 +1,6 @@
 #include "SideBySide.h"
 
-#include "SignalsHeld.h"
+#include "launch/SignalsHeld.h"
 
 #include "marks/VisibleText.h"
 

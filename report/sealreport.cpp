@@ -8,7 +8,7 @@
 #include "RegisterReport.h"
 #include "ReportFolder.h"
 #include "SideBySide.h"
-#include "SignalsHeld.h"
+#include "launch/SignalsHeld.h"
 #include "WorkBeside.h"
 #include "evidence/EvidencePdf.h"
 #include "files/FileBytes.h"

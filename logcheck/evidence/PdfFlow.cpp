@@ -1,5 +1,7 @@
 #include "evidence/PdfFlow.h"
 
+#include "launch/SignalsHeld.h"
+
 #include "errors/AppError.h"
 #include "language/Language.h"
 
@@ -31,23 +33,6 @@ namespace {
 // it half written.
 char unfinishedPath[PATH_MAX];
 volatile std::sig_atomic_t unfinishedKnown = 0;
-
-class EndingSignalsHeld {
-public:
-    EndingSignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&held, signal);
-        pthread_sigmask(SIG_BLOCK, &held, &m_previous);
-    }
-    ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
-    EndingSignalsHeld(const EndingSignalsHeld &) = delete;
-    EndingSignalsHeld &operator=(const EndingSignalsHeld &) = delete;
-
-private:
-    sigset_t m_previous;
-};
 
 } // namespace
 
@@ -102,7 +87,7 @@ struct PdfDocument::State {
         if (fd >= 0)
             ::close(fd);
         fd = -1;
-        const EndingSignalsHeld held;
+        const SignalsHeld held;
         if (!temporaryPath.empty())
             ::unlink(temporaryPath.c_str());
         temporaryPath.clear();
@@ -138,7 +123,7 @@ PdfDocument::PdfDocument(const std::string &path, const std::string &title, cons
     if (pattern.size() >= sizeof unfinishedPath)
         throw AppError("Unable to create file \"" + path + "\"");
     {
-        const EndingSignalsHeld held;
+        const SignalsHeld held;
         m_state->fd = ::mkstemp(pattern.data());
         if (m_state->fd < 0)
             throw AppError("Unable to create file \"" + path + "\"");
@@ -184,7 +169,7 @@ void PdfDocument::finish(const std::function<void()> &beforeSaving) {
             throw;
         }
     }
-    const EndingSignalsHeld held;
+    const SignalsHeld held;
     if (::rename(m_state->temporaryPath.c_str(), m_state->path.c_str()) != 0) {
         m_state->dropFile();
         throw AppError("Stream write error");

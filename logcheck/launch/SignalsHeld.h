@@ -3,7 +3,9 @@
 #include <array>
 #include <csignal>
 
-// The signals that end sealreport early: each is passed on to what runs for it, which cleans up first.
+#include <pthread.h>
+
+// The signals that end a program early: each is passed on to what runs for it, which cleans up first.
 inline constexpr std::array<int, 3> endingSignals = {SIGINT, SIGTERM, SIGHUP};
 
 // Sends the ending signals to handler, with all of them held while it runs; a signal the program was started
@@ -30,9 +32,9 @@ public:
         sigemptyset(&held);
         for (const int signal : endingSignals)
             sigaddset(&held, signal);
-        sigprocmask(SIG_BLOCK, &held, &m_previous);
+        pthread_sigmask(SIG_BLOCK, &held, &m_previous);
     }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
     SignalsHeld(const SignalsHeld &) = delete;
     SignalsHeld &operator=(const SignalsHeld &) = delete;
 
