@@ -263,7 +263,6 @@ public:
     }
 
     void followVerifier(VerifierRun &run) override {
-        ReportFolder::setRunningVerifier(run.pid());
         if (::isatty(STDERR_FILENO) == 0)
             run.wait();
         else if (followVerifierRun(run, [](const std::string &text) { std::fprintf(stderr, "\r%s", text.c_str()); }))
