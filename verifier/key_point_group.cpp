@@ -121,12 +121,64 @@ void key_point_group::invert_expected() {
         expected.clear();
 }
 
+namespace {
+
+// Whether R1 + R2, two affine points of the curve with different x coordinates, has an x coordinate that is r
+// modulo the group order. The sum is then never zero, and its x coordinate is x3 = l^2 - x1 - x2 mod p with
+// l = (y2 - y1) / (x2 - x1). x3 lies in [0, p), so x3 mod n = r exactly when x3 is one of r, r + n, r + 2n, ...
+// below p; and for such a c, x3 = c exactly when (y2 - y1)^2 = (c + x1 + x2) (x2 - x1)^2 mod p, both sides
+// being multiplied by (x2 - x1)^2, which is not zero mod the prime p. This decides what the addition and the
+// comparison of its normalised x coordinate decide, without the inversion that normalising costs.
+// -1 when a step fails (no memory), else 0 or 1.
+int sum_x_matches(const mbedtls_ecp_group &curve, const mbedtls_ecp_point &R1, const mbedtls_ecp_point &R2,
+                  const mbedtls_mpi &r) {
+    const mbedtls_mpi &P = curve.P;
+    mbedtls_mpi dx, dy, left, dx2, c, right;
+    mbedtls_mpi_init(&dx);
+    mbedtls_mpi_init(&dy);
+    mbedtls_mpi_init(&left);
+    mbedtls_mpi_init(&dx2);
+    mbedtls_mpi_init(&c);
+    mbedtls_mpi_init(&right);
+    int result = -1;
+    if (mbedtls_mpi_sub_mpi(&dx, &R2.X, &R1.X) == 0 && mbedtls_mpi_mod_mpi(&dx, &dx, &P) == 0 &&
+        mbedtls_mpi_sub_mpi(&dy, &R2.Y, &R1.Y) == 0 && mbedtls_mpi_mod_mpi(&dy, &dy, &P) == 0 &&
+        mbedtls_mpi_mul_mpi(&left, &dy, &dy) == 0 && mbedtls_mpi_mod_mpi(&left, &left, &P) == 0 &&
+        mbedtls_mpi_mul_mpi(&dx2, &dx, &dx) == 0 && mbedtls_mpi_mod_mpi(&dx2, &dx2, &P) == 0 &&
+        mbedtls_mpi_copy(&c, &r) == 0) {
+        result = 0;
+        while (result == 0 && mbedtls_mpi_cmp_mpi(&c, &P) < 0) {
+            if (mbedtls_mpi_add_mpi(&right, &c, &R1.X) != 0 || mbedtls_mpi_add_mpi(&right, &right, &R2.X) != 0 ||
+                mbedtls_mpi_mul_mpi(&right, &right, &dx2) != 0 || mbedtls_mpi_mod_mpi(&right, &right, &P) != 0 ||
+                mbedtls_mpi_add_mpi(&c, &c, &curve.N) != 0) {
+                result = -1;
+                break;
+            }
+            result = mbedtls_mpi_cmp_mpi(&left, &right) == 0 ? 1 : 0;
+        }
+    }
+    mbedtls_mpi_free(&right);
+    mbedtls_mpi_free(&c);
+    mbedtls_mpi_free(&dx2);
+    mbedtls_mpi_free(&left);
+    mbedtls_mpi_free(&dy);
+    mbedtls_mpi_free(&dx);
+    return result;
+}
+
+bool affine_and_not_zero(const mbedtls_ecp_point &point) {
+    return mbedtls_mpi_cmp_int(&point.Z, 1) == 0;
+}
+
+} // namespace
+
 // The steps of mbedtls_ecdsa_read_signature and ecdsa_verify_restartable (ecdsa.c, 2.28) in their order,
 // with the same calls wherever a step decides anything. Only the multiplication differs: mbed TLS computes
 // R = u1*G + u2*Q with mbedtls_ecp_muladd on the curve's group, building the table of multiples of Q afresh;
 // here u1*G is multiplied on the curve's group (its kept table of multiples of G) and u2*Q on this group (its
-// kept table of multiples of Q), and mbedtls_ecp_muladd adds the two as 1*R1 + 1*R2. Both are the same
-// point of the same curve, and its affine coordinates, which are all the later steps read, are unique.
+// kept table of multiples of Q). Where the two products' x coordinates differ, sum_x_matches decides steps 6
+// to 8 on them; elsewhere mbedtls_ecp_muladd adds the two as 1*R1 + 1*R2. Either way it is the same point of
+// the same curve, and its affine coordinates, which are all the later steps read, are unique.
 bool key_point_group::verifies(mbedtls_ecp_group &curve, const unsigned char *hash, std::size_t hash_length,
                                const unsigned char *signature, std::size_t signature_length) {
     if (!is_built || curve.id != group.id || curve.nbits != group.nbits)
@@ -181,8 +233,18 @@ bool key_point_group::verifies(mbedtls_ecp_group &curve, const unsigned char *ha
     if (mbedtls_mpi_cmp_int(&u1, 0) == 0)
         goto cleanup;
     if (mbedtls_ecp_mul(&curve, &R1, &u1, &curve.G, random_bytes, &random_state) != 0 ||
-        mbedtls_ecp_mul(&group, &R2, &u2, &group.G, random_bytes, &random_state) != 0 ||
-        mbedtls_mpi_lset(&one, 1) != 0 || mbedtls_ecp_muladd(&curve, &R, &one, &R1, &one, &R2) != 0)
+        mbedtls_ecp_mul(&group, &R2, &u2, &group.G, random_bytes, &random_state) != 0)
+        goto cleanup;
+
+    // Steps 6 to 8 for two products with different x coordinates, the case of every signature but those made
+    // to hit a corner: the sum's x coordinate checked against r without working it out.
+    if (affine_and_not_zero(R1) && affine_and_not_zero(R2) && mbedtls_mpi_cmp_mpi(&R1.X, &R2.X) != 0) {
+        valid = sum_x_matches(curve, R1, R2, r) == 1;
+        goto cleanup;
+    }
+
+    // The sum of two products with the same x coordinate (a doubling, or zero) is left to mbed TLS's addition.
+    if (mbedtls_mpi_lset(&one, 1) != 0 || mbedtls_ecp_muladd(&curve, &R, &one, &R1, &one, &R2) != 0)
         goto cleanup;
     if (mbedtls_ecp_is_zero(&R))
         goto cleanup;
