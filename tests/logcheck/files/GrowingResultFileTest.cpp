@@ -59,19 +59,19 @@ TEST_P(GrowingPieces, CutAsTheWholeFileIs) {
     }
     const std::optional<LineStore> finished = growing.finish();
     ASSERT_TRUE(finished);
-    EXPECT_EQ(linesOf(*finished), linesOf(folder.readResultFile("out.log"))) << "file: " << testing::PrintToString(whole);
+    EXPECT_EQ(linesOf(*finished), linesOf(folder.readResultFile("out.log")))
+        << "file: " << testing::PrintToString(whole);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pieces, GrowingPieces,
-    testing::Values(PiecesCase{"WholeLines", {"1/a,OK\n", "2/b,OK\n"}},
-                    PiecesCase{"LineCutInTwo", {"1/a,", "OK\n2/b", ",OK\n"}},
-                    PiecesCase{"CrLfSplitBetweenPieces", {"1/a,OK\r", "\n2/b,OK\r", "\n"}},
-                    PiecesCase{"LoneCrThenText", {"1/a,OK\r", "2/b,OK\r"}},
-                    PiecesCase{"CrThenEmptyLine", {"1/a\r", "\n\n", "\r\r\n"}},
-                    PiecesCase{"LastLineWithoutEnd", {"1/a,OK\n", "2/b"}},
-                    PiecesCase{"EmptyFile", {""}}),
-    [](const testing::TestParamInfo<PiecesCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Pieces, GrowingPieces,
+                         testing::Values(PiecesCase{"WholeLines", {"1/a,OK\n", "2/b,OK\n"}},
+                                         PiecesCase{"LineCutInTwo", {"1/a,", "OK\n2/b", ",OK\n"}},
+                                         PiecesCase{"CrLfSplitBetweenPieces", {"1/a,OK\r", "\n2/b,OK\r", "\n"}},
+                                         PiecesCase{"LoneCrThenText", {"1/a,OK\r", "2/b,OK\r"}},
+                                         PiecesCase{"CrThenEmptyLine", {"1/a\r", "\n\n", "\r\r\n"}},
+                                         PiecesCase{"LastLineWithoutEnd", {"1/a,OK\n", "2/b"}},
+                                         PiecesCase{"EmptyFile", {""}}),
+                         [](const testing::TestParamInfo<PiecesCase> &info) { return info.param.name; });
 
 TEST(GrowingResultFile, NeverTakesAnotherFileForTheOneFollowed) {
     TempDir dir;

@@ -31,8 +31,8 @@ std::string resultFile(int records) {
     for (int i = 1; i <= records; ++i) {
         const int type = (i - 1) % 3 + 1;
         const std::string data = std::to_string(type) + "/2026-11-30T08:00:00Z/KV42-0017/1/04A1B2C3D4/T" +
-                                 std::to_string(i / 3) + "/" + (i % 97 == 0 ? "x" : std::to_string(1000 + i)) +
-                                 "Wh/" + std::to_string(i % 211 == 0 ? i - 1 : i) + "/0";
+                                 std::to_string(i / 3) + "/" + (i % 97 == 0 ? "x" : std::to_string(1000 + i)) + "Wh/" +
+                                 std::to_string(i % 211 == 0 ? i - 1 : i) + "/0";
         if (i % 53 == 0)
             out += data + ",ERROR\r\n";
         else if (i % 389 == 0)
@@ -74,7 +74,8 @@ TEST(FollowedTransactionResults, SameRowsAsTheWholeFileDecodedAfterTheRun) {
     for (const unsigned seed : {1u, 2u, 3u}) {
         TempDir dir;
         const ExchangeFolder folder = ExchangeFolder::open(dir.path());
-        const std::optional<LayoutProblem> layout = seed == 3 ? std::optional(LayoutProblem::KeyNotAsRead) : std::nullopt;
+        const std::optional<LayoutProblem> layout =
+            seed == 3 ? std::optional(LayoutProblem::KeyNotAsRead) : std::nullopt;
         FollowedTransactionResults followed(folder, layout, 0, 3000);
         // Pieces of every size, cut anywhere (inside a CR LF too), some written while the thread looks.
         std::mt19937 random(seed);
