@@ -1,7 +1,8 @@
 // The key's own group may only ever say "valid" where mbed TLS's own ECDSA verification does: public vectors
 // and signatures built to reach the corners of the verification (scalars 0 and 1, r = n - 1, s = 1, a sum at
-// infinity, a doubling, hashes longer than the group order), each decided by the fast path, by mbed TLS, and by
-// the verifier's line checker.
+// infinity, a doubling, hashes longer than the group order, x(R) just below p or so small that r + n is below p
+// too, an r that is x(R) modulo p but not modulo n), each decided by the fast path, by mbed TLS, and by the
+// verifier's line checker.
 #include "TestSupport.h"
 #include "key_point_group.h"
 #include "line_checker.h"
@@ -103,7 +104,8 @@ std::string hashFor(const Curve &c, const Mpi &e) {
     return std::string(reinterpret_cast<char *>(out), sizeof out);
 }
 
-// A point with the given x coordinate, if there is one (curves with p = 3 mod 4: y = rhs^((p+1)/4)).
+// A point with the given x coordinate, if there is one: y = rhs^((p+1)/4) for p = 3 mod 4; for p = 5 mod 8
+// (secp224k1), with v = (2 rhs)^((p-5)/8) and i = 2 rhs v^2, y = rhs v (i - 1).
 bool pointWithX(Curve &c, Point &out, const Mpi &x) {
     const mbedtls_ecp_group &g = c.g;
     Mpi rhs, t, a, y, e, check;
@@ -117,9 +119,24 @@ bool pointWithX(Curve &c, Point &out, const Mpi &x) {
     mbedtls_mpi_add_mpi(&rhs.v, &rhs.v, &t.v);
     mbedtls_mpi_add_mpi(&rhs.v, &rhs.v, &g.B);
     mbedtls_mpi_mod_mpi(&rhs.v, &rhs.v, &g.P);
-    mbedtls_mpi_add_int(&e.v, &g.P, 1);
-    mbedtls_mpi_shift_r(&e.v, 2);
-    mbedtls_mpi_exp_mod(&y.v, &rhs.v, &e.v, &g.P, nullptr);
+    if (mbedtls_mpi_get_bit(&g.P, 1) == 1) {
+        mbedtls_mpi_add_int(&e.v, &g.P, 1);
+        mbedtls_mpi_shift_r(&e.v, 2);
+        mbedtls_mpi_exp_mod(&y.v, &rhs.v, &e.v, &g.P, nullptr);
+    } else {
+        Mpi twice, v, i;
+        mbedtls_mpi_add_mpi(&t.v, &rhs.v, &rhs.v);
+        mbedtls_mpi_mod_mpi(&twice.v, &t.v, &g.P);
+        mbedtls_mpi_sub_int(&e.v, &g.P, 5);
+        mbedtls_mpi_shift_r(&e.v, 3);
+        mbedtls_mpi_exp_mod(&v.v, &twice.v, &e.v, &g.P, nullptr);
+        mbedtls_mpi_mul_mpi(&t.v, &v.v, &v.v);
+        mbedtls_mpi_mul_mpi(&i.v, &t.v, &twice.v);
+        mbedtls_mpi_sub_int(&i.v, &i.v, 1);
+        mbedtls_mpi_mul_mpi(&t.v, &rhs.v, &v.v);
+        mbedtls_mpi_mul_mpi(&y.v, &t.v, &i.v);
+        mbedtls_mpi_mod_mpi(&y.v, &y.v, &g.P);
+    }
     mbedtls_mpi_mul_mpi(&check.v, &y.v, &y.v);
     mbedtls_mpi_mod_mpi(&check.v, &check.v, &g.P);
     if (mbedtls_mpi_cmp_mpi(&check.v, &rhs.v) != 0)
@@ -128,6 +145,13 @@ bool pointWithX(Curve &c, Point &out, const Mpi &x) {
     mbedtls_mpi_copy(&out.v.Y, &y.v);
     mbedtls_mpi_lset(&out.v.Z, 1);
     return mbedtls_ecp_check_pubkey(&g, &out.v) == 0;
+}
+
+// The first x from start on, one step at a time, that is a point's.
+void firstPointFrom(Curve &c, Point &out, const Mpi &start, long step) {
+    Mpi x(start);
+    while (!pointWithX(c, out, x))
+        mbedtls_mpi_add_int(&x.v, &x.v, step);
 }
 
 std::string derSignature(const Mpi &r, const Mpi &s) {
@@ -160,20 +184,25 @@ std::string keyDer(mbedtls_ecp_group_id id, const mbedtls_ecp_point &Q) {
     return std::string(reinterpret_cast<char *>(buffer + sizeof buffer - length), static_cast<std::size_t>(length));
 }
 
-// The key that makes (r, s) a signature of hash through the point R: r = x(R) mod n, and with u1 = e/s and
-// u2 = r/s, Q = (R - u1*G) / u2, so that u1*G + u2*Q = R.
-SignedCase fitKey(Curve &c, const Point &R, const Mpi &s, const std::string &hash) {
-    const Mpi r = modN(c, [&] {
-        Mpi x;
-        mbedtls_mpi_copy(&x.v, &R.v.X);
-        return x;
-    }());
+Mpi xOf(const Point &R) {
+    Mpi x;
+    mbedtls_mpi_copy(&x.v, &R.v.X);
+    return x;
+}
+
+// The key for which u1*G + u2*Q = R, with r and s as given, u1 = e/s and u2 = r/s: Q = (R - u1*G) / u2.
+SignedCase fitKeyWithR(Curve &c, const Point &R, const Mpi &r, const Mpi &s, const std::string &hash) {
     const Mpi sInv = invN(c, s);
     const Mpi u1 = mulN(c, hashValue(c, hash), sInv);
     const Mpi u2Inv = invN(c, mulN(c, r, sInv));
     Point Q;
     combine(c, Q, u2Inv, R.v, negN(c, mulN(c, u1, u2Inv)));
     return {keyDer(c.g.id, Q.v), hash, derSignature(r, s)};
+}
+
+// The key that makes (r, s) a signature of hash through the point R: r = x(R) mod n.
+SignedCase fitKey(Curve &c, const Point &R, const Mpi &s, const std::string &hash) {
+    return fitKeyWithR(c, R, modN(c, xOf(R)), s, hash);
 }
 
 // An ordinary signature by the private key d with nonce k.
@@ -251,16 +280,24 @@ Decisions decide(const SignedCase &sc) {
 }
 
 enum class Corner {
-    Ordinary,      // an ordinary signature of an ordinary hash
-    U1IsOne,       // s = e
-    U1IsZero,      // e = 0: left to mbed TLS
-    SIsOne,        // s = 1
-    RIsNMinusOne,  // x(R) = n - 1
-    XOfRAboveN,    // x(R) >= n, so r = x(R) - n
-    HighBitHash,   // all 256 hash bits set: truncated and reduced
-    SumAtInfinity, // u1*G + u2*Q = 0
-    KeyIsG,        // the key's point is the curve's generator
-    SumIsDoubling, // key G and e = r: u1*G = u2*Q
+    Ordinary,           // an ordinary signature of an ordinary hash
+    U1IsOne,            // s = e
+    U1IsZero,           // e = 0: left to mbed TLS
+    SIsOne,             // s = 1
+    RIsNMinusOne,       // x(R) = n - 1
+    XOfRAboveN,         // x(R) >= n, so r = x(R) - n
+    HighBitHash,        // all 256 hash bits set: truncated and reduced
+    SumAtInfinity,      // u1*G + u2*Q = 0
+    KeyIsG,             // the key's point is the curve's generator
+    SumIsDoubling,      // key G and e = r: u1*G = u2*Q
+    KeyMakesDoubling,   // key e/r, any hash: u1*G = u2*Q on every curve
+    KeyMakesSumZero,    // key -e/r, any hash: u1*G = -u2*Q on every curve
+    DoublingMissesR,    // key e/r, any r and s: u1*G = u2*Q, but x(2 u1*G) is not r
+    XOfRNearP,          // x(R) the largest x below p that is a point's
+    XOfRSmall,          // x(R) = r, small enough that r + n is below p too
+    RIsXOfRPlusPMinusN, // r = x(R) + p - n: r + n is x(R) + p, which is x(R) mod p but not mod n
+    RIsXOfRPlusP,       // n > p (secp224k1): r = x(R) + p, at or above p, x(R) mod p but not mod n
+    HashReadsAsN,       // the hash's value is n itself, so e = 0 after the reduction: left to mbed TLS
 };
 
 struct CornerRow {
@@ -318,6 +355,55 @@ std::optional<SignedCase> makeCase(Curve &c, Corner corner) {
         mbedtls_mpi_copy(&x.v, &R.v.X);
         return signWith(c, Mpi(1), someK, hashFor(c, modN(c, x)));
     }
+    case Corner::KeyMakesDoubling:
+        return signWith(c, mulN(c, hashValue(c, hash), invN(c, modN(c, xOf(R)))), someK, hash);
+    case Corner::KeyMakesSumZero:
+    case Corner::DoublingMissesR: {
+        const Mpi r = fromHexMpi("ABCDEF0123456789");
+        const Mpi d = mulN(c, hashValue(c, hash), invN(c, r));
+        Point Q;
+        combine(c, Q, zero, c.g.G, corner == Corner::KeyMakesSumZero ? negN(c, d) : d);
+        return SignedCase{keyDer(c.g.id, Q.v), hash, derSignature(r, someS)};
+    }
+    case Corner::XOfRNearP:
+    case Corner::XOfRSmall: {
+        Mpi start(1);
+        if (corner == Corner::XOfRNearP)
+            mbedtls_mpi_sub_int(&start.v, &c.g.P, 1);
+        Point P;
+        firstPointFrom(c, P, start, corner == Corner::XOfRNearP ? -1 : 1);
+        return fitKey(c, P, someS, hash);
+    }
+    case Corner::RIsXOfRPlusPMinusN: {
+        // The first multiple of G from someK on with x < 2n - p, so that r < n.
+        Mpi k(someK), bound;
+        mbedtls_mpi_add_mpi(&bound.v, &c.g.N, &c.g.N);
+        mbedtls_mpi_sub_mpi(&bound.v, &bound.v, &c.g.P);
+        Point P;
+        for (;; mbedtls_mpi_add_int(&k.v, &k.v, 1)) {
+            combine(c, P, zero, c.g.G, k);
+            if (mbedtls_mpi_cmp_mpi(&P.v.X, &bound.v) < 0)
+                break;
+        }
+        Mpi r;
+        mbedtls_mpi_add_mpi(&r.v, &P.v.X, &c.g.P);
+        mbedtls_mpi_sub_mpi(&r.v, &r.v, &c.g.N);
+        return fitKeyWithR(c, P, r, someS, hash);
+    }
+    case Corner::RIsXOfRPlusP: {
+        Point P;
+        firstPointFrom(c, P, Mpi(1), 1);
+        Mpi r;
+        mbedtls_mpi_add_mpi(&r.v, &P.v.X, &c.g.P);
+        if (mbedtls_mpi_cmp_mpi(&r.v, &c.g.N) >= 0)
+            return std::nullopt; // only where n > p
+        return fitKeyWithR(c, P, r, someS, hash);
+    }
+    case Corner::HashReadsAsN: {
+        Mpi n;
+        mbedtls_mpi_copy(&n.v, &c.g.N);
+        return fitKey(c, R, someS, hashFor(c, n));
+    }
     }
     return std::nullopt;
 }
@@ -345,32 +431,65 @@ TEST_P(KeyPointGroupCorner, FastPathSaysValidOnlyWhereMbedTlsDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Corners, KeyPointGroupCorner,
-    ::testing::Values(CornerRow{"P256_ordinary", MBEDTLS_ECP_DP_SECP256R1, Corner::Ordinary, true, true},
-                      CornerRow{"P384_ordinary", MBEDTLS_ECP_DP_SECP384R1, Corner::Ordinary, true, true},
-                      CornerRow{"P521_ordinary", MBEDTLS_ECP_DP_SECP521R1, Corner::Ordinary, true, true},
-                      CornerRow{"P192_ordinary", MBEDTLS_ECP_DP_SECP192R1, Corner::Ordinary, true, true},
-                      CornerRow{"P224_ordinary", MBEDTLS_ECP_DP_SECP224R1, Corner::Ordinary, true, true},
-                      CornerRow{"secp256k1_ordinary", MBEDTLS_ECP_DP_SECP256K1, Corner::Ordinary, true, true},
-                      CornerRow{"brainpoolP256r1_ordinary", MBEDTLS_ECP_DP_BP256R1, Corner::Ordinary, true, true},
-                      CornerRow{"brainpoolP512r1_ordinary", MBEDTLS_ECP_DP_BP512R1, Corner::Ordinary, true, true},
-                      CornerRow{"P256_u1_is_one", MBEDTLS_ECP_DP_SECP256R1, Corner::U1IsOne, true, true},
-                      CornerRow{"secp224k1_u1_is_one", MBEDTLS_ECP_DP_SECP224K1, Corner::U1IsOne, true, true},
-                      CornerRow{"P256_u1_is_zero", MBEDTLS_ECP_DP_SECP256R1, Corner::U1IsZero, true, false},
-                      CornerRow{"P521_u1_is_zero", MBEDTLS_ECP_DP_SECP521R1, Corner::U1IsZero, true, false},
-                      CornerRow{"P256_s_is_one", MBEDTLS_ECP_DP_SECP256R1, Corner::SIsOne, true, true},
-                      CornerRow{"P384_s_is_one", MBEDTLS_ECP_DP_SECP384R1, Corner::SIsOne, true, true},
-                      CornerRow{"P384_r_is_n_minus_one", MBEDTLS_ECP_DP_SECP384R1, Corner::RIsNMinusOne, true, true},
-                      CornerRow{"P256_x_of_R_above_n", MBEDTLS_ECP_DP_SECP256R1, Corner::XOfRAboveN, true, true},
-                      CornerRow{"secp256k1_x_of_R_above_n", MBEDTLS_ECP_DP_SECP256K1, Corner::XOfRAboveN, true, true},
-                      CornerRow{"P521_high_bit_hash", MBEDTLS_ECP_DP_SECP521R1, Corner::HighBitHash, true, true},
-                      CornerRow{"secp224k1_high_bit_hash", MBEDTLS_ECP_DP_SECP224K1, Corner::HighBitHash, true, true},
-                      CornerRow{"P192_high_bit_hash", MBEDTLS_ECP_DP_SECP192R1, Corner::HighBitHash, true, true},
-                      CornerRow{"P256_sum_at_infinity", MBEDTLS_ECP_DP_SECP256R1, Corner::SumAtInfinity, false, false},
-                      CornerRow{"secp224k1_sum_at_infinity", MBEDTLS_ECP_DP_SECP224K1, Corner::SumAtInfinity, false,
-                                false},
-                      CornerRow{"P256_key_is_G", MBEDTLS_ECP_DP_SECP256R1, Corner::KeyIsG, true, true},
-                      CornerRow{"brainpoolP256r1_key_is_G", MBEDTLS_ECP_DP_BP256R1, Corner::KeyIsG, true, true},
-                      CornerRow{"P256_sum_is_doubling", MBEDTLS_ECP_DP_SECP256R1, Corner::SumIsDoubling, true, true}),
+    ::testing::Values(
+        CornerRow{"P256_ordinary", MBEDTLS_ECP_DP_SECP256R1, Corner::Ordinary, true, true},
+        CornerRow{"P384_ordinary", MBEDTLS_ECP_DP_SECP384R1, Corner::Ordinary, true, true},
+        CornerRow{"P521_ordinary", MBEDTLS_ECP_DP_SECP521R1, Corner::Ordinary, true, true},
+        CornerRow{"P192_ordinary", MBEDTLS_ECP_DP_SECP192R1, Corner::Ordinary, true, true},
+        CornerRow{"P224_ordinary", MBEDTLS_ECP_DP_SECP224R1, Corner::Ordinary, true, true},
+        CornerRow{"secp256k1_ordinary", MBEDTLS_ECP_DP_SECP256K1, Corner::Ordinary, true, true},
+        CornerRow{"brainpoolP256r1_ordinary", MBEDTLS_ECP_DP_BP256R1, Corner::Ordinary, true, true},
+        CornerRow{"brainpoolP512r1_ordinary", MBEDTLS_ECP_DP_BP512R1, Corner::Ordinary, true, true},
+        CornerRow{"P256_u1_is_one", MBEDTLS_ECP_DP_SECP256R1, Corner::U1IsOne, true, true},
+        CornerRow{"secp224k1_u1_is_one", MBEDTLS_ECP_DP_SECP224K1, Corner::U1IsOne, true, true},
+        CornerRow{"P256_u1_is_zero", MBEDTLS_ECP_DP_SECP256R1, Corner::U1IsZero, true, false},
+        CornerRow{"P521_u1_is_zero", MBEDTLS_ECP_DP_SECP521R1, Corner::U1IsZero, true, false},
+        CornerRow{"P256_s_is_one", MBEDTLS_ECP_DP_SECP256R1, Corner::SIsOne, true, true},
+        CornerRow{"P384_s_is_one", MBEDTLS_ECP_DP_SECP384R1, Corner::SIsOne, true, true},
+        CornerRow{"P384_r_is_n_minus_one", MBEDTLS_ECP_DP_SECP384R1, Corner::RIsNMinusOne, true, true},
+        CornerRow{"P256_x_of_R_above_n", MBEDTLS_ECP_DP_SECP256R1, Corner::XOfRAboveN, true, true},
+        CornerRow{"secp256k1_x_of_R_above_n", MBEDTLS_ECP_DP_SECP256K1, Corner::XOfRAboveN, true, true},
+        CornerRow{"P521_high_bit_hash", MBEDTLS_ECP_DP_SECP521R1, Corner::HighBitHash, true, true},
+        CornerRow{"secp224k1_high_bit_hash", MBEDTLS_ECP_DP_SECP224K1, Corner::HighBitHash, true, true},
+        CornerRow{"P192_high_bit_hash", MBEDTLS_ECP_DP_SECP192R1, Corner::HighBitHash, true, true},
+        CornerRow{"P256_sum_at_infinity", MBEDTLS_ECP_DP_SECP256R1, Corner::SumAtInfinity, false, false},
+        CornerRow{"secp224k1_sum_at_infinity", MBEDTLS_ECP_DP_SECP224K1, Corner::SumAtInfinity, false, false},
+        CornerRow{"P256_key_is_G", MBEDTLS_ECP_DP_SECP256R1, Corner::KeyIsG, true, true},
+        CornerRow{"brainpoolP256r1_key_is_G", MBEDTLS_ECP_DP_BP256R1, Corner::KeyIsG, true, true},
+        CornerRow{"P256_sum_is_doubling", MBEDTLS_ECP_DP_SECP256R1, Corner::SumIsDoubling, true, true},
+        CornerRow{"secp192k1_ordinary", MBEDTLS_ECP_DP_SECP192K1, Corner::Ordinary, true, true},
+        CornerRow{"brainpoolP384r1_ordinary", MBEDTLS_ECP_DP_BP384R1, Corner::Ordinary, true, true},
+        CornerRow{"P384_key_makes_doubling", MBEDTLS_ECP_DP_SECP384R1, Corner::KeyMakesDoubling, true, true},
+        CornerRow{"P521_key_makes_doubling", MBEDTLS_ECP_DP_SECP521R1, Corner::KeyMakesDoubling, true, true},
+        CornerRow{"secp256k1_key_makes_doubling", MBEDTLS_ECP_DP_SECP256K1, Corner::KeyMakesDoubling, true, true},
+        CornerRow{"secp224k1_key_makes_doubling", MBEDTLS_ECP_DP_SECP224K1, Corner::KeyMakesDoubling, true, true},
+        CornerRow{"brainpoolP384r1_key_makes_doubling", MBEDTLS_ECP_DP_BP384R1, Corner::KeyMakesDoubling, true, true},
+        CornerRow{"P384_key_makes_sum_zero", MBEDTLS_ECP_DP_SECP384R1, Corner::KeyMakesSumZero, false, false},
+        CornerRow{"P521_key_makes_sum_zero", MBEDTLS_ECP_DP_SECP521R1, Corner::KeyMakesSumZero, false, false},
+        CornerRow{"secp256k1_key_makes_sum_zero", MBEDTLS_ECP_DP_SECP256K1, Corner::KeyMakesSumZero, false, false},
+        CornerRow{"brainpoolP512r1_key_makes_sum_zero", MBEDTLS_ECP_DP_BP512R1, Corner::KeyMakesSumZero, false, false},
+        CornerRow{"P256_doubling_misses_r", MBEDTLS_ECP_DP_SECP256R1, Corner::DoublingMissesR, false, false},
+        CornerRow{"secp256k1_doubling_misses_r", MBEDTLS_ECP_DP_SECP256K1, Corner::DoublingMissesR, false, false},
+        CornerRow{"brainpoolP512r1_doubling_misses_r", MBEDTLS_ECP_DP_BP512R1, Corner::DoublingMissesR, false, false},
+        CornerRow{"P256_x_of_R_near_p", MBEDTLS_ECP_DP_SECP256R1, Corner::XOfRNearP, true, true},
+        CornerRow{"P521_x_of_R_near_p", MBEDTLS_ECP_DP_SECP521R1, Corner::XOfRNearP, true, true},
+        CornerRow{"secp256k1_x_of_R_near_p", MBEDTLS_ECP_DP_SECP256K1, Corner::XOfRNearP, true, true},
+        CornerRow{"secp224k1_x_of_R_near_p", MBEDTLS_ECP_DP_SECP224K1, Corner::XOfRNearP, true, true},
+        CornerRow{"brainpoolP384r1_x_of_R_near_p", MBEDTLS_ECP_DP_BP384R1, Corner::XOfRNearP, true, true},
+        CornerRow{"P256_x_of_R_small", MBEDTLS_ECP_DP_SECP256R1, Corner::XOfRSmall, true, true},
+        CornerRow{"secp256k1_x_of_R_small", MBEDTLS_ECP_DP_SECP256K1, Corner::XOfRSmall, true, true},
+        CornerRow{"secp224k1_x_of_R_small", MBEDTLS_ECP_DP_SECP224K1, Corner::XOfRSmall, true, true},
+        CornerRow{"P256_r_is_x_of_R_plus_p_minus_n", MBEDTLS_ECP_DP_SECP256R1, Corner::RIsXOfRPlusPMinusN, false,
+                  false},
+        CornerRow{"secp256k1_r_is_x_of_R_plus_p_minus_n", MBEDTLS_ECP_DP_SECP256K1, Corner::RIsXOfRPlusPMinusN, false,
+                  false},
+        CornerRow{"brainpoolP256r1_r_is_x_of_R_plus_p_minus_n", MBEDTLS_ECP_DP_BP256R1, Corner::RIsXOfRPlusPMinusN,
+                  false, false},
+        CornerRow{"P521_r_is_x_of_R_plus_p_minus_n", MBEDTLS_ECP_DP_SECP521R1, Corner::RIsXOfRPlusPMinusN, false,
+                  false},
+        CornerRow{"secp224k1_r_is_x_of_R_plus_p", MBEDTLS_ECP_DP_SECP224K1, Corner::RIsXOfRPlusP, false, false},
+        CornerRow{"P256_hash_reads_as_n", MBEDTLS_ECP_DP_SECP256R1, Corner::HashReadsAsN, true, false},
+        CornerRow{"secp224k1_hash_reads_as_n", MBEDTLS_ECP_DP_SECP224K1, Corner::HashReadsAsN, true, false}),
     [](const ::testing::TestParamInfo<CornerRow> &info) { return std::string(info.param.name); });
 
 // Every ECDSA vector of the public suite, whatever its message (the hash is taken here, so no line format
