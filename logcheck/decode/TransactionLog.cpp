@@ -1,6 +1,5 @@
 #include "decode/TransactionLog.h"
 
-#include "decode/TransactionRow.h"
 #include "decode/VerifierSpace.h"
 
 #include <string_view>
@@ -24,39 +23,54 @@ bool verifierChecksRecord(std::string_view keyLine, std::string_view recordLine)
     return holdsText(keyLine, endsAtNul) || (!endsAtNul && holdsText(recordLine, endsAtNul));
 }
 
-TransactionResults decodeTransactionResults(LineSpan outLogLines, std::optional<LayoutProblem> layoutProblem,
-                                            int keyParseCode) {
-    TransactionResults results;
-    results.layoutProblem = layoutProblem;
-    results.facts.reserve(outLogLines.size());
-    results.resultLines = outLogLines.size();
+namespace {
 
-    // Each row's text is about its line plus the type text and the number cells.
-    std::size_t textBytes = 0;
-    for (const std::string_view line : outLogLines)
-        textBytes += line.size() + 64;
-    results.rows.reserve(outLogLines.size(), textBytes);
-
+RowReasonContext reasonContext(std::optional<LayoutProblem> layoutProblem, int keyParseCode) {
     RowReasonContext context;
     context.keyParseCode = keyParseCode;
     if (layoutProblem)
         context.layoutReason = layoutReason(*layoutProblem);
-    TransactionRowDecoder decoder(std::move(context));
-    int gridRow = 0;
-    for (const std::string_view line : outLogLines) {
-        const TransactionRow &row = decoder.decode(++gridRow, line);
-        results.facts.push_back(row.facts);
-        if (row.empty) {
-            results.rows.addRow(row.cells, std::nullopt);
-            continue;
-        }
-        results.rows.addRow(row.cells, row.validity);
-        if (row.validity != 0) {
-            ++results.errorCount;
-            results.reasons.add(gridRow, row.reason);
-        }
+    return context;
+}
+
+} // namespace
+
+TransactionResultsDecoder::TransactionResultsDecoder(std::optional<LayoutProblem> layoutProblem, int keyParseCode)
+    : m_decoder(reasonContext(layoutProblem, keyParseCode)) {
+    m_results.layoutProblem = layoutProblem;
+}
+
+void TransactionResultsDecoder::reserve(std::size_t lines, std::size_t textBytes) {
+    m_results.facts.reserve(lines);
+    // Each row's text is about its line plus the type text and the number cells.
+    m_results.rows.reserve(lines, textBytes + 64 * lines);
+}
+
+void TransactionResultsDecoder::add(std::string_view line) {
+    const int gridRow = static_cast<int>(++m_results.resultLines);
+    const TransactionRow &row = m_decoder.decode(gridRow, line);
+    m_results.facts.push_back(row.facts);
+    if (row.empty) {
+        m_results.rows.addRow(row.cells, std::nullopt);
+        return;
     }
-    return results;
+    m_results.rows.addRow(row.cells, row.validity);
+    if (row.validity != 0) {
+        ++m_results.errorCount;
+        m_results.reasons.add(gridRow, row.reason);
+    }
+}
+
+TransactionResults decodeTransactionResults(LineSpan outLogLines, std::optional<LayoutProblem> layoutProblem,
+                                            int keyParseCode) {
+    std::size_t textBytes = 0;
+    for (const std::string_view line : outLogLines)
+        textBytes += line.size();
+    TransactionResultsDecoder decoder(layoutProblem, keyParseCode);
+    decoder.reserve(outLogLines.size(), textBytes);
+    for (const std::string_view line : outLogLines)
+        decoder.add(line);
+    return decoder.take();
 }
 
 ResultCaption transactionCaption(std::size_t resultLines, std::int32_t errorCount) {

@@ -5,6 +5,7 @@
 #include "decode/ResultCaption.h"
 #include "decode/RowReason.h"
 #include "decode/SignedLayout.h"
+#include "decode/TransactionRow.h"
 #include "files/LineSpan.h"
 
 #include <cstddef>
@@ -40,6 +41,23 @@ struct TransactionResults {
 TransactionResults decodeTransactionResults(LineSpan outLogLines,
                                             std::optional<LayoutProblem> layoutProblem = std::nullopt,
                                             int keyParseCode = 0);
+
+// The same, one out.log line at a time, as the lines come: the rows are those decodeTransactionResults makes of
+// all the lines added.
+class TransactionResultsDecoder {
+public:
+    TransactionResultsDecoder(std::optional<LayoutProblem> layoutProblem, int keyParseCode);
+    // Room at once for this many lines of these bytes (line ends not counted) in all, as far as they are known or
+    // foreseen; it changes nothing but when the memory is taken.
+    void reserve(std::size_t lines, std::size_t textBytes);
+    void add(std::string_view line);
+    std::size_t lineCount() const { return m_results.resultLines; }
+    TransactionResults take() { return std::move(m_results); }
+
+private:
+    TransactionResults m_results;
+    TransactionRowDecoder m_decoder;
+};
 
 // The label after the last row: "Result: OK!" in green when no row failed, "Result: %d Errors" in red
 // otherwise. An out.log without a line fills no row and shows "Log is empty!" in red, so no caption of an

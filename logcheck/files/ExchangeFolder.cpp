@@ -112,6 +112,12 @@ int ExchangeFolder::openResultFile(std::string_view name) const {
     return fd;
 }
 
+bool ExchangeFolder::namesResultFile(std::string_view name, int fd) const {
+    struct stat named, open;
+    return ::fstatat(m_fd, std::string(name).c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
+           whatIsWrong(named).empty() && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 LineStore ExchangeFolder::readResultFile(std::string_view name) const {
     const int fd = openResultFile(name);
     try {

@@ -49,6 +49,9 @@ public:
     // there is none, followed by ": " and what is wrong for anything else ("a symbolic link", "a pipe",
     // "another user's file", "a file with another name too").
     int openResultFile(std::string_view name) const;
+    // Whether name stands, as openResultFile would find it now, for the very file open at fd: a regular file of this
+    // user's with no other name, and the same file (device and inode).
+    bool namesResultFile(std::string_view name, int fd) const;
     // Whether anything of that name stands in the folder (a dangling link too).
     bool holds(std::string_view name) const;
     // The lines of the result file, opened as openResultFile opens it and read through that descriptor.

@@ -103,14 +103,54 @@ private:
     std::size_t m_lf = unknown;
 };
 
-// Reads fd to its end and cuts its bytes into lines for sink: appendText for the text of the line that is open,
-// endLine at each line end. Stops with limitHit set where the input goes beyond a limit. The store and the line
-// count share this one reading, so that the two never differ in where a line ends.
+// Cuts one piece of a file's bytes into lines for sink: appendText for the text of the line that is open, endLine at
+// each line end. afterCr carries from one piece to the next: a CR at the end of one piece may be the first half of
+// a CR LF whose LF comes with the next. False, with limitHit set, where the lines go beyond limits.lines.
+template <class Sink>
+bool cutLines(std::string_view chunk, bool &afterCr, const LineLimits &limits, LineLimitHit &limitHit, Sink &sink) {
+    LineEndScan scan(chunk);
+    std::size_t start = 0;
+    while (start < chunk.size()) {
+        const std::size_t stop = scan.next(start);
+        if (stop == std::string_view::npos) {
+            sink.appendText(chunk.substr(start));
+            afterCr = false;
+            break;
+        }
+        sink.appendText(chunk.substr(start, stop - start));
+        // The LF of a CR LF ends no line of its own: the CR before it did.
+        const bool secondHalf = afterCr && stop == start && chunk[stop] == '\n';
+        if (!secondHalf) {
+            if (limits.lines != 0 && sink.size() == limits.lines) {
+                limitHit = LineLimitHit::Lines;
+                return false;
+            }
+            sink.endLine();
+        }
+        afterCr = !secondHalf && chunk[stop] == '\r';
+        start = stop + 1;
+    }
+    return true;
+}
+
+// After the last piece: a last line without a line end still counts; a line end at the very end adds no empty line.
+template <class Sink> bool endLines(const LineLimits &limits, LineLimitHit &limitHit, Sink &sink) {
+    if (sink.lineOpen()) {
+        if (limits.lines != 0 && sink.size() == limits.lines) {
+            limitHit = LineLimitHit::Lines;
+            return false;
+        }
+        sink.endLine();
+    }
+    return true;
+}
+
+// Reads fd to its end and cuts its bytes into lines for sink. Stops with limitHit set where the input goes beyond a
+// limit. The store and the line count share this one reading, so that the two never differ in where a line ends.
 template <class Sink>
 void readLines(int fd, const LineLimits &limits, LineLimitHit &limitHit, FileDigester *digester, Sink &sink) {
     limitHit = LineLimitHit::None;
     std::size_t bytesRead = 0;
-    // A CR at the end of one read may be the first half of a CR LF whose LF comes with the next.
     bool afterCr = false;
     char buffer[65536];
     for (;;) {
@@ -129,39 +169,10 @@ void readLines(int fd, const LineLimits &limits, LineLimitHit &limitHit, FileDig
         bytesRead += count;
         if (digester)
             digester->add(buffer, count);
-
-        const std::string_view chunk(buffer, count);
-        LineEndScan scan(chunk);
-        std::size_t start = 0;
-        while (start < chunk.size()) {
-            const std::size_t stop = scan.next(start);
-            if (stop == std::string_view::npos) {
-                sink.appendText(chunk.substr(start));
-                afterCr = false;
-                break;
-            }
-            sink.appendText(chunk.substr(start, stop - start));
-            // The LF of a CR LF ends no line of its own: the CR before it did.
-            const bool secondHalf = afterCr && stop == start && chunk[stop] == '\n';
-            if (!secondHalf) {
-                if (limits.lines != 0 && sink.size() == limits.lines) {
-                    limitHit = LineLimitHit::Lines;
-                    return;
-                }
-                sink.endLine();
-            }
-            afterCr = !secondHalf && chunk[stop] == '\r';
-            start = stop + 1;
-        }
-    }
-    // A last line without a line end still counts; a line end at the very end adds no empty line.
-    if (sink.lineOpen()) {
-        if (limits.lines != 0 && sink.size() == limits.lines) {
-            limitHit = LineLimitHit::Lines;
+        if (!cutLines(std::string_view(buffer, count), afterCr, limits, limitHit, sink))
             return;
-        }
-        sink.endLine();
     }
+    endLines(limits, limitHit, sink);
 }
 
 // Counts the lines and their bytes, and keeps the first few.
@@ -206,6 +217,16 @@ LineCount countLines(int fd, const LineLimits &limits, LineLimitHit &limitHit, s
     LineCounter counter(keptLines);
     readLines(fd, limits, limitHit, nullptr, counter);
     return counter.take();
+}
+
+void LineCutter::add(std::string_view bytes, LineStore &store) {
+    LineLimitHit limitHit = LineLimitHit::None;
+    cutLines(bytes, m_afterCr, {}, limitHit, store);
+}
+
+void LineCutter::end(LineStore &store) {
+    LineLimitHit limitHit = LineLimitHit::None;
+    endLines({}, limitHit, store);
 }
 
 LineStore loadLineStore(const std::string &path) {

@@ -77,6 +77,18 @@ enum class LineLimitHit { None, Bytes, Lines };
 LineStore readLineStore(int fd, const LineLimits &limits, LineLimitHit &limitHit, off_t expectedBytes = 0,
                         FileDigester *digester = nullptr);
 
+// Cuts bytes that come in pieces, such as those of a file still being written, into the lines of a store exactly
+// where readLineStore would cut the whole: each piece's closed lines are final as soon as it is added (a CR ends its
+// line at once, and the LF of a CR LF that comes with the next piece ends none), and end() closes an open last line.
+class LineCutter {
+public:
+    void add(std::string_view bytes, LineStore &store);
+    void end(LineStore &store);
+
+private:
+    bool m_afterCr = false;
+};
+
 // What readLineStore would read from fd, under the same limits and cut into lines at the same places, counted
 // rather than held: how many lines, the bytes of their text (line ends not counted), and the first keptLines lines.
 struct LineCount {

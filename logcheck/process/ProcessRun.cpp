@@ -3,6 +3,7 @@
 #include "errors/AppError.h"
 #include "files/LogFile.h"
 #include "launch/VerifierLaunch.h"
+#include "process/FollowedTransactionResults.h"
 #include "process/InLogFile.h"
 
 #include "decode/EventLog.h"
@@ -167,6 +168,8 @@ void processTransactionLog(LineStore &lines, Run &run) {
     const std::size_t resultLines = saveTransactionInLog(folder, lines);
     LineStore log = std::move(lines);
     lines = LineStore();
+    // out.log is decoded as the verifier writes it; what the verifier has left is read and decoded when it ends.
+    FollowedTransactionResults followed(folder, layoutProblem, keyParseCode, resultLines);
     const VerifierEnd end = view.runVerifier(folder, resultLines);
     const int status = end.exitStatus;
     outcome.cancelled = end.cancelled;
@@ -174,12 +177,16 @@ void processTransactionLog(LineStore &lines, Run &run) {
     // A verifier that was cancelled or killed may have left no out.log; one that ran to its end always
     // leaves one, and its absence is an error.
     const bool endedByItself = status >= 0 && !end.cancelled;
-    LineStore outLog = endedByItself || folder.holds(exchange::out_log_name)
+    std::optional<FollowedTransactionResults::Finished> finished = followed.finish();
+    // Where the lines read as they came cannot be taken for the file's, it is read and decoded whole.
+    LineStore outLog = finished ? std::move(finished->outLog)
+                       : endedByItself || folder.holds(exchange::out_log_name)
                            ? folder.readResultFile(exchange::out_log_name)
                            : LineStore();
 
     // The grid shows what out.log holds, each line judged by its own text.
-    TransactionResults results = decodeTransactionResults(outLog, layoutProblem, keyParseCode);
+    TransactionResults results =
+        finished ? std::move(finished->results) : decodeTransactionResults(outLog, layoutProblem, keyParseCode);
     // The checks across the whole log only read the decoded rows: the findings of the rows and the transactions
     // with what they show beyond the possible are worked out on threads of their own while the grid is filled
     // and its hidden marks are looked for (where no thread can be started, each when its result is taken).
