@@ -129,9 +129,9 @@ namespace {
 // below p; and for such a c, x3 = c exactly when (y2 - y1)^2 = (c + x1 + x2) (x2 - x1)^2 mod p, both sides
 // being multiplied by (x2 - x1)^2, which is not zero mod the prime p. This decides what the addition and the
 // comparison of its normalised x coordinate decide, without the inversion that normalising costs.
-// -1 when a step fails (no memory), else 0 or 1.
-int sum_x_matches(const mbedtls_ecp_group &curve, const mbedtls_ecp_point &R1, const mbedtls_ecp_point &R2,
-                  const mbedtls_mpi &r) {
+// A step that fails (no memory) shows nothing: false.
+bool sum_x_matches(const mbedtls_ecp_group &curve, const mbedtls_ecp_point &R1, const mbedtls_ecp_point &R2,
+                   const mbedtls_mpi &r) {
     const mbedtls_mpi &P = curve.P;
     mbedtls_mpi dx, dy, left, dx2, c, right;
     mbedtls_mpi_init(&dx);
@@ -140,22 +140,17 @@ int sum_x_matches(const mbedtls_ecp_group &curve, const mbedtls_ecp_point &R1, c
     mbedtls_mpi_init(&dx2);
     mbedtls_mpi_init(&c);
     mbedtls_mpi_init(&right);
-    int result = -1;
-    if (mbedtls_mpi_sub_mpi(&dx, &R2.X, &R1.X) == 0 && mbedtls_mpi_mod_mpi(&dx, &dx, &P) == 0 &&
-        mbedtls_mpi_sub_mpi(&dy, &R2.Y, &R1.Y) == 0 && mbedtls_mpi_mod_mpi(&dy, &dy, &P) == 0 &&
-        mbedtls_mpi_mul_mpi(&left, &dy, &dy) == 0 && mbedtls_mpi_mod_mpi(&left, &left, &P) == 0 &&
-        mbedtls_mpi_mul_mpi(&dx2, &dx, &dx) == 0 && mbedtls_mpi_mod_mpi(&dx2, &dx2, &P) == 0 &&
-        mbedtls_mpi_copy(&c, &r) == 0) {
-        result = 0;
-        while (result == 0 && mbedtls_mpi_cmp_mpi(&c, &P) < 0) {
-            if (mbedtls_mpi_add_mpi(&right, &c, &R1.X) != 0 || mbedtls_mpi_add_mpi(&right, &right, &R2.X) != 0 ||
-                mbedtls_mpi_mul_mpi(&right, &right, &dx2) != 0 || mbedtls_mpi_mod_mpi(&right, &right, &P) != 0 ||
-                mbedtls_mpi_add_mpi(&c, &c, &curve.N) != 0) {
-                result = -1;
-                break;
-            }
-            result = mbedtls_mpi_cmp_mpi(&left, &right) == 0 ? 1 : 0;
-        }
+    bool matches = false;
+    bool ok = mbedtls_mpi_sub_mpi(&dx, &R2.X, &R1.X) == 0 && mbedtls_mpi_mod_mpi(&dx, &dx, &P) == 0 &&
+              mbedtls_mpi_sub_mpi(&dy, &R2.Y, &R1.Y) == 0 && mbedtls_mpi_mod_mpi(&dy, &dy, &P) == 0 &&
+              mbedtls_mpi_mul_mpi(&left, &dy, &dy) == 0 && mbedtls_mpi_mod_mpi(&left, &left, &P) == 0 &&
+              mbedtls_mpi_mul_mpi(&dx2, &dx, &dx) == 0 && mbedtls_mpi_mod_mpi(&dx2, &dx2, &P) == 0 &&
+              mbedtls_mpi_copy(&c, &r) == 0;
+    while (ok && !matches && mbedtls_mpi_cmp_mpi(&c, &P) < 0) {
+        ok = mbedtls_mpi_add_mpi(&right, &c, &R1.X) == 0 && mbedtls_mpi_add_mpi(&right, &right, &R2.X) == 0 &&
+             mbedtls_mpi_mul_mpi(&right, &right, &dx2) == 0 && mbedtls_mpi_mod_mpi(&right, &right, &P) == 0 &&
+             mbedtls_mpi_add_mpi(&c, &c, &curve.N) == 0;
+        matches = ok && mbedtls_mpi_cmp_mpi(&left, &right) == 0;
     }
     mbedtls_mpi_free(&right);
     mbedtls_mpi_free(&c);
@@ -163,7 +158,7 @@ int sum_x_matches(const mbedtls_ecp_group &curve, const mbedtls_ecp_point &R1, c
     mbedtls_mpi_free(&left);
     mbedtls_mpi_free(&dy);
     mbedtls_mpi_free(&dx);
-    return result;
+    return matches;
 }
 
 bool affine_and_not_zero(const mbedtls_ecp_point &point) {
@@ -239,7 +234,7 @@ bool key_point_group::verifies(mbedtls_ecp_group &curve, const unsigned char *ha
     // Steps 6 to 8 for two products with different x coordinates, the case of every signature but those made
     // to hit a corner: the sum's x coordinate checked against r without working it out.
     if (affine_and_not_zero(R1) && affine_and_not_zero(R2) && mbedtls_mpi_cmp_mpi(&R1.X, &R2.X) != 0) {
-        valid = sum_x_matches(curve, R1, R2, r) == 1;
+        valid = sum_x_matches(curve, R1, R2, r);
         goto cleanup;
     }
 

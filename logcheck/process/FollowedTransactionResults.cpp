@@ -71,12 +71,16 @@ bool FollowedTransactionResults::decodeWhatCame() {
             m_decoder.reserve(lineCount, lineCount / 8 * 9 * averageBytes);
             m_reserved = true;
         }
-        for (std::size_t line = m_decoder.lineCount(); line < lines.size(); ++line)
-            m_decoder.add(lines[line]);
+        decodeNewLines(lines);
         return true;
     } catch (...) {
         return false;
     }
+}
+
+void FollowedTransactionResults::decodeNewLines(const LineStore &lines) {
+    for (std::size_t line = m_decoder.lineCount(); line < lines.size(); ++line)
+        m_decoder.add(lines[line]);
 }
 
 std::optional<FollowedTransactionResults::Finished> FollowedTransactionResults::finish() {
@@ -87,8 +91,7 @@ std::optional<FollowedTransactionResults::Finished> FollowedTransactionResults::
         std::optional<LineStore> outLog = m_file.finish();
         if (!outLog)
             return std::nullopt;
-        for (std::size_t line = m_decoder.lineCount(); line < outLog->size(); ++line)
-            m_decoder.add((*outLog)[line]);
+        decodeNewLines(*outLog);
         return Finished{std::move(*outLog), m_decoder.take()};
     } catch (...) {
         return std::nullopt;

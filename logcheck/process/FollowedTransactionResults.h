@@ -40,6 +40,8 @@ public:
 private:
     void follow();
     bool decodeWhatCame();
+    // The lines the decoder has not had yet, in order.
+    void decodeNewLines(const LineStore &lines);
     void stop();
 
     GrowingResultFile m_file;
